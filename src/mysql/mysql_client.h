@@ -1,0 +1,190 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+class TMysqlResult;
+struct TMysqlClientPrivate;
+
+// How a query hands back its rows: UseResult reads rows from the server as the caller
+// moves through them (the connection serves nothing else until the result is freed or
+// read to its end); StoreResult reads every row before Query returns.
+enum class TQueryMode { UseResult, StoreResult };
+
+// States the client reports through StateChanged; the number is also the image index
+// of the status bar's client-state button.
+enum TClientState : int {
+  csDisconnected = 0,
+  csConnecting = 1,
+  csConnected = 2,
+  csBusy = 3,
+};
+
+// Client flag for the compressed protocol, as stored in profiles.
+constexpr unsigned long kClientCompress = 32;
+
+// One column descriptor of a result.
+struct TMysqlColumn {
+  QString name;
+  QString table;
+  QString orgName;
+  QString orgTable;
+  QString database;
+  QString defaultValue;
+  int typeCode = 0;          // the protocol's field type number (MYSQL_TYPE_*)
+  unsigned long length = 0;  // declared display length
+  unsigned long maxLength = 0;  // longest value in a stored result, 0 otherwise
+  unsigned int flags = 0;    // NOT_NULL_FLAG, PRI_KEY_FLAG, BLOB_FLAG, BINARY_FLAG, ...
+  unsigned int decimals = 0;
+  unsigned int charsetNr = 0;  // 63 = binary
+
+  bool IsBinary() const { return charsetNr == 63; }
+};
+
+// Flags of TMysqlColumn::flags that callers test (values of the protocol).
+namespace TColumnFlag {
+constexpr unsigned int NotNull = 1;
+constexpr unsigned int PrimaryKey = 2;
+constexpr unsigned int UniqueKey = 4;
+constexpr unsigned int MultipleKey = 8;
+constexpr unsigned int Blob = 16;
+constexpr unsigned int Unsigned = 32;
+constexpr unsigned int ZeroFill = 64;
+constexpr unsigned int Binary = 128;
+constexpr unsigned int Enum = 256;
+constexpr unsigned int AutoIncrement = 512;
+constexpr unsigned int Timestamp = 1024;
+constexpr unsigned int Set = 2048;
+constexpr unsigned int Numeric = 32768;
+}  // namespace TColumnFlag
+
+// The one server connection of a window. Every statement the program sends passes
+// through Query, so this is the place for cancelling and for waits that keep the window
+// responsive. Errors are values: LastError/LastErrorNumber/LastSqlState describe the last
+// failed operation. Owned by the main window (or by a tool window for its own link).
+class TMysqlClient final : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TMysqlClient)
+
+ public:
+  explicit TMysqlClient(QObject* parent = nullptr);
+  ~TMysqlClient() override;
+
+  // Connection attributes, kept for the next Connect. Changing one while connected
+  // closes the connection.
+  void SetHost(const QString& host);
+  QString Host() const;
+  void SetPort(unsigned int port);
+  unsigned int Port() const;
+  void SetUser(const QString& user);
+  QString User() const;
+  void SetPassword(const QString& password);
+  void SetClientFlags(unsigned long flags);  // kClientCompress for compression
+  unsigned long ClientFlags() const;
+  void SetUseSSL(bool on);
+  bool UseSSL() const;
+  void SetSslKey(const QString& path);
+  void SetSslCert(const QString& path);
+  void SetSslCA(const QString& path);  // when given, the server certificate is verified
+  void SetSslCipher(const QString& cipher);
+  void SetConnectTimeout(int seconds);
+  int ConnectTimeout() const;
+  void SetDatabase(const QString& database);  // database to select on connect; empty = none
+
+  // Opens the connection with the stored attributes. Runs the network part off the
+  // main thread and keeps the event loop turning meanwhile, so the window stays
+  // responsive; ConnectInProgress is true during that time.
+  bool Connect();
+  bool Connected() const;
+  bool ConnectInProgress() const;
+  bool Busy() const;  // a statement or connect is running
+
+  static QString ClientVersion();
+  QString ServerVersion() const;
+  unsigned int ProtocolVersion() const;
+  unsigned long ServerVersionNumber() const;  // e.g. 101119
+  QString HostInfo() const;
+  QString CurrentDatabase() const;
+
+  // Sends the whole text as one command. Returns false when the (first) statement
+  // failed. When it returns rows and result is given, *result receives them; a text
+  // with several statements hands back the first result, and the rest are read and
+  // dropped when that result is freed (or at once when there is none), so the
+  // connection is ready for the next command. An error in a later statement is kept
+  // as the last error (LastError) for the caller to report.
+  bool Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result = nullptr);
+  // Query for statements whose rows the caller does not want.
+  bool Execute(const QString& sql);
+
+  quint64 AffectedRows() const;  // server's count for the last statement without rows
+  quint64 InsertId() const;
+  unsigned int WarningCount() const;
+
+  QString LastError() const;  // at most 200 characters
+  unsigned int LastErrorNumber() const;
+  QString LastSqlState() const;
+  void ClearError();
+
+  bool SelectDatabase(const QString& database);  // empty = none (reconnects without one)
+  bool ChangeUser(const QString& user, const QString& password, const QString& database = QString());
+  QString Statistics();
+  std::unique_ptr<TMysqlResult> ProcessList();
+  void Close();
+
+  // Escapes a value for a single-quoted literal with the connection's character set
+  // (the plain MySQL escape rules when not connected).
+  QString EscapeString(const QString& value) const;
+
+ signals:
+  void StateChanged(int state);
+  void StatusMessage(const QString& text);
+
+ private:
+  friend class TMysqlResult;
+  void SetState(int state);
+  void SetErrorFromHandle();
+  void SetError(unsigned int number, const QString& sqlState, const QString& text);
+  void DrainPendingResults();
+  void ResultFinished(TMysqlResult* result);
+  void NoteConnectionLoss();
+
+  std::unique_ptr<TMysqlClientPrivate> d;
+};
+
+// Rows of one statement. The current row starts at the first row (Eof when there is
+// none). Values are UTF-8 texts; Raw gives the bytes unchanged. Must not outlive its
+// client; freeing it (or reading it to its end) makes the connection ready again.
+class TMysqlResult final {
+  Q_DISABLE_COPY_MOVE(TMysqlResult)
+
+ public:
+  ~TMysqlResult();
+
+  int ColumnCount() const;
+  const TMysqlColumn& Column(int index) const;
+  // -1 when no column has that name; letter case ignored unless caseSensitive.
+  int ColumnIndex(const QString& name, bool caseSensitive = false) const;
+
+  bool Eof() const;
+  bool Next();  // moves to the next row; false (and Eof) at the end
+  bool IsNull(int column) const;
+  const char* Data(int column) const;  // nullptr for NULL
+  unsigned long Length(int column) const;
+  QByteArray Raw(int column) const;  // a null QByteArray for NULL
+  QString Value(int column) const;   // a null QString for NULL, "" for an empty value
+  QString Value(const QString& columnName) const;  // null QString for an unknown column too
+
+  bool IsStored() const;
+  quint64 RowCount() const;  // rows of a stored result; rows read so far otherwise
+  bool Seek(quint64 row);    // stored results only
+
+ private:
+  friend class TMysqlClient;
+  struct Impl;
+  explicit TMysqlResult(std::unique_ptr<Impl> impl);
+  void Finish();  // reads the rest of a use-result so the connection is free
+  std::unique_ptr<Impl> m;
+};
