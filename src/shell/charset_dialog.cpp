@@ -1,0 +1,80 @@
+#include "charset_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "catalog.h"
+
+TfCharset::TfCharset(int versionClass, const QStringList& serverCharsets, ValueReader reader, QWidget* parent)
+    : QDialog(parent), m_reader(std::move(reader)) {
+  setObjectName(QStringLiteral("fCharset"));
+  setWindowTitle(QStringLiteral("Change charset"));
+  auto* form = new QFormLayout(this);
+  m_target = new QComboBox(this);
+  m_target->setObjectName(QStringLiteral("cbCharsetFor"));
+  if (versionClass < 2) m_target->addItem(Catalog::Text("itemNotAvailable2"));
+  m_target->addItems({QStringLiteral("Client"), QStringLiteral("Connection"), QStringLiteral("Database"),
+                      QStringLiteral("Results"), QStringLiteral("Server")});
+  m_target->setEnabled(versionClass >= 2);
+  m_current = new QLineEdit(this);
+  m_current->setObjectName(QStringLiteral("edtCurrentCharset"));
+  m_current->setReadOnly(true);
+  m_newCharset = new QComboBox(this);
+  m_newCharset->setObjectName(QStringLiteral("cbNewCharset"));
+  m_newCharset->addItems(serverCharsets);
+  auto* scope = new QWidget(this);
+  auto* scopeLayout = new QHBoxLayout(scope);
+  scopeLayout->setContentsMargins(0, 0, 0, 0);
+  m_global = new QRadioButton(QStringLiteral("Global"), scope);
+  m_global->setObjectName(QStringLiteral("rbGlobal"));
+  m_local = new QRadioButton(QStringLiteral("Local"), scope);
+  m_local->setObjectName(QStringLiteral("rbLocal"));
+  m_global->setChecked(true);
+  scopeLayout->addWidget(m_global);
+  scopeLayout->addWidget(m_local);
+  form->addRow(QStringLiteral("Change charset for"), m_target);
+  form->addRow(QStringLiteral("Current charset"), m_current);
+  form->addRow(QStringLiteral("New charset"), m_newCharset);
+  form->addRow(QStringLiteral("Scope"), scope);
+  m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  form->addRow(m_buttons);
+  m_target->setCurrentIndex(0);
+  connect(m_target, &QComboBox::currentIndexChanged, this, &TfCharset::Refresh);
+  connect(m_global, &QRadioButton::toggled, this, &TfCharset::Refresh);
+  connect(m_newCharset, &QComboBox::currentIndexChanged, this, &TfCharset::UpdateOk);
+  Refresh();
+}
+
+QString TfCharset::VariableName() const {
+  const QString entry = m_target->currentText();
+  if (entry.startsWith(QLatin1Char('<'))) return QStringLiteral("character_set");
+  return QStringLiteral("character_set_") + entry.toLower();
+}
+
+bool TfCharset::GlobalScope() const { return m_global->isChecked(); }
+QString TfCharset::NewCharset() const { return m_newCharset->currentText(); }
+
+QString TfCharset::StatementText() const {
+  return QStringLiteral("SET @@") + (GlobalScope() ? QStringLiteral("global.") : QStringLiteral("local.")) +
+         VariableName() + QLatin1Char('=') + NewCharset() + QLatin1Char(';');
+}
+
+void TfCharset::Refresh() {
+  const QString value = m_reader ? m_reader(VariableName(), GlobalScope()) : QString();
+  m_current->setText(value);
+  const int at = m_newCharset->findText(value);
+  if (at >= 0) m_newCharset->setCurrentIndex(at);
+  UpdateOk();
+}
+
+void TfCharset::UpdateOk() {
+  m_buttons->button(QDialogButtonBox::Ok)
+      ->setEnabled(!NewCharset().isEmpty() && NewCharset() != m_current->text());
+}

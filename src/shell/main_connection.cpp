@@ -1,0 +1,401 @@
+// Opening and closing the server connection, the SSH tunnel and its watch, the server
+// information of the Info panel, and the Change User / Change Charset commands.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "app_settings.h"
+#include "catalog.h"
+#include "change_user_dialog.h"
+#include "charset_dialog.h"
+#include "connection_dialog.h"
+#include "main_window.h"
+#include "mysql_client.h"
+#include "ssh_tunnel.h"
+#include "start_page.h"
+#include "task_dialog.h"
+
+namespace {
+
+// How long a tunnel may take to open before the connect is given up.
+constexpr int kTunnelOpenTimeoutMs = 20000;
+
+// The tunnel's forwarding and login, read back from the tunnel argument string.
+TTunnelSpec TunnelSpecFrom(const TSessionProfile& profile) {
+  const TSshSettings ssh = ParseTunnelArguments(profile.tunnel);
+  TTunnelSpec spec;
+  spec.sshHost = ssh.host;
+  spec.sshPort = ssh.port.trimmed().toInt();
+  spec.protocol = ssh.protocol == QLatin1String("SSH 1") ? 1 : 2;
+  spec.sshUser = ssh.user;
+  if (ssh.keyFileMethod)
+    spec.keyFile = ssh.passwordOrKeyFile;
+  else
+    spec.password = profile.sshPassword;
+  const QStringList tokens = SplitCommaText(profile.tunnel);
+  const int at = tokens.indexOf(QStringLiteral("-L"));
+  if (at >= 0 && at + 1 < tokens.size()) spec.localPort = tokens[at + 1].section(QLatin1Char(':'), 0, 0).toInt();
+  spec.remotePort = ssh.mysqlPort.trimmed().toInt();
+  return spec;
+}
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  Q_DISABLE_COPY_MOVE(WaitCursor)
+};
+
+}  // namespace
+
+void TForm1::OpenDirectConnection() {
+  TDialog dialog(TDialog::Mode::Direct, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ConnectWith(dialog.Profile(), QString(), TConnectEntry::Direct);
+}
+
+bool TForm1::ConnectWith(const TSessionProfile& profile, const QString& sessionName, TConnectEntry entry) {
+  if (m_client->ConnectInProgress()) return false;
+  WaitCursor wait;
+  CloseConnection();
+
+  const bool tunnelled = !profile.tunnel.isEmpty();
+  // With a tunnel the server is reached through the local end of the forwarding,
+  // which must be a TCP port, not the local socket that "localhost" would mean.
+  const bool viaLocalName = profile.host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+  m_client->SetHost(tunnelled && viaLocalName ? QStringLiteral("127.0.0.1") : profile.host);
+  m_client->SetPort(static_cast<unsigned int>(profile.port));
+  m_client->SetUser(profile.username);
+  m_client->SetPassword(profile.password);
+  m_client->SetClientFlags(profile.compression ? kClientCompress : 0);
+  m_client->SetConnectTimeout(profile.timeout);
+  m_client->SetUseSSL(profile.UseSSL());
+  m_client->SetSslKey(profile.UseSSL() ? profile.clientKey : QString());
+  m_client->SetSslCert(profile.UseSSL() ? profile.clientCert : QString());
+  m_client->SetSslCA(profile.UseSSL() ? profile.caCert : QString());
+  m_client->SetSslCipher(profile.UseSSL() ? profile.cipher : QString());
+  m_client->SetDatabase(QString());
+
+  if (tunnelled) {
+    QString error;
+    if (!StartTunnel(profile, &error)) {
+      ReportConnectFailure(entry, error);
+      return false;
+    }
+  }
+
+  if (!m_client->Connect()) {
+    const QString error = m_client->LastError();
+    StopTunnel();
+    ReportConnectFailure(entry, error);
+    return false;
+  }
+  m_currentSessionName = sessionName;
+  m_databaseFilter = profile.databases;
+  m_activeProfile = profile;
+  AfterConnect(profile);
+  return true;
+}
+
+void TForm1::ReportConnectFailure(TConnectEntry entry, const QString& error) {
+  QApplication::restoreOverrideCursor();
+  switch (entry) {
+    case TConnectEntry::ProfileTile:
+      QMessageBox::critical(this, windowTitle(), error);
+      AddJournal(QStringLiteral("Not connected"));
+      break;
+    case TConnectEntry::SessionManager:
+      ShowTaskDialog(this, QStringLiteral("Error"), QStringLiteral("MySQL Error"), error, QMessageBox::Critical);
+      AddJournal(QStringLiteral("Not connected"));
+      break;
+    case TConnectEntry::Direct:
+      QMessageBox::critical(this, windowTitle(), error);
+      ShowTaskDialog(this, QStringLiteral("Error"), QStringLiteral("MySQL Error"), error, QMessageBox::Critical);
+      break;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TForm1::AfterConnect(const TSessionProfile& profile) {
+  m_outputDock->setVisible(true);
+  const QString user = profile.username;
+  const QString where = profile.host + QLatin1Char(':') + QString::number(profile.port);
+  AddJournal(QStringLiteral("Orvalis Corvane v ") + TMysqlClient::ClientVersion());
+  AddJournal(QStringLiteral("USER ") + user + QStringLiteral(" connected on ") + where);
+  const QString version = m_client->ServerVersion().trimmed();
+  AddJournal(QStringLiteral("Server version: ") + version);
+  m_version = ParseServerVersion(version);
+  AddJournal(m_version.triggersViewSupported
+                 ? QStringLiteral("This server version (%1) support triggers view in INFORMATION_SCHEMA").arg(version)
+                 : QStringLiteral("This server version (%1) does not support triggers view").arg(version));
+  AddJournal(QStringLiteral("Protocol version: ") + QString::number(m_client->ProtocolVersion()));
+  AddJournal(m_client->Statistics());
+
+  // Server values read while the object tree is built: packet size and the folders
+  // that tell where the server's own tools live.
+  if (std::unique_ptr<TMysqlResult> r;
+      m_client->Query(QStringLiteral("SELECT @@max_allowed_packet, @@basedir, @@character_sets_dir"),
+                      TQueryMode::StoreResult, &r) && r && !r->Eof()) {
+    m_maxAllowedPacket = r->Value(0).toLongLong();
+    m_serverBaseFolder = r->Value(1);
+    m_serverCharsetsFolder = r->Value(2);
+  }
+  SetEnabled({"actAddDatabase", "actAddTable"}, true);
+  SetEnabled({"actAddView"}, VersionClass() == 3);
+  SetEnabled({"actDeleteField"}, false);
+
+  LoadServerInfo(true);
+  SetConnectedActions(true);
+  ShowMainState(true);
+  const TAppSettings& s = Settings();
+  SetEnabled({"actCheckDatabase", "actRepairDatabase", "actAnalyseDatabase", "actOptimizeDatabase"}, s.hasCheckTool);
+  SetEnabled({"actDumpDatabase"}, s.hasDumpTool);
+  SetEnabled({"actRestoreDatabase"}, s.hasClientTool);
+  setWindowTitle(QStringLiteral("Corvane - Connected with ") + where + QStringLiteral(" [") +
+                 (m_currentSessionName.isEmpty() ? QStringLiteral("NONAME") : m_currentSessionName) +
+                 QLatin1Char(']'));
+  AddJournal(QStringLiteral(">User ") + user + QStringLiteral(" connected with ") + where);
+
+  if (!profile.defaultCharset.isEmpty()) {
+    // The name comes from a fixed list or the server's own; anything else is refused
+    // rather than pasted into a statement.
+    static const QRegularExpression kCharsetName(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (kCharsetName.match(profile.defaultCharset).hasMatch() &&
+        m_client->Execute(QStringLiteral("SET CHARACTER SET ") + profile.defaultCharset))
+      AddJournal(QStringLiteral(">Character set changed to ") + profile.defaultCharset);
+    else
+      AddJournal(m_client->LastError().isEmpty() ? QStringLiteral("Unknown character set: ") + profile.defaultCharset
+                                                 : m_client->LastError());
+  }
+}
+
+void TForm1::ShowMainState(bool connected) {
+  m_startPage->setVisible(!connected);
+  m_objectPages->setVisible(connected);
+  m_infoBanner->setVisible(connected);
+  m_connectionDock->setVisible(connected);
+  m_infoDock->setVisible(connected);
+  m_outputDock->setVisible(connected);
+  if (connected) m_connectionDock->raise();
+}
+
+void TForm1::LoadServerInfo(bool withGrantsLine) {
+  m_serverCharsets.clear();
+  m_serverEngines.clear();
+  m_serverCollations.clear();
+  m_infoPanel->clear();
+  m_infoPanel->setUpdatesEnabled(false);
+
+  auto addGroup = [this](const QString& caption) {
+    auto* item = new QTreeWidgetItem(m_infoPanel, {caption});
+    return item;
+  };
+  // Runs one statement and hands each row to 'row'; a failed statement only skips its part.
+  auto each = [this](const char* sql, const std::function<void(TMysqlResult&)>& row) {
+    std::unique_ptr<TMysqlResult> r;
+    if (!m_client->Query(QString::fromLatin1(sql), TQueryMode::UseResult, &r) || !r) return;
+    for (; !r->Eof(); r->Next()) row(*r);
+  };
+  const bool modern = VersionClass() == 2 || VersionClass() == 3;
+
+  QTreeWidgetItem* status = addGroup(QStringLiteral("Status"));
+  each("SHOW STATUS", [status](TMysqlResult& r) { new QTreeWidgetItem(status, {r.Value(0), r.Value(1)}); });
+  if (modern) {
+    QTreeWidgetItem* engines = addGroup(QStringLiteral("Engines"));
+    each("SHOW ENGINES", [this, engines](TMysqlResult& r) {
+      new QTreeWidgetItem(engines, {r.Value(0), r.Value(1), r.Value(2)});
+      if (r.Value(1).trimmed().toUpper() != QLatin1String("NO")) m_serverEngines << r.Value(0);
+    });
+    QTreeWidgetItem* privileges = addGroup(QStringLiteral("Privileges"));
+    each("SHOW PRIVILEGES",
+         [privileges](TMysqlResult& r) { new QTreeWidgetItem(privileges, {r.Value(0), r.Value(1), r.Value(2)}); });
+    QTreeWidgetItem* charsets = addGroup(QStringLiteral("Charsets"));
+    each("SHOW CHARACTER SET", [this, charsets](TMysqlResult& r) {
+      m_serverCharsets << r.Value(0);
+      new QTreeWidgetItem(charsets, {r.Value(0), r.Value(2), r.Value(1)});
+    });
+    QTreeWidgetItem* collations = addGroup(QStringLiteral("Collation"));
+    each("SHOW COLLATION", [this, collations](TMysqlResult& r) {
+      m_serverCollations << r.Value(0);
+      new QTreeWidgetItem(collations, {r.Value(0), r.Value(1),
+                                       QStringLiteral("ID=") + r.Value(2) + QStringLiteral(", Default=") + r.Value(3) +
+                                           QStringLiteral(", Compiled=") + r.Value(4) + QStringLiteral(", SortLen=") +
+                                           r.Value(5)});
+    });
+  }
+  if (m_serverCharsets.isEmpty()) {
+    each("SHOW VARIABLES like 'character_sets'", [this](TMysqlResult& r) {
+      if (r.ColumnCount() > 1) m_serverCharsets = SplitCommaText(r.Value(1));
+    });
+  }
+  if (m_serverEngines.isEmpty()) {
+    m_serverEngines = {QStringLiteral("MyISAM"),     QStringLiteral("HEAP"),   QStringLiteral("MEMORY"),
+                       QStringLiteral("MERGE"),      QStringLiteral("MRG_MYISAM"), QStringLiteral("InnoDB"),
+                       QStringLiteral("INNOBASE")};
+  }
+  if (modern) {
+    std::unique_ptr<TMysqlResult> r;
+    if (m_client->Query(QStringLiteral("SHOW GRANTS"), TQueryMode::UseResult, &r) && r && !r->Eof()) {
+      const QString grants = r->Value(0);
+      r.reset();
+      m_hasAllPrivileges = grants.contains(QLatin1String("GRANT ALL PRIVILEGES"));
+      if (withGrantsLine) AddJournal(grants);
+    }
+  }
+  m_infoPanel->setUpdatesEnabled(true);
+  ApplyToolsFolderFromServer();
+}
+
+void TForm1::ApplyToolsFolderFromServer() {
+  // The server's folders mean something only when the server runs on this machine.
+  if (!m_activeProfile.tunnel.isEmpty() || !IsLocalHost(m_activeProfile.host)) return;
+  TAppSettings& s = Settings();
+  if (!m_serverBaseFolder.isEmpty()) {
+    QString base = m_serverBaseFolder;
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) base.chop(1);
+    const QString bin = base + QStringLiteral("/bin");
+    if (QFileInfo(base).isDir() && QFileInfo(bin).isDir() && QFileInfo(bin + QStringLiteral("/mysql")).exists()) {
+      s.toolsFolder = bin;
+      s.RecomputeToolFlags();
+    }
+  }
+  if (!m_serverCharsetsFolder.isEmpty()) {
+    QString folder = m_serverCharsetsFolder;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    if (QFileInfo(folder).isDir()) s.charsetsFolder = folder;
+  }
+}
+
+bool TForm1::StartTunnel(const TSessionProfile& profile, QString* error) {
+  if (!m_tunnel) {
+    m_tunnel = new TSshTunnel(this);
+    m_tunnelWatch = new QTimer(this);
+    m_tunnelWatch->setInterval(1000);
+    connect(m_tunnelWatch, &QTimer::timeout, this, &TForm1::OnTunnelWatch);
+  }
+  const TTunnelSpec spec = TunnelSpecFrom(profile);
+  QString why;
+  if (!m_tunnel->Start(spec, &why) || !m_tunnel->WaitOpen(kTunnelOpenTimeoutMs, &why)) {
+    m_tunnel->Stop();
+    *error = QStringLiteral("The SSH tunnel could not be opened: ") + why;
+    return false;
+  }
+  m_tunnelProcessId = m_tunnel->ProcessId();
+  AddJournal(QStringLiteral("> Tunnel ") + QString::number(m_tunnelProcessId) + QStringLiteral(" opened"));
+  m_tunnelWatch->start();
+  return true;
+}
+
+void TForm1::StopTunnel() {
+  if (m_tunnelWatch) m_tunnelWatch->stop();
+  if (m_tunnel && m_tunnel->IsRunning()) {
+    m_tunnel->Stop();
+    AddJournal(QStringLiteral("> Tunnel closed"));
+  }
+  m_tunnelProcessId = 0;
+}
+
+void TForm1::OnTunnelWatch() {
+  if (m_tunnelProcessId <= 0 || (m_tunnel && m_tunnel->IsRunning())) return;
+  const QString id = QString::number(m_tunnelProcessId);
+  AddJournal(QStringLiteral("> Connection (ID ") + id + QStringLiteral(") closed"));
+  m_tunnelWatch->stop();
+  m_tunnelProcessId = 0;
+  const QString question = Catalog::Text("msgReestablish").replace(QLatin1String("%s"), id);
+  if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+    if (m_activeProfile.tunnel.isEmpty()) return;
+    QString error;
+    if (!StartTunnel(m_activeProfile, &error)) {
+      AddJournal(error);
+      return;
+    }
+    // The old server connection went down with the tunnel; bring it back over the new one.
+    if (!m_client->Execute(QStringLiteral("DO 0")) && !m_client->Connect()) AddJournal(m_client->LastError());
+  } else {
+    CloseConnection();
+  }
+}
+
+void TForm1::CloseConnection() {
+  const bool tunnelUp = m_tunnel && m_tunnel->IsRunning();
+  if (!m_client->Connected() && !tunnelUp && m_version.versionClass == 0 && m_currentSessionName.isEmpty()) return;
+  const QString user = m_client->User();
+  m_client->Close();
+  m_activeProfile.tunnel.clear();
+  StopTunnel();
+
+  m_version = TServerVersion();
+  m_currentSessionName.clear();
+  m_databaseFilter.clear();
+  m_tree->setModel(nullptr);
+  m_infoPanel->clear();
+  m_infoBanner->clear();
+  SetConnectedActions(false);
+  ShowMainState(false);
+  SetEnabled({"actEditUserVariable", "actDropUserVariable", "actRemoveTable", "actCopyTable", "actMoveTable",
+              "actEmptyTable", "actAddTrigger", "actDropTrigger", "actAlterTrigger", "actCreateIndex", "actEditTable",
+              "actEditView", "actRefreshDatabase", "actRenameDatabase", "actEditIndex", "actDropIndex", "actAddField",
+              "actRenameTable", "actRefreshTable", "actShowCreateTable", "actRepairDatabase", "actCheckDatabase",
+              "actOptimizeDatabase", "actAnalyseDatabase", "actRestoreDatabase", "actDumpDatabase", "actEditData",
+              "actRefreshVariables", "actAddForeignKey", "actDropForeignKey", "actLevelUp"},
+             false);
+  m_hasAllPrivileges = false;
+  setWindowTitle(QString::fromLatin1("Corvane (Disconnected)"));
+  if (!user.isEmpty()) AddJournal(QStringLiteral("USER ") + user + QStringLiteral(" disconnected"));
+}
+
+void TForm1::ChangeUser() {
+  if (!m_client->Connected()) return;
+  TfrmChangeUser dialog(m_client->User(), !m_currentSessionName.isEmpty(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString oldUser = m_client->User();
+  WaitCursor wait;
+  if (!m_client->ChangeUser(dialog.NewUser(), dialog.NewPassword())) {
+    AddJournal(m_client->LastError());
+    return;
+  }
+  AddJournal(QStringLiteral("User ") + oldUser + QStringLiteral(" gone. Bye."));
+  AddJournal(QStringLiteral("User ") + dialog.NewUser() + QStringLiteral(" welcome"));
+  m_activeProfile.username = dialog.NewUser();
+  m_activeProfile.password = dialog.NewPassword();
+}
+
+void TForm1::ChangeCharset() {
+  if (!m_client->Connected()) return;
+  auto reader = [this](const QString& variable, bool global) {
+    std::unique_ptr<TMysqlResult> r;
+    const QString sql = QStringLiteral("SELECT @@") + (global ? QStringLiteral("global.") : QStringLiteral("session.")) +
+                        variable;
+    if (!m_client->Query(sql, TQueryMode::StoreResult, &r) || !r || r->Eof()) return QString();
+    return r->Value(0);
+  };
+  TfCharset dialog(VersionClass(), m_serverCharsets, reader, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QString sql = dialog.StatementText();
+  AddJournal(sql);
+  if (m_client->Execute(sql)) {
+    LoadServerInfo(false);
+    AddJournal(QStringLiteral(">Use charset ") + dialog.NewCharset());
+  } else {
+    AddJournal(m_client->LastError());
+  }
+  LoadWarnings();
+}
+
+void TForm1::LoadWarnings() {
+  m_messages->clear();
+  if (!Settings().doShowWarnings || !m_client->Connected()) return;
+  std::unique_ptr<TMysqlResult> r;
+  if (!m_client->Query(QStringLiteral("SHOW WARNINGS"), TQueryMode::StoreResult, &r) || !r) return;
+  for (; !r->Eof(); r->Next()) new QTreeWidgetItem(m_messages, {r->Value(0), r->Value(1), r->Value(2)});
+  if (m_messages->topLevelItemCount() > 0) m_outputPages->setCurrentWidget(m_messages);
+}

@@ -1,0 +1,365 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <Qsci/qsciscintilla.h>
+
+#include "app_settings.h"
+#include "catalog.h"
+#include "data_folders.h"
+#include "mysql_client.h"
+#include "start_page.h"
+
+namespace {
+
+const char* const kBaseCaption = "Corvane (Disconnected)";
+
+// The client-state button's pictures, one per client state number.
+QIcon ClientStateIcon(int state) {
+  static const QColor colours[] = {Qt::gray, QColor(230, 180, 0), QColor(0, 160, 60), QColor(30, 110, 220)};
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(colours[qBound(0, state, 3)]);
+  p.setPen(Qt::darkGray);
+  p.drawEllipse(2, 2, 12, 12);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QLatin1Char(' ') + QString::fromLatin1(kBaseCaption));
+
+  BuildLayout();
+  CreateActions();
+  CreateMenus();
+  WireActions();
+  BuildStatusBar();
+  ApplyCatalogCaptions();
+
+  // The help pages travel beside the program.
+  const QString helpIndex = TDataFolders::HelpFolder() + QStringLiteral("/index.html");
+  if (!QFileInfo::exists(helpIndex))
+    QMessageBox::information(this, windowTitle(), Catalog::Text("msgHelpNotFound") + helpIndex);
+
+  m_client = new TMysqlClient(this);
+  connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
+  connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);
+
+  // The error log describes one run only.
+  QFile::remove(TDataFolders::ErrorLogFile());
+
+  m_objectPages->setCurrentIndex(0);
+  UpdateEditActions();
+  connect(m_sqlEditor, &QsciScintilla::textChanged, this, &TForm1::UpdateEditActions);
+  connect(m_sqlEditor, &QsciScintilla::selectionChanged, this, &TForm1::UpdateEditActions);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildLayout() {
+  m_centre = new QWidget(this);
+  auto* layout = new QVBoxLayout(m_centre);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  m_startPage = new TStartPage(m_centre);
+  connect(m_startPage, &TStartPage::TileActivated, this, &TForm1::OnTileActivated);
+  connect(m_startPage, &TStartPage::EmptyActivated, this, [this] {
+    // The profile dialog comes with the profile store; until then this is a direct connect.
+    OpenDirectConnection();
+  });
+  layout->addWidget(m_startPage);
+
+  m_infoBanner = new QLabel(m_centre);
+  m_infoBanner->setObjectName(QStringLiteral("InfoBanner"));
+  m_infoBanner->setFixedHeight(34);
+  m_infoBanner->setIndent(8);
+  m_infoBanner->setVisible(false);
+  layout->addWidget(m_infoBanner);
+
+  m_objectPages = new QTabWidget(m_centre);
+  m_objectPages->setObjectName(QStringLiteral("PageControl1"));
+  for (const char* page : {"Fields", "Indexes", "Data"}) {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("ts") + QString::fromLatin1(page));
+    m_objectPages->addTab(w, QString::fromLatin1(page));
+  }
+  m_sqlEditor = new QsciScintilla;
+  m_sqlEditor->setObjectName(QStringLiteral("SQLBox"));
+  m_sqlEditor->setUtf8(true);
+  m_objectPages->addTab(m_sqlEditor, QStringLiteral("SQL Editor"));
+  m_objectPages->setVisible(false);
+  layout->addWidget(m_objectPages, 1);
+  setCentralWidget(m_centre);
+
+  m_connectionDock = new QDockWidget(QStringLiteral("Connection"), this);
+  m_connectionDock->setObjectName(QStringLiteral("dpConnection"));
+  m_tree = new QTreeView(m_connectionDock);
+  m_tree->setObjectName(QStringLiteral("DBTree"));
+  m_tree->setHeaderHidden(true);
+  m_connectionDock->setWidget(m_tree);
+  addDockWidget(Qt::LeftDockWidgetArea, m_connectionDock);
+
+  m_infoDock = new QDockWidget(QStringLiteral("Info"), this);
+  m_infoDock->setObjectName(QStringLiteral("dpInfo"));
+  m_infoPanel = new QTreeWidget(m_infoDock);
+  m_infoPanel->setObjectName(QStringLiteral("InfoTree"));
+  m_infoPanel->setColumnCount(3);
+  m_infoPanel->setUniformRowHeights(true);
+  m_infoDock->setWidget(m_infoPanel);
+  addDockWidget(Qt::LeftDockWidgetArea, m_infoDock);
+  tabifyDockWidget(m_connectionDock, m_infoDock);
+  m_connectionDock->raise();
+
+  m_outputDock = new QDockWidget(QStringLiteral("Output"), this);
+  m_outputDock->setObjectName(QStringLiteral("dpOutput"));
+  m_outputPages = new QTabWidget(m_outputDock);
+  m_outputPages->setObjectName(QStringLiteral("OutputPages"));
+  m_journal = new QPlainTextEdit;
+  m_journal->setObjectName(QStringLiteral("Journal"));
+  m_journal->setReadOnly(true);
+  m_journal->setUndoRedoEnabled(false);
+  m_journal->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  m_journal->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_outputPages->addTab(m_journal, QStringLiteral("Journal"));
+  m_messages = new QTreeWidget;
+  m_messages->setObjectName(QStringLiteral("MessagesList"));
+  m_messages->setHeaderLabels({QStringLiteral("Level"), QStringLiteral("Code"), QStringLiteral("Message")});
+  m_messages->setRootIsDecorated(false);
+  m_outputPages->addTab(m_messages, QStringLiteral("Messages"));
+  m_outputDock->setWidget(m_outputPages);
+  addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
+
+  m_connectionDock->setVisible(false);
+  m_infoDock->setVisible(false);
+  m_outputDock->setVisible(false);
+}
+
+void TForm1::BuildStatusBar() {
+  for (int width : {160, 250, 250}) {
+    auto* panel = new QLabel(this);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(m_statusPanels.size()));
+    panel->setMinimumWidth(width);
+    panel->setMaximumWidth(width);
+    statusBar()->addWidget(panel);
+    m_statusPanels << panel;
+  }
+  m_clientStateButton = new QToolButton(this);
+  m_clientStateButton->setObjectName(QStringLiteral("ClientStateButton"));
+  m_clientStateButton->setAutoRaise(true);
+  m_clientStateButton->setFixedSize(22, 20);
+  m_clientStateButton->setToolTip(QStringLiteral("Get client status"));
+  m_clientStateButton->setIcon(ClientStateIcon(csDisconnected));
+  connect(m_clientStateButton, &QToolButton::clicked, this, &TForm1::ShowClientStatus);
+  statusBar()->addPermanentWidget(m_clientStateButton);
+  // Hints of commands and controls go to the second panel, not over the others.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+    if (!text.isEmpty()) {
+      m_statusPanels[1]->setText(text);
+      statusBar()->clearMessage();
+    }
+  });
+}
+
+QLabel* TForm1::StatusPanel(int index) const {
+  return index >= 0 && index < m_statusPanels.size() ? m_statusPanels[index] : nullptr;
+}
+
+QAction* TForm1::Action(const QString& name) const { return m_actions.value(name); }
+QStringList TForm1::ActionNames() const { return m_actionOrder; }
+
+void TForm1::AddJournal(const QString& line) { m_journal->appendPlainText(line); }
+
+QStringList TForm1::JournalLines() const {
+  QStringList lines = m_journal->toPlainText().split(QLatin1Char('\n'));
+  if (lines.size() == 1 && lines[0].isEmpty()) lines.clear();
+  return lines;
+}
+
+void TForm1::ApplyCatalogCaptions() {
+  m_infoPanel->setHeaderLabels({Catalog::Text("infoColumnName"), Catalog::Text("infoColumnValue"),
+                                Catalog::Text("infoColumnComment")});
+}
+
+void TForm1::OnClientState(int state) {
+  m_clientStateButton->setIcon(ClientStateIcon(state));
+  m_clientStateButton->repaint();
+}
+
+void TForm1::ShowClientStatus() {
+  if (!m_client->Connected()) {
+    QMessageBox::information(this, windowTitle(), Catalog::Text("msgStatusNotAvailable"));
+    return;
+  }
+  QString text = m_client->Statistics();
+  if (auto processes = m_client->ProcessList()) {
+    for (; !processes->Eof(); processes->Next()) {
+      for (int c = 0; c < processes->ColumnCount(); ++c)
+        text += QLatin1Char('\n') + processes->Column(c).name + QStringLiteral(": ") + processes->Value(c);
+    }
+  }
+  QMessageBox::information(this, windowTitle(), text);
+}
+
+void TForm1::ShowHelpTopic(const QString& topic) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(TDataFolders::HelpFolder() + QLatin1Char('/') + topic));
+}
+
+void TForm1::UpdateEditActions() {
+  Action(QStringLiteral("editUndo"))->setEnabled(m_sqlEditor->isUndoAvailable());
+  Action(QStringLiteral("editRedo"))->setEnabled(m_sqlEditor->isRedoAvailable());
+}
+
+void TForm1::LoadStartPage() {
+  const TAppSettings& s = Settings();
+  m_startPage->Clear();
+  m_startPage->DefineGroup(tgTasks, Catalog::Text("grpTasks"));
+  m_startPage->DefineGroup(tgMyConnections, Catalog::Text("grpMyConnections"));
+  m_startPage->DefineGroup(tgServices, Catalog::Text("grpServices"));
+  if (s.displayCommonTasks) {
+    const TStartTile tasks[] = {
+        {Catalog::Text("cptAddConnection"), Catalog::Text("cptCreatenewConnection"),
+         Catalog::Text("cptAddConnectionLong"), tiAddConnection, tgTasks},
+        {Catalog::Text("cptConnect"), Catalog::Text("cptConnectToServer"), Catalog::Text("cptConnectLong"),
+         tiConnect, tgTasks},
+        {Catalog::Text("cptTransfertables"), Catalog::Text("cptTransferTablesLong"), QString(), tiTransfer, tgTasks},
+        {Catalog::Text("cptSynchronizeTables"), Catalog::Text("cptSynchronizeTablesLong"), QString(), tiSynchronize,
+         tgTasks},
+        {Catalog::Text("cptSettings"), Catalog::Text("cptSettingsLong"), QString(), tiSettings, tgTasks},
+        {Catalog::Text("cptHelp"), Catalog::Text("cptHelpLong"), QString(), tiHelp, tgTasks},
+    };
+    for (const TStartTile& t : tasks) m_startPage->AddTile(t);
+  }
+}
+
+void TForm1::OnTileActivated(const TStartTile& tile) {
+  switch (tile.icon) {
+    case tiAddConnection:
+    case tiConnect:
+      // Adding a profile needs the profile store; connecting directly works now.
+      OpenDirectConnection();
+      break;
+    case tiTransfer:
+      if (QAction* a = Action(QStringLiteral("actObjectTransfer")); a && a->isEnabled()) a->trigger();
+      break;
+    case tiSynchronize:
+      if (QAction* a = Action(QStringLiteral("actDataTransfer")); a && a->isEnabled()) a->trigger();
+      break;
+    case tiSettings:
+      Action(QStringLiteral("actSettings"))->trigger();
+      break;
+    case tiHelp:
+      Action(QStringLiteral("actHelp"))->trigger();
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_firstShowDone) return;
+  m_firstShowDone = true;
+  const TAppSettings& s = Settings();
+  m_infoPanel->setFont(font());
+  Action(QStringLiteral("actUseGroupBy"))->setChecked(s.doUseGroupBy);
+  Action(QStringLiteral("actQBEnabled"))->setChecked(s.doBuilderEnabled);
+  Action(QStringLiteral("actHideSysDb"))->setChecked(!s.hideSysDB);
+  Action(QStringLiteral("actShowWarnings"))->setChecked(s.doShowWarnings);
+  const bool canTransfer = s.hasDumpTool && s.hasClientTool;
+  Action(QStringLiteral("actObjectTransfer"))->setEnabled(canTransfer);
+  Action(QStringLiteral("actDataTransfer"))->setEnabled(canTransfer);
+  FinishStartup();
+}
+
+void TForm1::FinishStartup() {
+  m_connectionDock->setVisible(false);
+  m_infoDock->setVisible(false);
+  m_outputDock->setVisible(false);
+  LoadStartPage();
+  RestorePlacement();
+  for (QAction* a : std::as_const(m_actions))
+    if (a->toolTip().isEmpty() || a->toolTip() == a->text()) a->setToolTip(a->text());
+  // Let the window appear before a command-line connect starts.
+  QTimer::singleShot(0, this, &TForm1::RunCommandLineArgument);
+}
+
+void TForm1::RunCommandLineArgument() {
+  const QStringList args = QApplication::arguments();
+  if (args.size() < 2 || args[1].isEmpty() || args[1].startsWith(QLatin1String("--"))) return;
+  ActivateTileByCaption(args[1]);
+}
+
+bool TForm1::ActivateTileByCaption(const QString& caption) {
+  const QList<TStartTile> tiles = m_startPage->Tiles();
+  for (int i = 0; i < tiles.size(); ++i) {
+    if (tiles[i].caption == caption) {
+      m_startPage->ActivateTile(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TForm1::RestorePlacement() {
+  const TAppSettings& s = Settings();
+  setGeometry(s.placement);
+  if (s.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TForm1::RememberPlacement() {
+  // Only a normal window's placement is worth keeping; a maximized one keeps the last.
+  if (!m_firstShowDone || isMaximized() || isMinimized() || isFullScreen()) return;
+  Settings().placement = geometry();
+}
+
+void TForm1::SavePlacement() {
+  Settings().maximized = isMaximized();
+  RememberPlacement();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) Settings().maximized = isMaximized();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  RememberPlacement();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  RememberPlacement();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  CloseConnection();
+  SavePlacement();
+  event->accept();
+}

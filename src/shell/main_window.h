@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "server_version.h"
+#include "session_profile.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+class QTimer;
+class QsciScintilla;
+class TMysqlClient;
+class TSshTunnel;
+class TStartPage;
+struct TStartTile;
+
+// Which way a connect was asked for; decides how a failure is reported.
+enum class TConnectEntry { ProfileTile, SessionManager, Direct };
+
+// The main window: every other part of the program lives in it. Owns the one server
+// connection, the start page, the docks (connection tree, server information, output)
+// and the object pages. Connection handling lives in main_connection.cpp, the command
+// table and its enabling rules in main_actions.cpp.
+class TForm1 final : public QMainWindow {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TForm1)
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Commands, by their action names ("actConnect"); nullptr for an unknown name.
+  QAction* Action(const QString& name) const;
+  QStringList ActionNames() const;
+
+  TMysqlClient* Client() const { return m_client; }
+  QPlainTextEdit* Journal() const { return m_journal; }
+  QTreeWidget* InfoPanel() const { return m_infoPanel; }
+  TStartPage* StartPage() const { return m_startPage; }
+  QTabWidget* ObjectPages() const { return m_objectPages; }
+  QDockWidget* ConnectionDock() const { return m_connectionDock; }
+  QDockWidget* InfoDock() const { return m_infoDock; }
+  QDockWidget* OutputDock() const { return m_outputDock; }
+  QLabel* StatusPanel(int index) const;
+  QToolButton* ClientStateButton() const { return m_clientStateButton; }
+
+  // Appends one line to the journal.
+  void AddJournal(const QString& line);
+  QStringList JournalLines() const;
+
+  // Connection state other parts read.
+  int VersionClass() const { return m_version.versionClass; }
+  const TServerVersion& ServerVersionInfo() const { return m_version; }
+  bool TriggersViewSupported() const { return m_version.triggersViewSupported; }
+  QString CurrentSessionName() const { return m_currentSessionName; }
+  bool HasAllPrivileges() const { return m_hasAllPrivileges; }
+  qint64 TunnelProcessId() const { return m_tunnelProcessId; }
+  QString DatabaseFilter() const { return m_databaseFilter; }
+  const QStringList& ServerCharsets() const { return m_serverCharsets; }
+  const QStringList& ServerCollations() const { return m_serverCollations; }
+  const QStringList& ServerEngines() const { return m_serverEngines; }
+
+  // Enabling rules of the command table.
+  void SetConnectedActions(bool connected);
+  void SetDatabaseActions(bool on);
+  void SetTableActions(bool on);
+  void SetIndexActions(bool on);
+
+  // Connecting and disconnecting.
+  void OpenDirectConnection();
+  bool ConnectWith(const TSessionProfile& profile, const QString& sessionName, TConnectEntry entry);
+  void CloseConnection();
+  void LoadServerInfo(bool withGrantsLine);
+  void ChangeUser();
+  void ChangeCharset();
+  void ShowClientStatus();
+  // Fills the Messages page from the server's warnings of the last statement.
+  void LoadWarnings();
+  qint64 MaxAllowedPacket() const { return m_maxAllowedPacket; }
+
+  void LoadStartPage();
+  // Acts as a double-click on the first tile whose caption is exactly 'caption'.
+  bool ActivateTileByCaption(const QString& caption);
+  void ApplyCatalogCaptions();
+  void ShowHelpTopic(const QString& topic);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // main_window.cpp
+  void BuildLayout();
+  void BuildStatusBar();
+  void FinishStartup();
+  void RestorePlacement();
+  void RememberPlacement();
+  void SavePlacement();
+  void OnTileActivated(const TStartTile& tile);
+  void OnClientState(int state);
+  void RunCommandLineArgument();
+  void UpdateEditActions();
+
+  // main_actions.cpp
+  void CreateActions();
+  void CreateMenus();
+  void WireActions();
+  void SetEnabled(std::initializer_list<const char*> names, bool on);
+
+  // main_connection.cpp
+  void AfterConnect(const TSessionProfile& profile);
+  bool StartTunnel(const TSessionProfile& profile, QString* error);
+  void StopTunnel();
+  void OnTunnelWatch();
+  void ReportConnectFailure(TConnectEntry entry, const QString& error);
+  void ShowMainState(bool connected);
+  void ApplyToolsFolderFromServer();
+
+  TMysqlClient* m_client = nullptr;
+  TSshTunnel* m_tunnel = nullptr;
+  QTimer* m_tunnelWatch = nullptr;
+  QHash<QString, QAction*> m_actions;
+  QStringList m_actionOrder;
+  QHash<QString, QMenu*> m_menus;
+
+  TStartPage* m_startPage = nullptr;
+  QWidget* m_centre = nullptr;
+  QTabWidget* m_objectPages = nullptr;
+  QLabel* m_infoBanner = nullptr;
+  QsciScintilla* m_sqlEditor = nullptr;
+  QDockWidget* m_connectionDock = nullptr;
+  QDockWidget* m_infoDock = nullptr;
+  QDockWidget* m_outputDock = nullptr;
+  QTreeView* m_tree = nullptr;
+  QTreeWidget* m_infoPanel = nullptr;
+  QTabWidget* m_outputPages = nullptr;
+  QPlainTextEdit* m_journal = nullptr;
+  QTreeWidget* m_messages = nullptr;
+  QList<QLabel*> m_statusPanels;
+  QToolButton* m_clientStateButton = nullptr;
+
+  bool m_firstShowDone = false;
+  TServerVersion m_version;
+  QString m_currentSessionName;
+  QString m_databaseFilter;
+  TSessionProfile m_activeProfile;  // what the open connection was made with
+  bool m_hasAllPrivileges = false;
+  qint64 m_maxAllowedPacket = 0;
+  qint64 m_tunnelProcessId = 0;
+  QString m_serverBaseFolder;
+  QString m_serverCharsetsFolder;
+  QStringList m_serverCharsets;
+  QStringList m_serverCollations;
+  QStringList m_serverEngines;
+};

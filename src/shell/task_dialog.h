@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// A message with a title, a main instruction and content below it, in the manner of a
+// task dialog. Returns the button pressed.
+QMessageBox::StandardButton ShowTaskDialog(QWidget* parent, const QString& title, const QString& instruction,
+                                           const QString& content, QMessageBox::Icon icon,
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok);

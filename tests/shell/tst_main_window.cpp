@@ -1,0 +1,497 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <csignal>
+#include <memory>
+
+#include "app_settings.h"
+#include "charset_dialog.h"
+#include "change_user_dialog.h"
+#include "connection_dialog.h"
+#include "data_folders.h"
+#include "dialog_answerer.h"
+#include "main_window.h"
+#include "mysql_client.h"
+#include "start_page.h"
+
+namespace {
+
+QString Env(const char* name) { return qEnvironmentVariable(name); }
+
+TSessionProfile ServerProfile() {
+  TSessionProfile p;
+  p.host = Env("WENDLE_TEST_HOST");
+  p.port = Env("WENDLE_TEST_PORT").toInt();
+  p.username = Env("WENDLE_TEST_USER");
+  p.password = Env("WENDLE_TEST_PASSWORD");
+  p.timeout = 10;
+  return p;
+}
+
+int FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+QStringList EnabledActions(const TForm1& w) {
+  QStringList on;
+  for (const QString& name : w.ActionNames())
+    if (w.Action(name)->isEnabled()) on << name;
+  return on;
+}
+
+}  // namespace
+
+// The real main window against the real server: start state, commands and their
+// enabling, connecting directly and through a tunnel, and the commands of the
+// open connection.
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    for (const char* v : {"WENDLE_TEST_HOST", "WENDLE_TEST_PORT", "WENDLE_TEST_USER", "WENDLE_TEST_PASSWORD",
+                          "WENDLE_TEST_SSH_PORT", "WENDLE_TEST_SSH_USER", "WENDLE_TEST_SSH_PASSWORD",
+                          "WENDLE_TEST_SSH_KEY"})
+      if (Env(v).isEmpty()) QFAIL(qPrintable(QString("%1 is not set: run the tests through scripts/test").arg(v)));
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
+    QString error;
+    QVERIFY2(TDataFolders::Prepare(&error), qPrintable(error));
+  }
+
+  void init() { Settings() = TAppSettings(); }
+
+  void startsDisconnectedWithTheCommandTable_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("connect") << "actConnect" << "Connect" << "Ctrl+Alt+C" << true << true;
+    QTest::newRow("disconnect") << "actDisconnect" << "Disconnect" << "Ctrl+Alt+D" << false << true;
+    QTest::newRow("change user") << "actChangeUser" << "Change User" << "Ctrl+Alt+U" << false << true;
+    QTest::newRow("exit") << "actExit" << "Exit" << "Ctrl+Q" << true << true;
+    QTest::newRow("cut keeps ctrl+x") << "EditCut1" << "Cut" << "Ctrl+X" << true << true;
+    QTest::newRow("redo") << "editRedo" << "Redo" << "Ctrl+Alt+Z" << false << true;
+    QTest::newRow("find previous") << "editFindPrior" << "Find previous" << "Ctrl+F3" << true << true;
+    QTest::newRow("backward") << "actBackward" << "Backward" << "Ctrl+Left" << false << true;
+    QTest::newRow("level up hidden") << "actLevelUp" << "Level up" << "" << false << false;
+    QTest::newRow("user resources hidden") << "actFlushUserResources" << "User resources" << "" << false << false;
+    QTest::newRow("refresh all") << "actRefreshAll" << "Refresh all" << "F5" << false << true;
+    QTest::newRow("create trigger") << "actAddTrigger" << "Create trigger" << "" << true << true;
+    QTest::newRow("edit trigger") << "actAlterTrigger" << "Edit trigger" << "" << false << true;
+    QTest::newRow("drop trigger") << "actDropTrigger" << "Drop trigger" << "" << true << true;
+    QTest::newRow("next field hidden") << "actNextField" << "Next field" << "" << false << false;
+    QTest::newRow("data insert") << "nactDataInsert" << "Insert" << "Ctrl+Shift+Ins" << false << true;
+    QTest::newRow("data post") << "nactDataPost" << "Post" << "Ctrl+Shift+Return" << false << true;
+    QTest::newRow("refresh data") << "nactDataRefresh" << "Refresh data" << "Ctrl+F5" << false << true;
+    QTest::newRow("execute") << "actExecSQL" << "Execute SQL" << "Ctrl+E" << false << true;
+    QTest::newRow("clear history") << "actClearHistory" << "Clear history" << "" << true << true;
+    QTest::newRow("settings") << "actSettings" << "Settings" << "" << true << true;
+    QTest::newRow("help") << "actHelp" << "Help" << "" << true << true;
+  }
+  void startsDisconnectedWithTheCommandTable() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, enabled);
+    QFETCH(bool, visible);
+    TForm1 w;
+    QAction* a = w.Action(name);
+    QVERIFY2(a, qPrintable(name));
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut().toString(), shortcut);
+    QCOMPARE(a->isEnabled(), enabled);
+    QCOMPARE(a->isVisible(), visible);
+  }
+
+  void shownWindowHasTheStartStateAndTheTaskTiles() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QString(" Corvane (Disconnected)"));
+    QVERIFY(w.StartPage()->isVisible());
+    QVERIFY(!w.ObjectPages()->isVisible());
+    QVERIFY(!w.ConnectionDock()->isVisible());
+    QVERIFY(!w.OutputDock()->isVisible());
+    QStringList captions;
+    for (const TStartTile& t : w.StartPage()->Tiles()) captions << t.caption;
+    QCOMPARE(captions, (QStringList{"Add connection", "Connect", "Transfer tables", "Synchronize tables", "Settings",
+                                    "Help"}));
+    // The client tools are installed, so the transfers are on.
+    QVERIFY(w.Action("actObjectTransfer")->isEnabled());
+    QCOMPARE(w.ClientStateButton()->toolTip(), QString("Get client status"));
+
+    Settings().displayCommonTasks = false;
+    w.LoadStartPage();
+    QCOMPARE(w.StartPage()->TileCount(), 0);
+  }
+
+  void directConnectWritesTheJournalAndSwitchesState() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const TSessionProfile p = ServerProfile();
+    QVERIFY(w.ConnectWith(p, QString(), TConnectEntry::Direct));
+
+    const QString where = p.host + ":" + QString::number(p.port);
+    const QStringList lines = w.JournalLines();
+    QVERIFY(lines.size() >= 8);
+    QCOMPARE(lines[0], "Orvalis Corvane v " + TMysqlClient::ClientVersion());
+    QCOMPARE(lines[1], "USER " + p.username + " connected on " + where);
+    QVERIFY(lines[2].startsWith("Server version: ") && lines[2].contains("MariaDB"));
+    QVERIFY2(lines[3].contains("support triggers view in INFORMATION_SCHEMA"), qPrintable(lines[3]));
+    QVERIFY(lines[4].startsWith("Protocol version: 10"));
+    QVERIFY(lines[5].startsWith("Uptime: "));
+    QVERIFY2(lines[6].startsWith("GRANT ALL PRIVILEGES ON *.* TO"), qPrintable(lines[6]));
+    QCOMPARE(lines.last(), ">User " + p.username + " connected with " + where);
+    QVERIFY(!w.Journal()->toPlainText().contains(p.password));
+
+    QCOMPARE(w.windowTitle(), "Corvane - Connected with " + where + " [NONAME]");
+    QCOMPARE(w.VersionClass(), 3);
+    QVERIFY(w.HasAllPrivileges());
+    QVERIFY(w.ServerCharsets().contains("utf8mb4"));
+    QVERIFY(w.ServerCollations().contains("utf8mb4_general_ci"));
+    QVERIFY(w.ServerEngines().contains("InnoDB"));
+    QVERIFY(w.MaxAllowedPacket() > 0);
+    QStringList groups;
+    for (int i = 0; i < w.InfoPanel()->topLevelItemCount(); ++i) groups << w.InfoPanel()->topLevelItem(i)->text(0);
+    QCOMPARE(groups, (QStringList{"Status", "Engines", "Privileges", "Charsets", "Collation"}));
+    QVERIFY(w.InfoPanel()->topLevelItem(0)->childCount() > 100);
+
+    QVERIFY(!w.StartPage()->isVisible());
+    QVERIFY(w.ObjectPages()->isVisible());
+    QVERIFY(w.ConnectionDock()->isVisible());
+    QVERIFY(w.OutputDock()->isVisible());
+
+    // Enabling across connect and disconnect.
+    const QStringList connectedOn = EnabledActions(w);
+    for (const char* name : {"actDisconnect", "actChangeUser", "actChangeCharset", "actExecSQL", "actAddDatabase",
+                             "actAddView", "actAddStoredProc", "actFlushHosts", "actDetailedReport", "actNewSQLPanel",
+                             "actCheckDatabase", "actDumpDatabase", "actRestoreDatabase"})
+      QVERIFY2(connectedOn.contains(name), name);
+    for (const char* name : {"actConnect", "actDeleteField", "actRemoveDatabase", "actEditTable", "actDropIndex"})
+      QVERIFY2(!connectedOn.contains(name), name);
+
+    w.SetDatabaseActions(true);
+    QVERIFY(w.Action("actEditDatabase")->isEnabled());
+    w.SetTableActions(true);
+    QVERIFY(w.Action("actAddTrigger")->isEnabled());
+    QVERIFY(!w.Action("actDropTrigger")->isEnabled());  // no trigger selected
+    w.SetIndexActions(true);
+    QVERIFY(w.Action("actEditIndex")->isEnabled());
+
+    const int before = w.JournalLines().size();
+    w.Action("actDisconnect")->trigger();
+    QCOMPARE(w.JournalLines().mid(before), QStringList{"USER " + p.username + " disconnected"});
+    QCOMPARE(w.windowTitle(), QString("Corvane (Disconnected)"));
+    QVERIFY(!w.Client()->Connected());
+    QCOMPARE(w.VersionClass(), 0);
+    QVERIFY(!w.HasAllPrivileges());
+    QVERIFY(w.StartPage()->isVisible());
+    QVERIFY(!w.ObjectPages()->isVisible());
+    QVERIFY(!w.OutputDock()->isVisible());
+    const QStringList off = EnabledActions(w);
+    QVERIFY(off.contains("actConnect"));
+    for (const char* name : {"actDisconnect", "actExecSQL", "actEditTable", "actEditIndex", "actAddTrigger",
+                             "actDropTrigger", "actCheckDatabase", "actDumpDatabase", "actRemoveDatabase"})
+      QVERIFY2(!off.contains(name), name);
+
+    // A second disconnect does nothing.
+    w.CloseConnection();
+    QCOMPARE(w.JournalLines().size(), before + 1);
+  }
+
+  void connectFailuresAreReportedPerEntryPoint_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<bool>("notConnectedLine");
+    QTest::newRow("profile tile") << int(TConnectEntry::ProfileTile) << 1 << true;
+    QTest::newRow("session manager") << int(TConnectEntry::SessionManager) << 1 << true;
+    QTest::newRow("direct") << int(TConnectEntry::Direct) << 2 << false;
+  }
+  void connectFailuresAreReportedPerEntryPoint() {
+    QFETCH(int, entry);
+    QFETCH(int, boxes);
+    QFETCH(bool, notConnectedLine);
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DialogAnswerer answers;
+    TSessionProfile p = ServerProfile();
+    p.password = "definitely-wrong-password";
+    QVERIFY(!w.ConnectWith(p, "profile", static_cast<TConnectEntry>(entry)));
+    QTRY_COMPARE(answers.boxes.size(), boxes);
+    for (const QString& box : answers.boxes) {
+      QVERIFY2(box.contains("Access denied"), qPrintable(box));
+      QVERIFY(!box.contains(p.password));
+    }
+    if (boxes == 2) QVERIFY(answers.boxes[1].startsWith("Error|MySQL Error|"));
+    QCOMPARE(w.JournalLines(), notConnectedLine ? QStringList{"Not connected"} : QStringList{});
+    QVERIFY(!w.Client()->Connected());
+    QVERIFY(w.StartPage()->isVisible());
+    QVERIFY(w.Action("actConnect")->isEnabled());
+    QCOMPARE(w.windowTitle(), QString(" Corvane (Disconnected)"));
+  }
+
+  void badParametersGiveAClearMessage_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing listens") << "port" << "Can't connect";
+    QTest::newRow("unknown user") << "user" << "Access denied";
+    QTest::newRow("missing ssl file") << "ssl" << "not found";
+    QTest::newRow("tunnel that cannot open") << "tunnel" << "SSH tunnel could not be opened";
+  }
+  void badParametersGiveAClearMessage() {
+    QFETCH(QString, what);
+    QFETCH(QString, expected);
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DialogAnswerer answers;
+    TSessionProfile p = ServerProfile();
+    if (what == "port") p.port = FreePort();
+    if (what == "user") p.username = "nobody_here";
+    if (what == "ssl") {
+      p.version = 1;
+      p.caCert = m_home.path() + "/no-such-ca.pem";
+    }
+    if (what == "tunnel") {
+      TSshSettings ssh;
+      ssh.enabled = true;
+      ssh.host = "127.0.0.1";
+      ssh.port = Env("WENDLE_TEST_SSH_PORT");
+      ssh.user = Env("WENDLE_TEST_SSH_USER");
+      ssh.mysqlPort = QString::number(p.port);
+      p.sshPassword = "wrong-ssh-password";
+      p.port = FreePort();
+      p.tunnel = BuildTunnelArguments(ssh, QString::number(p.port));
+    }
+    QVERIFY(!w.ConnectWith(p, "p", TConnectEntry::ProfileTile));
+    QTRY_COMPARE(answers.boxes.size(), 1);
+    QVERIFY2(answers.boxes[0].contains(expected), qPrintable(answers.boxes[0]));
+    QVERIFY(!answers.boxes[0].contains(p.password));
+    QCOMPARE(w.JournalLines(), QStringList{"Not connected"});
+    QVERIFY(!w.Client()->Connected());
+    QCOMPARE(w.TunnelProcessId(), 0);
+  }
+
+  void connectionDialogDirectModeConnects() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DialogAnswerer answers;
+    const TSessionProfile p = ServerProfile();
+    answers.Push([&](QWidget* d) {
+      auto* dialog = qobject_cast<TDialog*>(d);
+      QVERIFY(dialog);
+      QCOMPARE(dialog->windowTitle(), QString("Connect"));
+      QVERIFY(!dialog->findChild<QLineEdit*>("edtName")->isEnabled());
+      dialog->findChild<QLineEdit*>("edtHost")->setText(p.host);
+      dialog->findChild<QLineEdit*>("edtPort")->setText(QString::number(p.port));
+      dialog->findChild<QLineEdit*>("edtUser")->setText(p.username);
+      dialog->findChild<QLineEdit*>("edtPassword")->setText(p.password);
+      dialog->findChild<QLineEdit*>("edtTimeout")->setText("abc");  // counts as 10 seconds
+      dialog->findChild<QPlainTextEdit*>("edtDatabases")->setPlainText("shop, mysql");
+      QCOMPARE(dialog->Profile().timeout, 10);
+      dialog->accept();
+    });
+    w.ActivateTileByCaption("Connect");
+    QTRY_VERIFY(w.Client()->Connected());
+    QCOMPARE(w.DatabaseFilter(), QString("shop, mysql"));
+    QCOMPARE(w.CurrentSessionName(), QString());
+    QVERIFY(w.windowTitle().endsWith("[NONAME]"));
+    // Closing the window closes the connection first.
+    w.close();
+    QCOMPARE(w.JournalLines().last(), "USER " + p.username + " disconnected");
+  }
+
+  void defaultCharsetIsSentAfterConnect() {
+    TForm1 w;
+    TSessionProfile p = ServerProfile();
+    p.defaultCharset = "latin1";
+    QVERIFY(w.ConnectWith(p, QString(), TConnectEntry::Direct));
+    QCOMPARE(w.JournalLines().last(), QString(">Character set changed to latin1"));
+    std::unique_ptr<TMysqlResult> r;
+    QVERIFY(w.Client()->Query("SELECT @@character_set_client", TQueryMode::StoreResult, &r));
+    QCOMPARE(r->Value(0), QString("latin1"));
+  }
+
+  void clientStateButtonShowsStatusOrDisconnected() {
+    TForm1 w;
+    DialogAnswerer answers;
+    w.ClientStateButton()->click();
+    QTRY_COMPARE(answers.boxes.size(), 1);
+    QVERIFY(answers.boxes[0].contains(
+        "Disconnected\n\nCurrent connection status as well as process information are not available"));
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    w.ClientStateButton()->click();
+    QTRY_COMPARE(answers.boxes.size(), 2);
+    QVERIFY(answers.boxes[1].contains("Uptime: "));
+    QVERIFY(answers.boxes[1].contains("\nCommand: "));
+    QVERIFY(answers.boxes[1].contains("\nUser: " + Env("WENDLE_TEST_USER")));
+  }
+
+  void changeUserSwitchesOrLeavesTheConnectionAsItWas() {
+    TForm1 w;
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    const QString other = QString("tst_other_%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(w.Client()->Execute(QString("CREATE USER '%1'@'%' IDENTIFIED BY 'otherpw'").arg(other)));
+    DialogAnswerer answers;
+    auto fill = [](const QString& user, const QString& password) {
+      return [user, password](QWidget* d) {
+        auto* dialog = qobject_cast<TfrmChangeUser*>(d);
+        QVERIFY(dialog);
+        QVERIFY(!dialog->findChild<QCheckBox*>("chkOverwriteSession")->isEnabled());  // direct connection
+        dialog->findChild<QLineEdit*>("edtNewUser")->setText(user);
+        dialog->findChild<QLineEdit*>("edtNewPassword")->setText(password);
+        dialog->accept();
+      };
+    };
+    auto currentUser = [&w] {
+      std::unique_ptr<TMysqlResult> r;
+      return w.Client()->Query("SELECT CURRENT_USER()", TQueryMode::StoreResult, &r) && r ? r->Value(0) : QString();
+    };
+    const QString before = currentUser();
+
+    int lines = w.JournalLines().size();
+    answers.Push(fill(other, "wrong"));
+    w.Action("actChangeUser")->trigger();
+    QCOMPARE(w.JournalLines().size(), lines + 1);
+    QVERIFY2(w.JournalLines().last().contains("Access denied"), qPrintable(w.JournalLines().last()));
+    QCOMPARE(currentUser(), before);
+    QCOMPARE(w.Client()->User(), Env("WENDLE_TEST_USER"));
+
+    lines = w.JournalLines().size();
+    answers.Push(fill(other, "otherpw"));
+    w.Action("actChangeUser")->trigger();
+    QCOMPARE(w.JournalLines().mid(lines),
+             (QStringList{"User " + Env("WENDLE_TEST_USER") + " gone. Bye.", "User " + other + " welcome"}));
+    QVERIFY(currentUser().startsWith(other + "@"));
+    QVERIFY(!w.Journal()->toPlainText().contains("otherpw"));
+
+    // Clean up with the original account.
+    TMysqlClient admin;
+    const TSessionProfile p = ServerProfile();
+    admin.SetHost(p.host);
+    admin.SetPort(p.port);
+    admin.SetUser(p.username);
+    admin.SetPassword(p.password);
+    QVERIFY(admin.Connect());
+    QVERIFY(admin.Execute(QString("DROP USER '%1'@'%'").arg(other)));
+  }
+
+  void changeCharsetSetsTheChosenVariable() {
+    TForm1 w;
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    DialogAnswerer answers;
+    answers.Push([](QWidget* d) {
+      auto* dialog = qobject_cast<TfCharset*>(d);
+      QVERIFY(dialog);
+      dialog->TargetList()->setCurrentText("Results");
+      dialog->LocalScopeButton()->setChecked(true);
+      dialog->NewCharsetList()->setCurrentText("latin1");
+      QCOMPARE(dialog->StatementText(), QString("SET @@local.character_set_results=latin1;"));
+      dialog->accept();
+    });
+    const int lines = w.JournalLines().size();
+    w.Action("actChangeCharset")->trigger();
+    QCOMPARE(w.JournalLines().mid(lines),
+             (QStringList{"SET @@local.character_set_results=latin1;", ">Use charset latin1"}));
+    std::unique_ptr<TMysqlResult> r;
+    QVERIFY(w.Client()->Query("SELECT @@session.character_set_results", TQueryMode::StoreResult, &r));
+    QCOMPARE(r->Value(0), QString("latin1"));
+    QCOMPARE(w.InfoPanel()->topLevelItemCount(), 5);  // server information reloaded
+  }
+
+  void tunnelConnectsAndItsLossIsNoticed_data() {
+    QTest::addColumn<bool>("keyFile");
+    QTest::newRow("password") << false;
+    QTest::newRow("key file") << true;
+  }
+  void tunnelConnectsAndItsLossIsNoticed() {
+    QFETCH(bool, keyFile);
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TSessionProfile p = ServerProfile();
+    TSshSettings ssh;
+    ssh.enabled = true;
+    ssh.host = "127.0.0.1";
+    ssh.port = Env("WENDLE_TEST_SSH_PORT");
+    ssh.user = Env("WENDLE_TEST_SSH_USER");
+    ssh.mysqlPort = QString::number(p.port);
+    ssh.keyFileMethod = keyFile;
+    ssh.passwordOrKeyFile = keyFile ? Env("WENDLE_TEST_SSH_KEY") : QString();
+    if (!keyFile) p.sshPassword = Env("WENDLE_TEST_SSH_PASSWORD");
+    p.host = "localhost";  // must still go over TCP to the tunnel's local end
+    p.port = FreePort();
+    p.tunnel = BuildTunnelArguments(ssh, QString::number(p.port));
+    QVERIFY(!p.tunnel.contains(Env("WENDLE_TEST_SSH_PASSWORD")));
+
+    QVERIFY(w.ConnectWith(p, QString(), TConnectEntry::Direct));
+    const qint64 pid = w.TunnelProcessId();
+    QVERIFY(pid > 0);
+    QVERIFY(w.JournalLines().contains(QString("> Tunnel %1 opened").arg(pid)));
+    std::unique_ptr<TMysqlResult> r;
+    QVERIFY(w.Client()->Query("SELECT 1", TQueryMode::StoreResult, &r));
+
+    // The password is on no command line.
+    QFile cmdline(QString("/proc/%1/cmdline").arg(pid));
+    QVERIFY(cmdline.open(QIODevice::ReadOnly));
+    QVERIFY(!cmdline.readAll().contains(Env("WENDLE_TEST_SSH_PASSWORD").toUtf8()));
+
+    DialogAnswerer answers;
+    answers.Push(answers.Press(QMessageBox::No));
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(w.JournalLines().contains(QString("> Connection (ID %1) closed").arg(pid)), 10000);
+    QTRY_COMPARE(answers.boxes.size(), 1);
+    QVERIFY2(answers.boxes[0].contains(QString("Tunnel (ID %1) closed from outside of GUI").arg(pid)),
+             qPrintable(answers.boxes[0]));
+    QTRY_COMPARE(w.windowTitle(), QString("Corvane (Disconnected)"));
+    QCOMPARE(w.TunnelProcessId(), 0);
+  }
+
+  void placementIsRestoredAndKeptWhileMaximized() {
+    Settings().placement = QRect(40, 50, 900, 640);
+    {
+      TForm1 w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QCOMPARE(w.geometry().size(), QSize(900, 640));
+      w.resize(1000, 700);
+      QTRY_COMPARE(Settings().placement.size(), QSize(1000, 700));
+      w.showMaximized();
+      QTRY_VERIFY(Settings().maximized);
+      w.close();
+    }
+    QCOMPARE(Settings().placement.size(), QSize(1000, 700));
+    QVERIFY(Settings().maximized);
+    const QString file = m_home.path() + "/placement.cfg";
+    QVERIFY(Settings().Save(file));
+    TAppSettings back;
+    back.Load(file);
+    QCOMPARE(back.placement.size(), QSize(1000, 700));
+    QVERIFY(back.maximized);
+  }
+
+ private:
+  QTemporaryDir m_home;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
