@@ -52,5 +52,6 @@ class TSshTunnel final : public QObject {
  private:
   QProcess* m_process = nullptr;
   QStringList m_arguments;
-  QString m_stderr;
+  QString m_stderr;   // what ssh said, kept short; the error when it ends early
+  int m_localPort = 0;  // where WaitOpen probes
 };
