@@ -1,0 +1,88 @@
+#include <QtTest>
+
+#include "sql_text.h"
+
+class TestSqlText : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void quoting_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << "abc" << "`abc`" << "'abc'";
+    QTest::newRow("backtick") << "a`b" << "`a``b`" << "'a`b'";
+    QTest::newRow("quote") << "a'b" << "`a'b`" << "'a\\'b'";
+    QTest::newRow("backslash and zero") << QString("a\\b") + QChar(0) << QString("`a\\b") + QChar(0) + "`"
+                                        << "'a\\\\b\\0'";
+    QTest::newRow("non-ascii") << "Müller" << "`Müller`" << "'Müller'";
+    QTest::newRow("empty") << "" << "``" << "''";
+  }
+  void quoting() {
+    QFETCH(QString, input);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QCOMPARE(QuoteName(input), name);
+    QCOMPARE(QuoteValue(input), value);
+  }
+
+  void escapeValueEscapesExactlySevenBytes() {
+    QCOMPARE(EscapeValue(QByteArray("a'b")), QByteArray("a\\'b"));
+    const QByteArray all("\0\t\n\r\"'\\\x1a", 8);
+    QCOMPARE(EscapeValue(all), QByteArray("\\0\\t\\n\\r\\\"\\'\\\\\x1a"));
+    QCOMPARE(EscapeValue(all).size(), all.size() + 7);
+    QCOMPARE(QuoteName("db", "t`1"), QString("`db`.`t``1`"));
+    QCOMPARE(EscapeLikePattern("a_b%c\\"), QString("a\\_b\\%c\\\\"));
+  }
+
+  void textOperations() {
+    QCOMPARE(ReplaceAll("aaa", "a", "aa"), QString("aaaaaa"));
+    QCOMPARE(ReplaceAll("Abc abc", "abc", "x"), QString("Abc x"));
+    QCOMPARE(CollapseBlanks("a    b  c d "), QString("a b c d "));
+    QCOMPARE(CountOf("aa", "aaaaa"), 2);
+    QCOMPARE(CountOf("", "abc"), 0);
+    QCOMPARE(RepeatChar('-', 3), QString("---"));
+    QCOMPARE(RepeatChar('-', -1), QString());
+  }
+
+  void formatSizeUsesTheLocale() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(FormatSize(0), QString("0 bytes"));
+    QCOMPARE(FormatSize(1023), QString("1,023 bytes"));
+    QCOMPARE(FormatSize(1536), QString("1.50 Kb"));
+    QCOMPARE(FormatSize(5ull << 32), QString("20,480.00 Mb"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(FormatSize(1536), QString("1,50 Kb"));
+    QLocale::setDefault(QLocale::c());
+  }
+
+  void bitConversions_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("digits");
+    QTest::newRow("byte 5 width 4") << QByteArray(1, 5) << 4 << "0101";
+    QTest::newRow("two bytes") << QByteArray("\x01\x01", 2) << 9 << "100000001";
+    QTest::newRow("empty") << QByteArray() << 3 << "000";
+    QTest::newRow("full byte") << QByteArray(1, char(0xff)) << 8 << "11111111";
+  }
+  void bitConversions() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, width);
+    QFETCH(QString, digits);
+    QCOMPARE(BitsToDigits(bytes, width), digits);
+    if (!bytes.isEmpty()) QCOMPARE(DigitsToBits(digits), bytes);
+  }
+
+  void dotFloatIgnoresTheLocale() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(DotFloat("1.5", 0), 1.5);
+    QCOMPARE(DotFloat("1,5", 7), 7.0);
+    QCOMPARE(DotFloat(0.1), QString("0.1"));
+    QCOMPARE(DotFloat(-2.5e-7), QString("-2.5e-07"));
+    QCOMPARE(DotFloat(qInf()), QString("1"));
+    QLocale::setDefault(QLocale::c());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSqlText)
+#include "tst_sql_text.moc"
