@@ -340,6 +340,10 @@ void TForm1::CloseConnection() {
   m_infoPanel->clear();
   m_infoBanner->clear();
   SetConnectedActions(false);
+  // Object commands follow the tree's selection; with the tree gone none of them applies.
+  SetDatabaseActions(false);
+  SetTableActions(false);
+  SetIndexActions(false);
   ShowMainState(false);
   SetEnabled({"actEditUserVariable", "actDropUserVariable", "actRemoveTable", "actCopyTable", "actMoveTable",
               "actEmptyTable", "actAddTrigger", "actDropTrigger", "actAlterTrigger", "actCreateIndex", "actEditTable",

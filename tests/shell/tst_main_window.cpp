@@ -73,7 +73,10 @@ class TestMainWindow : public QObject {
     QVERIFY2(TDataFolders::Prepare(&error), qPrintable(error));
   }
 
-  void init() { Settings() = TAppSettings(); }
+  void init() {
+    Settings() = TAppSettings();
+    Settings().RecomputeToolFlags();
+  }
 
   void startsDisconnectedWithTheCommandTable_data() {
     QTest::addColumn<QString>("name");
