@@ -1,0 +1,618 @@
+#include "mysql_client.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <mysql.h>
+#include <errmsg.h>
+#include <mysqld_error.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// State of one TMysqlClient; lives as long as the client. Everything here is used on
+// the client's thread only, except what the connect thread gets copies of.
+struct TMysqlClientPrivate {
+  QString host;
+  unsigned int port = 3306;
+  QString user;
+  QString password;
+  unsigned long clientFlags = 0;
+  bool useSSL = false;
+  QString sslKey;
+  QString sslCert;
+  QString sslCA;
+  QString sslCipher;
+  int connectTimeout = 30;
+  QString database;
+
+  MYSQL* mysql = nullptr;  // the open connection; null when there is none
+  int state = csDisconnected;
+  bool busy = false;
+
+  // A connect runs mysql_real_connect on its own thread with this handle.
+  bool connecting = false;
+  bool cancelConnect = false;
+  MYSQL* connectingHandle = nullptr;
+  std::thread connectThread;
+
+  std::vector<TMysqlResult*> results;  // every live result of this client
+  TMysqlResult* openUse = nullptr;     // the use-result that still holds the connection
+
+  quint64 affectedRows = 0;
+  quint64 insertId = 0;
+  unsigned int warningCount = 0;
+
+  QString lastError;
+  unsigned int lastErrorNumber = 0;
+  QString lastSqlState;
+  QString secretInFlight;  // a password ChangeUser is trying: kept out of error texts
+};
+
+namespace {
+
+constexpr int kMaxErrorLength = 200;
+// Passwords shorter than this are not masked in error texts: they would match ordinary
+// words and numbers ("at line 1") and make the message unreadable.
+constexpr int kMinMaskedSecret = 4;
+
+void EnsureLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+bool IsConnectionLoss(unsigned int number) {
+  switch (number) {
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case ER_CONNECTION_KILLED:
+    case ER_SERVER_SHUTDOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QString MaskSecret(QString text, const QString& secret) {
+  if (secret.size() >= kMinMaskedSecret) text.replace(secret, QStringLiteral("***"));
+  return text;
+}
+
+// Copies an attribute; a change while a connection is open (or opening) closes it,
+// since the connection no longer matches what the caller asked for.
+template <typename T>
+void Assign(TMysqlClient* client, T& field, const T& value) {
+  if (field == value) return;
+  field = value;
+  if (client->Connected() || client->ConnectInProgress()) client->Close();
+}
+
+}  // namespace
+
+TMysqlClient::TMysqlClient(QObject* parent) : QObject(parent), d(std::make_unique<TMysqlClientPrivate>()) {
+  EnsureLibrary();
+}
+
+TMysqlClient::~TMysqlClient() {
+  // A connect still running uses its handle on the other thread: wait for it (the
+  // connect timeout bounds the wait) before the handle can be closed.
+  if (d->connectThread.joinable()) d->connectThread.join();
+  if (d->connectingHandle) mysql_close(d->connectingHandle);
+  DetachResults();
+  if (d->mysql) mysql_close(d->mysql);
+}
+
+void TMysqlClient::SetHost(const QString& host) { Assign(this, d->host, host); }
+QString TMysqlClient::Host() const { return d->host; }
+void TMysqlClient::SetPort(unsigned int port) { Assign(this, d->port, port); }
+unsigned int TMysqlClient::Port() const { return d->port; }
+void TMysqlClient::SetUser(const QString& user) { Assign(this, d->user, user); }
+QString TMysqlClient::User() const { return d->user; }
+void TMysqlClient::SetPassword(const QString& password) { Assign(this, d->password, password); }
+void TMysqlClient::SetClientFlags(unsigned long flags) { Assign(this, d->clientFlags, flags); }
+unsigned long TMysqlClient::ClientFlags() const { return d->clientFlags; }
+void TMysqlClient::SetUseSSL(bool on) { Assign(this, d->useSSL, on); }
+bool TMysqlClient::UseSSL() const { return d->useSSL; }
+void TMysqlClient::SetSslKey(const QString& path) { Assign(this, d->sslKey, path); }
+void TMysqlClient::SetSslCert(const QString& path) { Assign(this, d->sslCert, path); }
+void TMysqlClient::SetSslCA(const QString& path) { Assign(this, d->sslCA, path); }
+void TMysqlClient::SetSslCipher(const QString& cipher) { Assign(this, d->sslCipher, cipher); }
+void TMysqlClient::SetConnectTimeout(int seconds) { Assign(this, d->connectTimeout, seconds); }
+int TMysqlClient::ConnectTimeout() const { return d->connectTimeout; }
+void TMysqlClient::SetDatabase(const QString& database) { Assign(this, d->database, database); }
+
+bool TMysqlClient::Connect() {
+  if (d->connecting) {
+    SetError(CR_ALREADY_CONNECTED, QStringLiteral("HY000"),
+             tr("A connection is already being opened; wait for it to finish."));
+    return false;
+  }
+  if (d->mysql) Close();
+  ClearError();
+  if (d->useSSL) {
+    // The library would only fail inside the handshake, with a vaguer message.
+    for (const QString* path : {&d->sslKey, &d->sslCert, &d->sslCA}) {
+      if (!path->isEmpty() && !QFileInfo::exists(*path)) {
+        SetError(CR_SSL_CONNECTION_ERROR, QStringLiteral("HY000"), tr("SSL file not found: %1").arg(*path));
+        return false;
+      }
+    }
+  }
+  return OpenHandle(d->user.toUtf8(), d->password.toUtf8(), d->database.toUtf8());
+}
+
+bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password, const QByteArray& database) {
+  EnsureLibrary();
+  MYSQL* m = mysql_init(nullptr);
+  if (!m) {
+    SetError(CR_OUT_OF_MEMORY, QStringLiteral("HY000"), tr("Out of memory while opening a connection"));
+    return false;
+  }
+  if (d->connectTimeout > 0) {
+    const unsigned int timeout = static_cast<unsigned int>(d->connectTimeout);
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  }
+  mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  // A server may ask for any client file through LOAD DATA LOCAL: never allow it.
+  const unsigned int localInfile = 0;
+  mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+  // A silent reconnect would lose the session (database, variables, temporary tables)
+  // without the user knowing; a lost connection is reported instead.
+  const my_bool reconnect = 0;
+  mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
+  if (d->clientFlags & CLIENT_COMPRESS) mysql_options(m, MYSQL_OPT_COMPRESS, nullptr);
+  if (d->useSSL) {
+    const auto setPath = [m](mysql_option option, const QString& value) {
+      if (!value.isEmpty()) mysql_options(m, option, value.toUtf8().constData());
+    };
+    setPath(MYSQL_OPT_SSL_KEY, d->sslKey);
+    setPath(MYSQL_OPT_SSL_CERT, d->sslCert);
+    setPath(MYSQL_OPT_SSL_CA, d->sslCA);
+    setPath(MYSQL_OPT_SSL_CIPHER, d->sslCipher);
+    // Without a file the library would not ask for TLS at all.
+    const my_bool enforce = 1;
+    mysql_options(m, MYSQL_OPT_SSL_ENFORCE, &enforce);
+    if (!d->sslCA.isEmpty()) {
+      const my_bool verify = 1;
+      mysql_options(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+    }
+  }
+  const unsigned long flags =
+      (d->clientFlags | CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS) & ~static_cast<unsigned long>(CLIENT_LOCAL_FILES);
+
+  struct Job {
+    std::atomic<bool> done{false};
+    bool ok = false;
+  };
+  auto job = std::make_shared<Job>();
+  const QByteArray host = d->host.toUtf8();
+  const unsigned int port = d->port;
+  const bool haveLoop = QCoreApplication::instance() != nullptr;
+  QEventLoop loop;
+  QObject* loopObject = haveLoop ? &loop : nullptr;
+
+  d->connecting = true;
+  d->cancelConnect = false;
+  d->connectingHandle = m;
+  SetState(csConnecting);
+  // The thread only sees copies and the handle; it never touches this object, which
+  // may even be destroyed while it runs (the destructor waits for it).
+  d->connectThread = std::thread([m, host, user, password, database, port, flags, job, loopObject] {
+    mysql_thread_init();
+    job->ok = mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                                 password.constData(), database.isEmpty() ? nullptr : database.constData(),
+                                 port, nullptr, flags) != nullptr;
+    mysql_thread_end();
+    job->done.store(true);
+    if (loopObject) QMetaObject::invokeMethod(loopObject, "quit", Qt::QueuedConnection);
+  });
+
+  QPointer<TMysqlClient> self(this);
+  if (haveLoop && !job->done.load()) loop.exec();
+  if (!self) return false;  // destroyed meanwhile; its destructor closed the handle
+  d->connectThread.join();
+  d->connecting = false;
+  d->connectingHandle = nullptr;
+
+  if (d->cancelConnect) {
+    mysql_close(m);
+    SetError(CR_CONNECTION_ERROR, QStringLiteral("HY000"), tr("The connection was closed while it was being opened"));
+    SetState(csDisconnected);
+    return false;
+  }
+  if (!job->ok) {
+    d->mysql = m;  // lets SetErrorFromHandle read the handle's error
+    SetErrorFromHandle();
+    d->mysql = nullptr;
+    mysql_close(m);
+    SetState(csDisconnected);
+    return false;
+  }
+  if (d->useSSL && !mysql_get_ssl_cipher(m)) {
+    // The library falls back to plain text when the server has no TLS and no CA is
+    // to be verified; "use SSL" must not end in an unencrypted session.
+    mysql_close(m);
+    SetError(CR_SSL_CONNECTION_ERROR, QStringLiteral("HY000"),
+             tr("SSL was requested, but the server does not support it"));
+    SetState(csDisconnected);
+    return false;
+  }
+  d->mysql = m;
+  SetState(csConnected);
+  return true;
+}
+
+bool TMysqlClient::Connected() const { return d->mysql != nullptr; }
+bool TMysqlClient::ConnectInProgress() const { return d->connecting; }
+bool TMysqlClient::Busy() const { return d->busy || d->connecting; }
+
+QString TMysqlClient::ClientVersion() { return QString::fromUtf8(mysql_get_client_info()); }
+
+QString TMysqlClient::ServerVersion() const {
+  return d->mysql ? QString::fromUtf8(mysql_get_server_info(d->mysql)) : QString();
+}
+
+unsigned int TMysqlClient::ProtocolVersion() const { return d->mysql ? mysql_get_proto_info(d->mysql) : 0; }
+
+unsigned long TMysqlClient::ServerVersionNumber() const {
+  return d->mysql ? mysql_get_server_version(d->mysql) : 0;
+}
+
+QString TMysqlClient::HostInfo() const {
+  return d->mysql ? QString::fromUtf8(mysql_get_host_info(d->mysql)) : QString();
+}
+
+QString TMysqlClient::CurrentDatabase() const {
+  if (!d->mysql) return QString();
+  // The library follows the session's schema through the server's session tracking
+  // (USE in a query, DROP of the current database, change user), so no round trip.
+  unsigned long server = 0;
+  unsigned long client = 0;
+  mariadb_get_infov(d->mysql, MARIADB_CONNECTION_SERVER_CAPABILITIES, &server);
+  mariadb_get_infov(d->mysql, MARIADB_CONNECTION_CLIENT_CAPABILITIES, &client);
+  const bool tracked = server & client & CLIENT_SESSION_TRACKING;
+  if (!tracked && !d->busy && !d->openUse && !mysql_more_results(d->mysql)) {
+    // Servers without session tracking: ask, leaving the client's error state alone.
+    static const char sql[] = "SELECT DATABASE()";
+    if (mysql_real_query(d->mysql, sql, sizeof sql - 1) == 0) {
+      if (MYSQL_RES* res = mysql_store_result(d->mysql)) {
+        MYSQL_ROW row = mysql_fetch_row(res);
+        const QString name = row && row[0] ? QString::fromUtf8(row[0]) : QString();
+        mysql_free_result(res);
+        return name;
+      }
+    }
+  }
+  const char* schema = nullptr;
+  mariadb_get_infov(d->mysql, MARIADB_CONNECTION_SCHEMA, &schema);
+  return schema && *schema ? QString::fromUtf8(schema) : QString();
+}
+
+bool TMysqlClient::CheckReady(const char* what) {
+  if (d->connecting) {
+    SetError(CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("HY000"),
+             tr("Cannot %1 while a connection is being opened").arg(QLatin1String(what)));
+    return false;
+  }
+  if (d->busy) {
+    SetError(CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("HY000"),
+             tr("Cannot %1 while another statement is running").arg(QLatin1String(what)));
+    return false;
+  }
+  if (!d->mysql) {
+    SetError(CR_SERVER_GONE_ERROR, QStringLiteral("08003"), tr("Not connected to a server"));
+    return false;
+  }
+  return true;
+}
+
+void TMysqlClient::FinishOpenResult() {
+  if (d->openUse && !d->busy) d->openUse->Finish();
+}
+
+bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result) {
+  if (result) result->reset();
+  // An error of the previous text's later statements belongs to that text: finish it
+  // before this query's error state starts.
+  FinishOpenResult();
+  ClearError();
+  if (!CheckReady("run a statement")) return false;
+
+  const QByteArray bytes = sql.toUtf8();
+  d->busy = true;
+  SetState(csBusy);
+  const auto done = [this](bool ok) {
+    d->busy = false;
+    if (d->mysql) SetState(csConnected);
+    return ok;
+  };
+
+  MYSQL* m = d->mysql;
+  if (!m) {  // a StateChanged receiver closed the connection
+    CheckReady("run a statement");
+    return done(false);
+  }
+  if (mysql_real_query(m, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
+    HandleFailure();
+    return done(false);
+  }
+  d->insertId = mysql_insert_id(m);
+  d->warningCount = mysql_warning_count(m);
+  if (mysql_field_count(m) == 0) {
+    d->affectedRows = mysql_affected_rows(m);
+    DrainPendingResults();
+    return done(true);
+  }
+  d->affectedRows = 0;
+  const bool stored = mode == TQueryMode::StoreResult;
+  MYSQL_RES* res = stored ? mysql_store_result(m) : mysql_use_result(m);
+  if (!res) {
+    HandleFailure();
+    return done(false);
+  }
+  if (!result) {
+    // Freeing an unbuffered result reads its rows to the end; a read error there is
+    // this statement's failure.
+    mysql_free_result(res);
+    if (mysql_errno(m) != 0) {
+      HandleFailure();
+      return done(false);
+    }
+    DrainPendingResults();
+    return done(true);
+  }
+  std::unique_ptr<TMysqlResult> rows = WrapResult(res, stored);
+  // A stored result no longer needs the connection: the rest of the text can go now.
+  if (stored) DrainPendingResults();
+  d->busy = false;  // Next on a use-result may hand the connection back (ResultFinished)
+  rows->Next();
+  if (rows->ReadFailed()) return done(false);
+  *result = std::move(rows);
+  return done(true);
+}
+
+bool TMysqlClient::Execute(const QString& sql) { return Query(sql, TQueryMode::UseResult, nullptr); }
+
+std::unique_ptr<TMysqlResult> TMysqlClient::WrapResult(st_mysql_res* res, bool stored) {
+  std::unique_ptr<TMysqlResult> result = TMysqlResult::Create(this, res, stored);
+  d->results.push_back(result.get());
+  if (!stored) d->openUse = result.get();
+  return result;
+}
+
+void TMysqlClient::ResultFinished(TMysqlResult* result) {
+  if (d->openUse != result) return;
+  d->openUse = nullptr;
+  // The server sends an unbuffered result's warning count with its last row.
+  if (d->mysql) d->warningCount = mysql_warning_count(d->mysql);
+  if (result->ReadFailed()) {
+    HandleFailure();
+    return;
+  }
+  DrainPendingResults();
+}
+
+void TMysqlClient::ForgetResult(TMysqlResult* result) {
+  if (d->openUse == result) d->openUse = nullptr;
+  d->results.erase(std::remove(d->results.begin(), d->results.end(), result), d->results.end());
+}
+
+void TMysqlClient::DetachResults() {
+  // Detach may not call back; take the list first all the same.
+  const std::vector<TMysqlResult*> results = std::move(d->results);
+  d->results.clear();
+  d->openUse = nullptr;
+  for (TMysqlResult* result : results) result->Detach();
+}
+
+void TMysqlClient::DrainPendingResults() {
+  MYSQL* m = d->mysql;
+  while (m && mysql_more_results(m)) {
+    const int rc = mysql_next_result(m);
+    if (rc < 0) break;
+    if (rc > 0) {
+      HandleFailure();
+      return;
+    }
+    if (MYSQL_RES* res = mysql_use_result(m)) {
+      mysql_free_result(res);  // reads and drops the rows
+      if (mysql_errno(m) != 0) {
+        HandleFailure();
+        return;
+      }
+    } else if (mysql_field_count(m) > 0) {
+      HandleFailure();
+      return;
+    }
+  }
+}
+
+void TMysqlClient::HandleFailure() {
+  if (!d->mysql) return;
+  SetErrorFromHandle();
+  if (IsConnectionLoss(d->lastErrorNumber)) NoteConnectionLoss();
+}
+
+void TMysqlClient::NoteConnectionLoss() {
+  if (!d->mysql) return;
+  DetachResults();
+  mysql_close(d->mysql);
+  d->mysql = nullptr;
+  d->busy = false;
+  SetState(csDisconnected);
+  emit StatusMessage(tr("The connection to %1 was lost: %2").arg(d->host, d->lastError));
+}
+
+quint64 TMysqlClient::AffectedRows() const { return d->affectedRows; }
+quint64 TMysqlClient::InsertId() const { return d->insertId; }
+unsigned int TMysqlClient::WarningCount() const { return d->warningCount; }
+
+QString TMysqlClient::LastError() const { return d->lastError; }
+unsigned int TMysqlClient::LastErrorNumber() const { return d->lastErrorNumber; }
+QString TMysqlClient::LastSqlState() const { return d->lastSqlState; }
+
+void TMysqlClient::ClearError() {
+  d->lastError.clear();
+  d->lastErrorNumber = 0;
+  d->lastSqlState.clear();
+}
+
+void TMysqlClient::SetErrorFromHandle() {
+  if (!d->mysql) return;
+  SetError(mysql_errno(d->mysql), QString::fromLatin1(mysql_sqlstate(d->mysql)),
+           QString::fromUtf8(mysql_error(d->mysql)));
+}
+
+void TMysqlClient::SetError(unsigned int number, const QString& sqlState, const QString& text) {
+  // A password can reach a server message when it is part of a statement's text.
+  QString clean = MaskSecret(MaskSecret(text, d->password), d->secretInFlight);
+  if (clean.size() > kMaxErrorLength) {
+    clean.truncate(kMaxErrorLength);
+    if (clean.back().isHighSurrogate()) clean.chop(1);  // no half character at the cut
+  }
+  d->lastError = clean;
+  d->lastErrorNumber = number;
+  d->lastSqlState = sqlState;
+}
+
+void TMysqlClient::SetState(int state) {
+  if (d->state == state) return;
+  d->state = state;
+  emit StateChanged(state);
+}
+
+bool TMysqlClient::SelectDatabase(const QString& database) {
+  if (database.isEmpty()) {
+    // The protocol has no way to leave a database; COM_CHANGE_USER with the same
+    // account and no schema does it on the same connection. Like a reconnect, it
+    // resets the session (variables, temporary tables, open transaction).
+    return ChangeUser(d->user, d->password, QString());
+  }
+  FinishOpenResult();
+  ClearError();
+  if (!CheckReady("select a database")) return false;
+  if (mysql_select_db(d->mysql, database.toUtf8().constData()) != 0) {
+    HandleFailure();
+    return false;
+  }
+  return true;
+}
+
+bool TMysqlClient::ChangeUser(const QString& user, const QString& password, const QString& database) {
+  FinishOpenResult();
+  ClearError();
+  if (!CheckReady("change the user")) return false;
+  const QByteArray formerDatabase = CurrentDatabase().toUtf8();
+  const QByteArray u = user.toUtf8();
+  const QByteArray p = password.toUtf8();
+  const QByteArray db = database.toUtf8();
+  d->busy = true;
+  SetState(csBusy);
+  if (!d->mysql) {  // a StateChanged receiver closed the connection
+    d->busy = false;
+    return CheckReady("change the user");
+  }
+  const bool ok = mysql_change_user(d->mysql, u.constData(), p.constData(), db.isEmpty() ? nullptr : db.constData()) == 0;
+  d->busy = false;
+  if (ok) {
+    // Kept for the next Connect, without the attribute setters' close.
+    d->user = user;
+    d->password = password;
+    SetState(csConnected);
+    return true;
+  }
+  d->secretInFlight = password;
+  SetErrorFromHandle();
+  d->secretInFlight.clear();
+  const QString error = d->lastError;
+  const unsigned int number = d->lastErrorNumber;
+  const QString sqlState = d->lastSqlState;
+  // A refused change of user must leave the former one in place. A server or library
+  // that drops the connection instead gets a new one with the former account.
+  if (IsConnectionLoss(number) || mysql_ping(d->mysql) != 0) {
+    if (!ReconnectAfterFailedChangeUser(formerDatabase)) return false;
+  } else {
+    SetState(csConnected);
+  }
+  SetError(number, sqlState, error);
+  return false;
+}
+
+bool TMysqlClient::ReconnectAfterFailedChangeUser(const QByteArray& database) {
+  DetachResults();
+  mysql_close(d->mysql);
+  d->mysql = nullptr;
+  if (OpenHandle(d->user.toUtf8(), d->password.toUtf8(), database)) return true;
+  emit StatusMessage(tr("The connection to %1 was lost: %2").arg(d->host, d->lastError));
+  return false;
+}
+
+QString TMysqlClient::Statistics() {
+  FinishOpenResult();
+  ClearError();
+  if (!CheckReady("read the statistics")) return QString();
+  const char* text = mysql_stat(d->mysql);
+  if (!text) {
+    HandleFailure();
+    return QString();
+  }
+  return QString::fromUtf8(text);
+}
+
+std::unique_ptr<TMysqlResult> TMysqlClient::ProcessList() {
+  // The statement, not COM_PROCESS_INFO (mysql_list_processes): the command is gone from
+  // newer servers, and Connector/C 3.3 reads uninitialised memory while unpacking its
+  // columns. SHOW PROCESSLIST gives the same columns, with Info cut to 100 characters.
+  std::unique_ptr<TMysqlResult> rows;
+  if (!Query(QStringLiteral("SHOW PROCESSLIST"), TQueryMode::StoreResult, &rows)) return nullptr;
+  return rows;
+}
+
+void TMysqlClient::Close() {
+  if (d->connecting) {
+    // The connect thread owns its handle until mysql_real_connect returns; Connect
+    // closes it then and reports the cancellation.
+    d->cancelConnect = true;
+    return;
+  }
+  DetachResults();
+  if (d->mysql) {
+    mysql_close(d->mysql);
+    d->mysql = nullptr;
+  }
+  d->busy = false;
+  SetState(csDisconnected);
+}
+
+QString TMysqlClient::EscapeString(const QString& value) const {
+  const QByteArray from = value.toUtf8();
+  if (d->mysql) {
+    QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long n = mysql_real_escape_string(d->mysql, to.data(), from.constData(),
+                                                     static_cast<unsigned long>(from.size()));
+    if (n != static_cast<unsigned long>(-1)) {
+      to.truncate(static_cast<qsizetype>(n));
+      return QString::fromUtf8(to);
+    }
+  }
+  QString out;
+  out.reserve(value.size() + value.size() / 8 + 2);
+  for (const QChar c : value) {
+    switch (c.unicode()) {
+      case 0: out += QLatin1String("\\0"); break;
+      case '\n': out += QLatin1String("\\n"); break;
+      case '\r': out += QLatin1String("\\r"); break;
+      case '\\': out += QLatin1String("\\\\"); break;
+      case '\'': out += QLatin1String("\\'"); break;
+      case '"': out += QLatin1String("\\\""); break;
+      case 0x1a: out += QLatin1String("\\Z"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}

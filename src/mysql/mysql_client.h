@@ -8,6 +8,7 @@
 
 class TMysqlResult;
 struct TMysqlClientPrivate;
+struct st_mysql_res;  // the library's result handle; only the .cpp files see its layout
 
 // How a query hands back its rows: UseResult reads rows from the server as the caller
 // moves through them (the connection serves nothing else until the result is freed or
@@ -128,7 +129,11 @@ class TMysqlClient final : public QObject {
   QString LastSqlState() const;
   void ClearError();
 
-  bool SelectDatabase(const QString& database);  // empty = none (reconnects without one)
+  // Empty = none: the protocol cannot leave a database, so this changes the user to the
+  // same account without one, which resets the session as a reconnect would.
+  bool SelectDatabase(const QString& database);
+  // On failure the former user stays, on a usable connection (reconnected with the former
+  // account should the connection have been dropped). Empty database = none.
   bool ChangeUser(const QString& user, const QString& password, const QString& database = QString());
   QString Statistics();
   std::unique_ptr<TMysqlResult> ProcessList();
@@ -150,13 +155,23 @@ class TMysqlClient final : public QObject {
   void DrainPendingResults();
   void ResultFinished(TMysqlResult* result);
   void NoteConnectionLoss();
+  void ForgetResult(TMysqlResult* result);
+  bool CheckReady(const char* what);
+  void FinishOpenResult();
+  void HandleFailure();
+  bool ReconnectAfterFailedChangeUser(const QByteArray& database);
+  bool OpenHandle(const QByteArray& user, const QByteArray& password, const QByteArray& database);
+  std::unique_ptr<TMysqlResult> WrapResult(st_mysql_res* res, bool stored);
+  void DetachResults();
 
   std::unique_ptr<TMysqlClientPrivate> d;
 };
 
 // Rows of one statement. The current row starts at the first row (Eof when there is
-// none). Values are UTF-8 texts; Raw gives the bytes unchanged. Must not outlive its
-// client; freeing it (or reading it to its end) makes the connection ready again.
+// none). Values are UTF-8 texts; Raw gives the bytes unchanged. Owned by the caller of
+// Query; freeing it (or reading it to its end) makes the connection ready again. Should
+// not outlive its client: when the client closes or goes first, the result keeps its
+// column descriptors and reads as empty (Eof).
 class TMysqlResult final {
   Q_DISABLE_COPY_MOVE(TMysqlResult)
 
@@ -185,6 +200,9 @@ class TMysqlResult final {
   friend class TMysqlClient;
   struct Impl;
   explicit TMysqlResult(std::unique_ptr<Impl> impl);
+  static std::unique_ptr<TMysqlResult> Create(TMysqlClient* client, st_mysql_res* res, bool stored);
   void Finish();  // reads the rest of a use-result so the connection is free
+  void Detach();  // the client is closing: drop the rows, keep the column descriptors
+  bool ReadFailed() const;  // a use-result's row could not be read (error on the handle)
   std::unique_ptr<Impl> m;
 };

@@ -1,0 +1,195 @@
+#include "mysql_client.h"
+
+#include <mysql.h>
+
+// Data of one TMysqlResult, owned by it. The row walk is the hot path of every grid and
+// export: Next/Data/Length only move pointers the library already holds, and texts are
+// made only when Value asks.
+struct TMysqlResult::Impl {
+  TMysqlClient* client = nullptr;  // null once the client has closed or gone
+  MYSQL_RES* res = nullptr;
+  MYSQL* conn = nullptr;  // a use-result's connection, to tell an error from the end
+  MYSQL_ROW row = nullptr;
+  unsigned long* lengths = nullptr;
+  int columnCount = 0;
+  bool stored = false;
+  bool eof = false;
+  bool readFailed = false;
+  quint64 rowsRead = 0;
+  std::vector<TMysqlColumn> columns;
+};
+
+namespace {
+
+QString Text(const char* s, unsigned int length) {
+  return s ? QString::fromUtf8(s, length) : QString();
+}
+
+const TMysqlColumn& NoColumn() {
+  static const TMysqlColumn none;
+  return none;
+}
+
+}  // namespace
+
+TMysqlResult::TMysqlResult(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
+
+std::unique_ptr<TMysqlResult> TMysqlResult::Create(TMysqlClient* client, st_mysql_res* res, bool stored) {
+  auto impl = std::make_unique<Impl>();
+  impl->client = client;
+  impl->res = res;
+  impl->stored = stored;
+  // An unbuffered result keeps its connection in the handle field until its end.
+  impl->conn = stored ? nullptr : res->handle;
+  impl->columnCount = static_cast<int>(mysql_num_fields(res));
+  const MYSQL_FIELD* fields = mysql_fetch_fields(res);
+  impl->columns.resize(impl->columnCount);
+  for (int i = 0; i < impl->columnCount; ++i) {
+    const MYSQL_FIELD& f = fields[i];
+    TMysqlColumn& c = impl->columns[i];
+    c.name = Text(f.name, f.name_length);
+    c.table = Text(f.table, f.table_length);
+    c.orgName = Text(f.org_name, f.org_name_length);
+    c.orgTable = Text(f.org_table, f.org_table_length);
+    c.database = Text(f.db, f.db_length);
+    c.defaultValue = Text(f.def, f.def_length);
+    c.typeCode = static_cast<int>(f.type);
+    c.length = f.length;
+    c.maxLength = f.max_length;
+    c.flags = f.flags;
+    c.decimals = f.decimals;
+    c.charsetNr = f.charsetnr;
+  }
+  return std::unique_ptr<TMysqlResult>(new TMysqlResult(std::move(impl)));
+}
+
+TMysqlResult::~TMysqlResult() {
+  if (!m) return;
+  if (m->client && !m->stored && !m->eof) Finish();
+  // Finish may have lost the connection, which detaches this result.
+  if (m->client) m->client->ForgetResult(this);
+  if (m->res) mysql_free_result(m->res);
+}
+
+int TMysqlResult::ColumnCount() const { return m->columnCount; }
+
+const TMysqlColumn& TMysqlResult::Column(int index) const {
+  if (index < 0 || index >= m->columnCount) return NoColumn();
+  return m->columns[index];
+}
+
+int TMysqlResult::ColumnIndex(const QString& name, bool caseSensitive) const {
+  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (int i = 0; i < m->columnCount; ++i)
+    if (m->columns[i].name.compare(name, cs) == 0) return i;
+  return -1;
+}
+
+bool TMysqlResult::Eof() const { return m->eof; }
+
+bool TMysqlResult::Next() {
+  if (m->eof || !m->res) return false;
+  if (MYSQL_ROW r = mysql_fetch_row(m->res)) {
+    m->row = r;
+    m->lengths = mysql_fetch_lengths(m->res);
+    ++m->rowsRead;
+    return true;
+  }
+  m->row = nullptr;
+  m->lengths = nullptr;
+  m->eof = true;
+  if (!m->stored) {
+    // mysql_fetch_row answers NULL both at the end and on a read error.
+    m->readFailed = m->conn && mysql_errno(m->conn) != 0;
+    m->conn = nullptr;
+    // The client may drop further results or note a lost connection, which detaches
+    // this result; nothing of m may be used after this call but the plain flags.
+    if (m->client) m->client->ResultFinished(this);
+  }
+  return false;
+}
+
+bool TMysqlResult::IsNull(int column) const {
+  if (!m->row || column < 0 || column >= m->columnCount) return true;
+  return m->row[column] == nullptr;
+}
+
+const char* TMysqlResult::Data(int column) const {
+  if (!m->row || column < 0 || column >= m->columnCount) return nullptr;
+  return m->row[column];
+}
+
+unsigned long TMysqlResult::Length(int column) const {
+  if (!m->row || column < 0 || column >= m->columnCount) return 0;
+  return m->lengths[column];
+}
+
+QByteArray TMysqlResult::Raw(int column) const {
+  const char* data = Data(column);
+  if (!data) return QByteArray();
+  // A zero size with a non-null pointer gives an empty, non-null array.
+  return QByteArray(data, static_cast<qsizetype>(m->lengths[column]));
+}
+
+QString TMysqlResult::Value(int column) const {
+  const char* data = Data(column);
+  if (!data) return QString();
+  const unsigned long length = m->lengths[column];
+  if (length == 0) return QStringLiteral("");  // empty but not null: "" is not NULL
+  return QString::fromUtf8(data, static_cast<qsizetype>(length));
+}
+
+QString TMysqlResult::Value(const QString& columnName) const {
+  const int index = ColumnIndex(columnName);
+  return index < 0 ? QString() : Value(index);
+}
+
+bool TMysqlResult::IsStored() const { return m->stored; }
+
+quint64 TMysqlResult::RowCount() const {
+  if (m->stored) return m->res ? mysql_num_rows(m->res) : 0;
+  return m->rowsRead;
+}
+
+bool TMysqlResult::Seek(quint64 row) {
+  if (!m->stored || !m->res || row >= mysql_num_rows(m->res)) return false;
+  mysql_data_seek(m->res, row);
+  m->row = mysql_fetch_row(m->res);
+  m->lengths = m->row ? mysql_fetch_lengths(m->res) : nullptr;
+  m->eof = m->row == nullptr;
+  return !m->eof;
+}
+
+void TMysqlResult::Finish() {
+  if (m->eof) return;
+  m->row = nullptr;
+  m->lengths = nullptr;
+  m->eof = true;
+  if (m->stored) return;
+  if (m->res) {
+    // Freeing an unfinished use-result reads and drops its remaining rows; the
+    // column descriptors were copied, so nothing of it is needed any more.
+    mysql_free_result(m->res);
+    m->res = nullptr;
+  }
+  m->readFailed = m->conn && mysql_errno(m->conn) != 0;
+  m->conn = nullptr;
+  if (m->client) m->client->ResultFinished(this);
+}
+
+void TMysqlResult::Detach() {
+  if (m->res) {
+    // The connection is about to be closed: an unbuffered result must not read the
+    // rest of its rows from it (nor touch the handle once it is freed).
+    if (!m->stored) m->res->handle = nullptr;
+    mysql_free_result(m->res);
+    m->res = nullptr;
+  }
+  m->row = nullptr;
+  m->lengths = nullptr;
+  m->eof = true;
+  m->conn = nullptr;
+  m->client = nullptr;
+}
+
+bool TMysqlResult::ReadFailed() const { return m->readFailed; }

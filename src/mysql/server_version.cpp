@@ -1,11 +1,19 @@
 #include "server_version.h"
 
+#include <QStringList>
+
 namespace {
 
+// The digits a part starts with: "36-0ubuntu0" is release 36, "9-log" is 9.
 int LeadingNumber(const QString& text) {
-  bool ok = false;
-  const int n = text.trimmed().toInt(&ok);
-  return ok ? n : 0;
+  const QString t = text.trimmed();
+  int n = 0;
+  for (qsizetype i = 0; i < t.size() && i < 9; ++i) {
+    const char16_t c = t.at(i).unicode();
+    if (c < u'0' || c > u'9') break;
+    n = n * 10 + (c - u'0');
+  }
+  return n;
 }
 
 QString WithoutCompatibilityPrefix(const QString& versionText) {
@@ -32,9 +40,9 @@ TServerVersion ParseServerVersion(const QString& versionText) {
   v.minor = LeadingNumber(dot < 0 ? rest : rest.left(dot));
   rest = dot < 0 ? QString() : rest.mid(dot + 1);
 
-  int cut = rest.indexOf(QLatin1Char('.'));
-  if (cut < 0) cut = rest.indexOf(QLatin1Char('-'));
-  v.release = LeadingNumber(cut < 0 ? rest : rest.left(cut));
+  // The release ends where its digits do; a suffix may hold dots of its own
+  // ("8.0.36-0ubuntu0.22.04.1").
+  v.release = LeadingNumber(rest);
 
   // INFORMATION_SCHEMA.TRIGGERS arrived in 5.0.10 (5.0.9 already answered for it);
   // every later major version has it.
@@ -56,5 +64,14 @@ int VersionClass(const QString& versionText) {
 
 bool IsLocalHost(const QString& host) {
   const QString h = host.trimmed().toLower();
-  return h == QLatin1String("localhost") || h == QLatin1String("127.0.0.1");
+  if (h == QLatin1String("localhost") || h == QLatin1String("::1")) return true;
+  // Every address of 127.0.0.0/8 is this machine's loopback, not only 127.0.0.1.
+  const QStringList parts = h.split(QLatin1Char('.'));
+  if (parts.size() != 4 || parts.first() != QLatin1String("127")) return false;
+  for (const QString& part : parts) {
+    bool ok = false;
+    const int n = part.toInt(&ok);
+    if (!ok || n < 0 || n > 255) return false;
+  }
+  return true;
 }
