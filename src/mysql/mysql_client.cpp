@@ -94,9 +94,9 @@ void Assign(TMysqlClient* client, T& field, const T& value) {
 
 }  // namespace
 
-TMysqlClient::TMysqlClient(QObject* parent) : QObject(parent), d(std::make_unique<TMysqlClientPrivate>()) {
-  EnsureLibrary();
-}
+// The library is set up on the first connect, not here: the window creates its client
+// at start-up, when nothing needs the library yet.
+TMysqlClient::TMysqlClient(QObject* parent) : QObject(parent), d(std::make_unique<TMysqlClientPrivate>()) {}
 
 TMysqlClient::~TMysqlClient() {
   // A connect still running uses its handle on the other thread: wait for it (the

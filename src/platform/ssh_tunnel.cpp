@@ -5,16 +5,19 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/prctl.h>
 #endif
 
@@ -26,13 +29,21 @@ constexpr int kProbeIntervalMs = 75;
 constexpr int kStopWaitMs = 3000;
 constexpr qsizetype kStderrKeep = 8192;
 
+// A plain socket rather than Qt's network module: loopback answers at once (accepted or
+// refused), and the program need not load a network stack it has no other use for.
 bool LocalPortAccepts(int port) {
-  QTcpSocket probe;
-  probe.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(port));
-  // Loopback answers at once: refused or accepted, never a long wait.
-  const bool accepted = probe.waitForConnected(1000);
-  probe.abort();
-  return accepted;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int rc;
+  do {
+    rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  } while (rc != 0 && errno == EINTR);
+  ::close(fd);
+  return rc == 0;
 }
 
 // ssh reads -o values like a config line: whitespace separates several known-hosts
@@ -229,16 +240,13 @@ bool TSshTunnel::WaitOpen(int timeoutMs, QString* error) {
   // cancel button keeps working while ssh logs in.
   QPointer<TSshTunnel> self(this);
   QEventLoop loop;
-  QTcpSocket probe;
   bool accepted = false;
-  auto tryConnect = [&probe, port = m_localPort] {
-    if (probe.state() == QAbstractSocket::UnconnectedState)
-      probe.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(port));
+  auto tryConnect = [&, port = m_localPort] {
+    if (!accepted && LocalPortAccepts(port)) {
+      accepted = true;
+      loop.quit();
+    }
   };
-  connect(&probe, &QTcpSocket::connected, &loop, [&] {
-    accepted = true;
-    loop.quit();
-  });
   connect(m_process, &QProcess::finished, &loop, &QEventLoop::quit);
   connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
   QTimer poll;
@@ -250,8 +258,7 @@ bool TSshTunnel::WaitOpen(int timeoutMs, QString* error) {
   poll.start();
   deadline.start(qMax(0, timeoutMs));
   tryConnect();
-  loop.exec();
-  probe.abort();
+  if (!accepted) loop.exec();
   if (!self) return fail(QStringLiteral("The tunnel was closed"));
 
   if (m_process->state() == QProcess::NotRunning) return fail(endedMessage());

@@ -6,25 +6,58 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QStyle>
+#include <QHash>
+#include <QPainter>
 #include <QVBoxLayout>
 
+namespace {
+
+// Tile pictures are drawn rather than loaded: a coloured badge with a simple sign, so
+// the start page costs no image decoding at start-up.
+QPixmap DrawTileIcon(int icon) {
+  struct Look {
+    QColor colour;
+    const char* sign;
+  };
+  auto look = [icon]() -> Look {
+    switch (icon) {
+      case tiAddConnection: return {QColor(46, 125, 50), "+"};
+      case tiLocalProfile: return {QColor(21, 101, 192), "L"};
+      case tiRemoteProfile: return {QColor(69, 90, 100), "R"};
+      case tiSslProfile: return {QColor(121, 85, 72), "S"};
+      case tiConnect: return {QColor(0, 131, 143), ">"};
+      case tiServiceRunning: return {QColor(56, 142, 60), "\u25B6"};
+      case tiServiceStopped: return {QColor(198, 40, 40), "\u25A0"};
+      case tiSettings: return {QColor(97, 97, 97), "\u2699"};
+      case tiHelp: return {QColor(245, 124, 0), "?"};
+      case tiTransfer: return {QColor(94, 53, 177), "\u21C4"};
+      case tiSynchronize: return {QColor(0, 105, 92), "\u21BB"};
+      default: return {QColor(120, 120, 120), ""};
+    }
+  }();
+  QPixmap pixmap(48, 48);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(look.colour);
+  p.drawRoundedRect(QRectF(3, 3, 42, 42), 9, 9);
+  QFont f = p.font();
+  f.setBold(true);
+  f.setPixelSize(24);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(3, 3, 42, 42), Qt::AlignCenter, QString::fromUtf8(look.sign));
+  return pixmap;
+}
+
+}  // namespace
+
 QIcon StartPageIcon(int icon) {
-  QStyle* style = QApplication::style();
-  switch (icon) {
-    case tiAddConnection: return style->standardIcon(QStyle::SP_FileDialogNewFolder);
-    case tiLocalProfile: return style->standardIcon(QStyle::SP_ComputerIcon);
-    case tiRemoteProfile: return style->standardIcon(QStyle::SP_DriveNetIcon);
-    case tiSslProfile: return style->standardIcon(QStyle::SP_VistaShield);
-    case tiConnect: return style->standardIcon(QStyle::SP_DialogYesButton);
-    case tiServiceRunning: return style->standardIcon(QStyle::SP_MediaPlay);
-    case tiServiceStopped: return style->standardIcon(QStyle::SP_MediaStop);
-    case tiSettings: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case tiHelp: return style->standardIcon(QStyle::SP_DialogHelpButton);
-    case tiTransfer: return style->standardIcon(QStyle::SP_ArrowRight);
-    case tiSynchronize: return style->standardIcon(QStyle::SP_BrowserReload);
-    default: return style->standardIcon(QStyle::SP_FileIcon);
-  }
+  static QHash<int, QIcon> cache;
+  auto it = cache.find(icon);
+  if (it == cache.end()) it = cache.insert(icon, QIcon(DrawTileIcon(icon)));
+  return *it;
 }
 
 TStartPage::TStartPage(QWidget* parent) : QWidget(parent) {
@@ -77,7 +110,9 @@ void TStartPage::DefineGroup(int group, const QString& caption) {
   g.list->setResizeMode(QListView::Adjust);
   g.list->setMovement(QListView::Static);
   g.list->setGridSize(QSize(260, 96));
-  g.list->setWordWrap(true);
+  // Lines are broken by the tile text itself; no word-wrapping layout pass is needed.
+  g.list->setWordWrap(false);
+  g.list->setTextElideMode(Qt::ElideRight);
   g.list->setFrameShape(QFrame::NoFrame);
   g.list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   g.list->viewport()->installEventFilter(this);
@@ -108,6 +143,7 @@ void TStartPage::AddTile(const TStartTile& tile) {
 void TStartPage::UpdateGroupVisibility() {
   for (Group& g : m_groups) {
     const bool any = !g.tiles.isEmpty();
+    if (g.list->isVisibleTo(this) == any && g.header->isVisibleTo(this) == any) continue;
     g.header->setVisible(any);
     g.list->setVisible(any);
   }
