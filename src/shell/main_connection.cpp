@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -179,6 +181,9 @@ void TForm1::AfterConnect(const TSessionProfile& profile) {
 }
 
 void TForm1::ShowMainState(bool connected) {
+  // The fixed-pitch font is loaded when the journal is first shown, not at start-up.
+  if (connected && !m_journal->font().fixedPitch())
+    m_journal->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   m_startPage->setVisible(!connected);
   m_objectPages->setVisible(connected);
   m_infoBanner->setVisible(connected);

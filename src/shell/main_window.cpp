@@ -144,7 +144,6 @@ void TForm1::BuildLayout() {
   m_journal->setObjectName(QStringLiteral("Journal"));
   m_journal->setReadOnly(true);
   m_journal->setUndoRedoEnabled(false);
-  m_journal->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   m_journal->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_outputPages->addTab(m_journal, QStringLiteral("Journal"));
   m_messages = new QTreeWidget;

@@ -12,42 +12,92 @@
 
 namespace {
 
-// Tile pictures are drawn rather than loaded: a coloured badge with a simple sign, so
-// the start page costs no image decoding at start-up.
+// Tile pictures are drawn rather than loaded: a coloured badge with a simple white
+// sign made of lines and shapes, so the start page decodes no images and rasterises no
+// extra glyphs at start-up.
 QPixmap DrawTileIcon(int icon) {
-  struct Look {
-    QColor colour;
-    const char* sign;
-  };
-  auto look = [icon]() -> Look {
-    switch (icon) {
-      case tiAddConnection: return {QColor(46, 125, 50), "+"};
-      case tiLocalProfile: return {QColor(21, 101, 192), "L"};
-      case tiRemoteProfile: return {QColor(69, 90, 100), "R"};
-      case tiSslProfile: return {QColor(121, 85, 72), "S"};
-      case tiConnect: return {QColor(0, 131, 143), ">"};
-      case tiServiceRunning: return {QColor(56, 142, 60), "\u25B6"};
-      case tiServiceStopped: return {QColor(198, 40, 40), "\u25A0"};
-      case tiSettings: return {QColor(97, 97, 97), "\u2699"};
-      case tiHelp: return {QColor(245, 124, 0), "?"};
-      case tiTransfer: return {QColor(94, 53, 177), "\u21C4"};
-      case tiSynchronize: return {QColor(0, 105, 92), "\u21BB"};
-      default: return {QColor(120, 120, 120), ""};
-    }
-  }();
+  QColor colour(120, 120, 120);
+  switch (icon) {
+    case tiAddConnection: colour = QColor(46, 125, 50); break;
+    case tiLocalProfile: colour = QColor(21, 101, 192); break;
+    case tiRemoteProfile: colour = QColor(69, 90, 100); break;
+    case tiSslProfile: colour = QColor(121, 85, 72); break;
+    case tiConnect: colour = QColor(0, 131, 143); break;
+    case tiServiceRunning: colour = QColor(56, 142, 60); break;
+    case tiServiceStopped: colour = QColor(198, 40, 40); break;
+    case tiSettings: colour = QColor(97, 97, 97); break;
+    case tiHelp: colour = QColor(245, 124, 0); break;
+    case tiTransfer: colour = QColor(94, 53, 177); break;
+    case tiSynchronize: colour = QColor(0, 105, 92); break;
+    default: break;
+  }
   QPixmap pixmap(48, 48);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(look.colour);
+  p.setBrush(colour);
   p.drawRoundedRect(QRectF(3, 3, 42, 42), 9, 9);
-  QFont f = p.font();
-  f.setBold(true);
-  f.setPixelSize(24);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(QRect(3, 3, 42, 42), Qt::AlignCenter, QString::fromUtf8(look.sign));
+  p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  auto arrowHead = [&p](QPointF tip, QPointF a, QPointF b) { p.drawPolyline(QPolygonF{a, tip, b}); };
+  switch (icon) {
+    case tiAddConnection:
+      p.drawLine(QPointF(24, 13), QPointF(24, 35));
+      p.drawLine(QPointF(13, 24), QPointF(35, 24));
+      break;
+    case tiLocalProfile:
+      p.drawRect(QRectF(13, 13, 22, 15));
+      p.drawLine(QPointF(24, 28), QPointF(24, 34));
+      p.drawLine(QPointF(17, 35), QPointF(31, 35));
+      break;
+    case tiRemoteProfile:
+      p.drawEllipse(QPointF(24, 24), 11, 11);
+      p.drawEllipse(QPointF(24, 24), 5, 11);
+      p.drawLine(QPointF(13, 24), QPointF(35, 24));
+      break;
+    case tiSslProfile:
+      p.drawArc(QRectF(17, 11, 14, 16), 0, 180 * 16);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(15, 22, 18, 13));
+      break;
+    case tiConnect:
+    case tiServiceRunning:
+      p.setBrush(Qt::white);
+      p.drawPolygon(QPolygonF{QPointF(18, 14), QPointF(34, 24), QPointF(18, 34)});
+      break;
+    case tiServiceStopped:
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(16, 16, 16, 16));
+      break;
+    case tiSettings:
+      p.drawEllipse(QPointF(24, 24), 6, 6);
+      for (int k = 0; k < 8; ++k) {
+        p.save();
+        p.translate(24, 24);
+        p.rotate(45 * k);
+        p.drawLine(QPointF(0, 9), QPointF(0, 12));
+        p.restore();
+      }
+      break;
+    case tiHelp:
+      p.drawArc(QRectF(17, 11, 14, 14), -90 * 16, 270 * 16);
+      p.drawLine(QPointF(24, 25), QPointF(24, 28));
+      p.drawPoint(QPointF(24, 35));
+      break;
+    case tiTransfer:
+      p.drawLine(QPointF(13, 18), QPointF(34, 18));
+      arrowHead(QPointF(35, 18), QPointF(30, 13), QPointF(30, 23));
+      p.drawLine(QPointF(14, 30), QPointF(35, 30));
+      arrowHead(QPointF(13, 30), QPointF(18, 25), QPointF(18, 35));
+      break;
+    case tiSynchronize:
+      p.drawArc(QRectF(13, 13, 22, 22), 30 * 16, 300 * 16);
+      arrowHead(QPointF(34, 17), QPointF(34, 10), QPointF(27, 17));
+      break;
+    default:
+      break;
+  }
   return pixmap;
 }
 
