@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app_settings.h"
+#include "application.h"
 #include "data_folders.h"
 #include "main_window.h"
 
@@ -49,7 +50,7 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  QApplication app(argc, argv);
+  TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("wendle"));
   QApplication::setOrganizationName(QStringLiteral("Brambleway"));
   QApplication::setApplicationVersion(QStringLiteral(WENDLE_VERSION));
@@ -67,11 +68,13 @@ int main(int argc, char* argv[]) {
   int result = 0;
   {
     TForm1 window;
+    app.SetErrorHandler([&window](const QString& what) { window.ReportUnhandledError(what); });
     FirstPaintQuit quitter;
     if (benchStartup) window.installEventFilter(&quitter);
     window.show();
     result = app.exec();
     window.close();
+    app.SetErrorHandler(nullptr);
   }
   if (!benchStartup) {
     settings.Save(TDataFolders::SettingsFile());

@@ -399,12 +399,3 @@ void TForm1::ChangeCharset() {
   }
   LoadWarnings();
 }
-
-void TForm1::LoadWarnings() {
-  m_messages->clear();
-  if (!Settings().doShowWarnings || !m_client->Connected()) return;
-  std::unique_ptr<TMysqlResult> r;
-  if (!m_client->Query(QStringLiteral("SHOW WARNINGS"), TQueryMode::StoreResult, &r) || !r) return;
-  for (; !r->Eof(); r->Next()) new QTreeWidgetItem(m_messages, {r->Value(0), r->Value(1), r->Value(2)});
-  if (m_messages->topLevelItemCount() > 0) m_outputPages->setCurrentWidget(m_messages);
-}

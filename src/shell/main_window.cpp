@@ -150,6 +150,16 @@ void TForm1::BuildLayout() {
   m_messages->setObjectName(QStringLiteral("MessagesList"));
   m_messages->setHeaderLabels({QStringLiteral("Level"), QStringLiteral("Code"), QStringLiteral("Message")});
   m_messages->setRootIsDecorated(false);
+  m_messages->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_messages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_messages->header()->setSectionsClickable(false);
+  m_messages->setColumnWidth(0, 120);
+  m_messages->setColumnWidth(1, 80);
+  m_messages->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* clearMessages = new QAction(QStringLiteral("Clear messages"), m_messages);
+  clearMessages->setObjectName(QStringLiteral("actClearMessages"));
+  connect(clearMessages, &QAction::triggered, m_messages, &QTreeWidget::clear);
+  m_messages->addAction(clearMessages);
   m_outputPages->addTab(m_messages, QStringLiteral("Messages"));
   m_outputDock->setWidget(m_outputPages);
   addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
@@ -191,14 +201,6 @@ QLabel* TForm1::StatusPanel(int index) const {
 
 QAction* TForm1::Action(const QString& name) const { return m_actions.value(name); }
 QStringList TForm1::ActionNames() const { return m_actionOrder; }
-
-void TForm1::AddJournal(const QString& line) { m_journal->appendPlainText(line); }
-
-QStringList TForm1::JournalLines() const {
-  QStringList lines = m_journal->toPlainText().split(QLatin1Char('\n'));
-  if (lines.size() == 1 && lines[0].isEmpty()) lines.clear();
-  return lines;
-}
 
 void TForm1::ApplyCatalogCaptions() {
   m_infoPanel->setHeaderLabels({Catalog::Text("infoColumnName"), Catalog::Text("infoColumnValue"),

@@ -86,8 +86,15 @@ class TForm1 final : public QMainWindow {
   void ChangeUser();
   void ChangeCharset();
   void ShowClientStatus();
-  // Fills the Messages page from the server's warnings of the last statement.
-  void LoadWarnings();
+  // Fills the Messages page from the server's warnings of the last statement; true
+  // when the list has rows.
+  bool LoadWarnings();
+  // Reports the client's last error for a failed statement: journal, dialog, error log.
+  void ReportSqlError(const QString& statement);
+  // An error no command handled: it goes to the journal and the error log, never lost.
+  void ReportUnhandledError(const QString& what);
+  QTreeWidget* MessagesList() const { return m_messages; }
+  QTabWidget* OutputPages() const { return m_outputPages; }
   qint64 MaxAllowedPacket() const { return m_maxAllowedPacket; }
 
   void LoadStartPage();
@@ -121,6 +128,10 @@ class TForm1 final : public QMainWindow {
   void CreateMenus();
   void WireActions();
   void SetEnabled(std::initializer_list<const char*> names, bool on);
+
+  // main_journal.cpp
+  void WriteErrorLog(const QString& statement, unsigned int errorNumber, const QString& errorText);
+  void SetMessagesImage(int image);
 
   // main_connection.cpp
   void AfterConnect(const TSessionProfile& profile);

@@ -1,0 +1,121 @@
+// The Output panel: the journal, the Messages list filled from the server's warnings,
+// and the reporting of failed statements (dialog, error log).
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QFile>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "app_settings.h"
+#include "catalog.h"
+#include "data_folders.h"
+#include "main_window.h"
+#include "mysql_client.h"
+#include "password_mask.h"
+#include "sql_error_dialog.h"
+#include "task_dialog.h"
+
+namespace {
+
+// Pictures of the Messages list and page: 0 error, 1 warning, 2 note.
+QIcon MessageIcon(int image) {
+  switch (image) {
+    case 0: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    case 1: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case 2: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    default: return QIcon();
+  }
+}
+
+}  // namespace
+
+void TForm1::AddJournal(const QString& line) { m_journal->appendPlainText(MaskPasswords(line)); }
+
+QStringList TForm1::JournalLines() const {
+  QStringList lines = m_journal->toPlainText().split(QLatin1Char('\n'));
+  if (lines.size() == 1 && lines[0].isEmpty()) lines.clear();
+  return lines;
+}
+
+void TForm1::SetMessagesImage(int image) {
+  m_outputPages->setTabIcon(m_outputPages->indexOf(m_messages), MessageIcon(image));
+  m_messages->setProperty("pageImage", image);
+}
+
+bool TForm1::LoadWarnings() {
+  if (!m_client->Connected()) return false;
+  SetMessagesImage(-1);
+  m_client->ClearError();
+  if (!Settings().doShowWarnings) return false;
+  m_messages->setUpdatesEnabled(false);
+  m_messages->clear();
+  int errors = 0, warnings = 0, notes = 0;
+  if (VersionClass() == 2 || VersionClass() == 3) {
+    std::unique_ptr<TMysqlResult> r;
+    if (m_client->Query(QStringLiteral("SHOW WARNINGS"), TQueryMode::StoreResult, &r) && r) {
+      for (; !r->Eof(); r->Next()) {
+        const QString level = r->Value(0).trimmed().toLower();
+        const int image = level == QLatin1String("error") ? 0 : level == QLatin1String("warning") ? 1 : 2;
+        (image == 0 ? errors : image == 1 ? warnings : notes)++;
+        auto* item = new QTreeWidgetItem(m_messages, {r->Value(0), r->Value(1), r->Value(2)});
+        item->setIcon(0, MessageIcon(image));
+      }
+    }
+    m_client->ClearError();
+  }
+  m_messages->setUpdatesEnabled(true);
+  if (errors > 0) {
+    SetMessagesImage(0);
+    m_outputPages->setCurrentWidget(m_messages);
+  } else if (warnings > 0) {
+    SetMessagesImage(1);
+  } else if (notes > 0) {
+    SetMessagesImage(2);
+  }
+  return m_messages->topLevelItemCount() > 0;
+}
+
+void TForm1::ReportSqlError(const QString& statement) {
+  const QString error = m_client->LastError();
+  const unsigned int number = m_client->LastErrorNumber();
+  AddJournal(error);
+  if (m_outputDock->isVisible()) {
+    TAppSettings& s = Settings();
+    if (s.displayErrorDialogs) {
+      TfrmSqlError dialog(error, this);
+      if (dialog.exec() == QDialog::Accepted) s.displayErrorDialogs = !dialog.NeverShowAgain();
+    }
+  } else {
+    ShowTaskDialog(this, Catalog::Text("cptErrorHeader"), Catalog::Text("cptMySQLErrorHeader"), error,
+                   QMessageBox::Critical);
+  }
+  WriteErrorLog(statement, number, error);
+}
+
+void TForm1::WriteErrorLog(const QString& statement, unsigned int errorNumber, const QString& errorText) {
+  if (!Settings().logErrors) return;
+  // The log is a convenience: when it cannot be written the command goes on regardless.
+  QFile log(TDataFolders::ErrorLogFile());
+  if (!log.open(QIODevice::Append | QIODevice::Text)) return;
+  log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QString flat = MaskPasswords(statement);
+  flat.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const QString entry = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
+                        QStringLiteral("\nSQL: ") + flat + QStringLiteral("\n(") + QString::number(errorNumber) +
+                        QStringLiteral(") ") + MaskPasswords(errorText) + QStringLiteral("\n \n");
+  log.write(entry.toUtf8());
+}
+
+void TForm1::ReportUnhandledError(const QString& what) {
+  QApplication::restoreOverrideCursor();
+  AddJournal(QStringLiteral("Unexpected error: ") + what);
+  WriteErrorLog(QString(), 0, what);
+}
