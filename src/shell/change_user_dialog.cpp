@@ -3,7 +3,11 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include "language_file.h"
 
 TfrmChangeUser::TfrmChangeUser(const QString& currentUser, bool canOverwriteSession, QWidget* parent)
     : QDialog(parent) {
@@ -23,14 +27,24 @@ TfrmChangeUser::TfrmChangeUser(const QString& currentUser, bool canOverwriteSess
   m_overwrite = new QCheckBox(QStringLiteral("Overwrite session settings "), this);
   m_overwrite->setObjectName(QStringLiteral("chkOverwriteSession"));
   m_overwrite->setEnabled(canOverwriteSession);
-  form->addRow(QStringLiteral("Current user"), current);
-  form->addRow(QStringLiteral("New user name"), m_newUser);
-  form->addRow(QStringLiteral("New Password"), m_newPassword);
+  // Named so that a language file can address them.
+  auto addRow = [this, form](const char* name, const QString& caption, QWidget* field) {
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(QLatin1String(name));
+    label->setBuddy(field);
+    form->addRow(label, field);
+  };
+  addRow("lblCurrentUser", QStringLiteral("Current user"), current);
+  addRow("lblNewUser", QStringLiteral("New user name"), m_newUser);
+  addRow("lblNewPassword", QStringLiteral("New Password"), m_newPassword);
   form->addRow(m_overwrite);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   form->addRow(buttons);
+  TranslateDialog(this);
 }
 
 QString TfrmChangeUser::NewUser() const { return m_newUser->text(); }

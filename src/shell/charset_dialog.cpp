@@ -4,11 +4,13 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "catalog.h"
+#include "language_file.h"
 
 TfCharset::TfCharset(int versionClass, const QStringList& serverCharsets, ValueReader reader, QWidget* parent)
     : QDialog(parent), m_reader(std::move(reader)) {
@@ -17,7 +19,6 @@ TfCharset::TfCharset(int versionClass, const QStringList& serverCharsets, ValueR
   auto* form = new QFormLayout(this);
   m_target = new QComboBox(this);
   m_target->setObjectName(QStringLiteral("cbCharsetFor"));
-  if (versionClass < 2) m_target->addItem(Catalog::Text("itemNotAvailable2"));
   m_target->addItems({QStringLiteral("Client"), QStringLiteral("Connection"), QStringLiteral("Database"),
                       QStringLiteral("Results"), QStringLiteral("Server")});
   m_target->setEnabled(versionClass >= 2);
@@ -37,14 +38,27 @@ TfCharset::TfCharset(int versionClass, const QStringList& serverCharsets, ValueR
   m_global->setChecked(true);
   scopeLayout->addWidget(m_global);
   scopeLayout->addWidget(m_local);
-  form->addRow(QStringLiteral("Change charset for"), m_target);
-  form->addRow(QStringLiteral("Current charset"), m_current);
-  form->addRow(QStringLiteral("New charset"), m_newCharset);
-  form->addRow(QStringLiteral("Scope"), scope);
+  // Named so that a language file can address them.
+  auto addRow = [this, form](const char* name, const QString& caption, QWidget* field) {
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(QLatin1String(name));
+    label->setBuddy(field);
+    form->addRow(label, field);
+  };
+  addRow("lblCharsetFor", QStringLiteral("Change charset for"), m_target);
+  addRow("lblCurrentCharset", QStringLiteral("Current charset"), m_current);
+  addRow("lblNewCharset", QStringLiteral("New charset"), m_newCharset);
+  addRow("lblScope", QStringLiteral("Scope"), scope);
   m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  m_buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+  m_buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
   connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   form->addRow(m_buttons);
+  TranslateDialog(this);
+  // Old servers have one variable. Its entry shows the catalog's "not available" text,
+  // which a language file may word any way it likes, so the entry carries the name.
+  if (versionClass < 2) m_target->insertItem(0, Catalog::Text("itemNotAvailable2"), QStringLiteral("character_set"));
   m_target->setCurrentIndex(0);
   connect(m_target, &QComboBox::currentIndexChanged, this, &TfCharset::Refresh);
   connect(m_global, &QRadioButton::toggled, this, &TfCharset::Refresh);
@@ -53,9 +67,9 @@ TfCharset::TfCharset(int versionClass, const QStringList& serverCharsets, ValueR
 }
 
 QString TfCharset::VariableName() const {
-  const QString entry = m_target->currentText();
-  if (entry.startsWith(QLatin1Char('<'))) return QStringLiteral("character_set");
-  return QStringLiteral("character_set_") + entry.toLower();
+  const QString fixed = m_target->currentData().toString();
+  if (!fixed.isEmpty()) return fixed;
+  return QStringLiteral("character_set_") + m_target->currentText().toLower();
 }
 
 bool TfCharset::GlobalScope() const { return m_global->isChecked(); }

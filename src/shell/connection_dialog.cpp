@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "catalog.h"
+#include "language_file.h"
 #include "main_window.h"
 
 namespace {
@@ -24,6 +25,13 @@ int NumberOr(const QString& text, int fallback) {
   bool ok = false;
   const int n = text.trimmed().toInt(&ok);
   return ok ? n : fallback;
+}
+
+// Labels carry names so that a language file can address them.
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
 }
 
 QLineEdit* NewEdit(QWidget* parent, const QString& name, const QString& text = QString(), int maxLength = 255) {
@@ -49,9 +57,7 @@ QStringList TDialog::CharsetEntries() {
 
 TDialog::TDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
   setObjectName(QStringLiteral("Dialog"));
-  setWindowTitle(mode == Mode::Add    ? Catalog::Text("cptAddConnection")
-                 : mode == Mode::Edit ? Catalog::Text("cptEditConnection")
-                                      : Catalog::Text("cptConnect"));
+  setWindowTitle(QStringLiteral("Connection"));
   setFixedSize(413, 448);
   auto* layout = new QVBoxLayout(this);
   m_pages = new QTabWidget(this);
@@ -65,6 +71,9 @@ TDialog::TDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
   buttons->setObjectName(QStringLiteral("Buttons"));
   buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+  buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
@@ -79,6 +88,11 @@ TDialog::TDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
     m_defaultCharset->setChecked(false);
     m_sshMysqlPort->clear();
   }
+  // The fixed texts first, then the catalog's, so the catalog's win.
+  TranslateDialog(this);
+  setWindowTitle(mode == Mode::Add    ? Catalog::Text("cptAddConnection")
+                 : mode == Mode::Edit ? Catalog::Text("cptEditConnection")
+                                      : Catalog::Text("cptConnect"));
   UpdateSslFields();
   UpdateSshFields();
   UpdateMethod();
@@ -86,6 +100,7 @@ TDialog::TDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
 
 QWidget* TDialog::BuildConnectionPage() {
   auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsConnection"));
   auto* form = new QFormLayout(page);
   m_name = NewEdit(page, QStringLiteral("edtName"));
   m_host = NewEdit(page, QStringLiteral("edtHost"), QStringLiteral("localhost"));
@@ -99,24 +114,26 @@ QWidget* TDialog::BuildConnectionPage() {
   m_user = NewEdit(page, QStringLiteral("edtUser"), QStringLiteral("root"), 128);
   m_password = NewEdit(page, QStringLiteral("edtPassword"), QString(), 512);
   m_password->setEchoMode(QLineEdit::Password);
-  form->addRow(QStringLiteral("Friendly name"), m_name);
-  form->addRow(QStringLiteral("Hostname"), m_host);
-  form->addRow(QStringLiteral("Port"), m_port);
-  form->addRow(QStringLiteral("Databases"), m_databases);
-  auto* hint = new QLabel(QStringLiteral("Comma-separated list; leave empty to display all databases"), page);
+  form->addRow(NewLabel(page, QStringLiteral("lblName"), QStringLiteral("Friendly name")), m_name);
+  form->addRow(NewLabel(page, QStringLiteral("lblHost"), QStringLiteral("Hostname")), m_host);
+  form->addRow(NewLabel(page, QStringLiteral("lblPort"), QStringLiteral("Port")), m_port);
+  form->addRow(NewLabel(page, QStringLiteral("lblDatabases"), QStringLiteral("Databases")), m_databases);
+  auto* hint = NewLabel(page, QStringLiteral("lblDatabasesHint"),
+                        QStringLiteral("Comma-separated list; leave empty to display all databases"));
   hint->setWordWrap(true);
   form->addRow(QString(), hint);
-  form->addRow(QStringLiteral("Username"), m_user);
-  form->addRow(QStringLiteral("Password"), m_password);
+  form->addRow(NewLabel(page, QStringLiteral("lblUser"), QStringLiteral("Username")), m_user);
+  form->addRow(NewLabel(page, QStringLiteral("lblPassword"), QStringLiteral("Password")), m_password);
   return page;
 }
 
 QWidget* TDialog::BuildAdditionalPage() {
   auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsAdditional"));
   auto* layout = new QVBoxLayout(page);
   auto* form = new QFormLayout;
   m_timeout = NewEdit(page, QStringLiteral("edtTimeout"), QStringLiteral("30"), 3);
-  form->addRow(QStringLiteral("Timeout (Sec.)"), m_timeout);
+  form->addRow(NewLabel(page, QStringLiteral("lblTimeout"), QStringLiteral("Timeout (Sec.)")), m_timeout);
   layout->addLayout(form);
   m_compression = new QCheckBox(QStringLiteral("Use &compressed client/server protocol"), page);
   m_compression->setObjectName(QStringLiteral("chkCompression"));
@@ -143,7 +160,7 @@ QWidget* TDialog::BuildAdditionalPage() {
   layout->addWidget(m_noShutdown);
   auto* charsetForm = new QFormLayout;
   charsetForm->addRow(m_defaultCharset);
-  charsetForm->addRow(QStringLiteral("Character set"), m_charset);
+  charsetForm->addRow(NewLabel(page, QStringLiteral("lblCharset"), QStringLiteral("Character set")), m_charset);
   layout->addLayout(charsetForm);
   layout->addStretch(1);
   return page;
@@ -161,7 +178,7 @@ QLineEdit* TDialog::FileField(QWidget* page, const QString& name, QLayout* into,
   });
   row->addWidget(edit);
   row->addWidget(browse);
-  auto* caption = new QLabel(label, page);
+  auto* caption = NewLabel(page, QStringLiteral("lbl") + name.mid(3), label);
   static_cast<QFormLayout*>(into)->addRow(caption, row);
   m_sslWidgets << caption << edit << browse;
   return edit;
@@ -169,6 +186,7 @@ QLineEdit* TDialog::FileField(QWidget* page, const QString& name, QLayout* into,
 
 QWidget* TDialog::BuildSslPage() {
   auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsSSL"));
   auto* form = new QFormLayout(page);
   m_useSsl = new QCheckBox(QStringLiteral("Use SSL"), page);
   m_useSsl->setObjectName(QStringLiteral("chkSSL"));
@@ -177,7 +195,7 @@ QWidget* TDialog::BuildSslPage() {
   m_sslCert = FileField(page, QStringLiteral("edtClientCert"), form, QStringLiteral("Client certificate"));
   m_sslCA = FileField(page, QStringLiteral("edtCACert"), form, QStringLiteral("CA certificate"));
   m_sslCipher = NewEdit(page, QStringLiteral("edtCipher"));
-  auto* cipherLabel = new QLabel(QStringLiteral("Specified Chipher"), page);
+  auto* cipherLabel = NewLabel(page, QStringLiteral("lblCipher"), QStringLiteral("Specified Chipher"));
   form->addRow(cipherLabel, m_sslCipher);
   m_sslWidgets << cipherLabel << m_sslCipher;
   connect(m_useSsl, &QCheckBox::toggled, this, &TDialog::UpdateSslFields);
@@ -186,12 +204,16 @@ QWidget* TDialog::BuildSslPage() {
 
 QWidget* TDialog::BuildSshPage() {
   auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsSSH"));
   auto* form = new QFormLayout(page);
   m_useSsh = new QCheckBox(QStringLiteral("Secure connection to a remote MySQL server with SSH "), page);
   m_useSsh->setObjectName(QStringLiteral("chkSSH"));
   form->addRow(m_useSsh);
   auto addRow = [this, form, page](const QString& label, QWidget* field) {
-    auto* caption = new QLabel(label, page);
+    // Named after the field: "edtSSHHost" is captioned by "lblSSHHost".
+    QString name = field->objectName();
+    while (!name.isEmpty() && name.front().isLower()) name.remove(0, 1);
+    auto* caption = NewLabel(page, QStringLiteral("lbl") + name, label);
     form->addRow(caption, field);
     m_sshWidgets << caption << field;
     return caption;
@@ -200,10 +222,11 @@ QWidget* TDialog::BuildSshPage() {
   addRow(QStringLiteral("Host name or IP"), m_sshHost);
   m_sshPort = NewEdit(page, QStringLiteral("edtSSHPort"), QStringLiteral("0"), 5);
   auto* portRow = new QWidget(page);
+  portRow->setObjectName(QStringLiteral("pnlSSHPort"));
   auto* portLayout = new QHBoxLayout(portRow);
   portLayout->setContentsMargins(0, 0, 0, 0);
   portLayout->addWidget(m_sshPort);
-  portLayout->addWidget(new QLabel(QStringLiteral("(0 for default)"), portRow));
+  portLayout->addWidget(NewLabel(portRow, QStringLiteral("lblSSHPortDefault"), QStringLiteral("(0 for default)")));
   addRow(QStringLiteral("Port"), portRow);
   m_sshProtocol = new QComboBox(page);
   m_sshProtocol->setObjectName(QStringLiteral("cbSSHProtocol"));
@@ -314,4 +337,22 @@ TSessionProfile TDialog::Profile() const {
   p.tunnel = BuildTunnelArguments(ssh, QString::number(p.port));
   if (ssh.enabled && !ssh.keyFileMethod) p.sshPassword = ssh.passwordOrKeyFile;
   return p;
+}
+
+void TDialog::SetPasswordNotKeptNote(bool show) {
+  auto* note = findChild<QLabel*>(QStringLiteral("lblPasswordNotKept"));
+  if (!note && show) {
+    auto* form = qobject_cast<QFormLayout*>(m_password->parentWidget()->layout());
+    if (!form) return;
+    note = new QLabel(QStringLiteral("No secret store answers: passwords will not be kept, and connecting will ask "
+                                     "for them."),
+                      m_password->parentWidget());
+    note->setObjectName(QStringLiteral("lblPasswordNotKept"));
+    note->setWordWrap(true);
+    int row = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(m_password, &row, &role);
+    form->insertRow(row + 1, QString(), note);
+  }
+  if (note) note->setVisible(show);
 }

@@ -30,6 +30,9 @@ class TDialog final : public QDialog {
   TSessionProfile Profile() const;
   QString FriendlyName() const;
   TSshSettings SshSettings() const;
+  // Shows or hides, under the password, the note that passwords will not be kept
+  // (no secret store answers; connecting will ask for them).
+  void SetPasswordNotKeptNote(bool show);
 
   // The character sets offered, in order.
   static QStringList CharsetEntries();

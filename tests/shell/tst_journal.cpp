@@ -127,6 +127,8 @@ class TestJournal : public QObject {
 
   void failingLogWriteDoesNotEndTheCommand() {
     TForm1 w;
+    w.show();
+    DialogAnswerer answers;
     QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
     Settings().displayErrorDialogs = false;
     // A folder where the log file should be: the write fails, reporting goes on.
@@ -134,6 +136,7 @@ class TestJournal : public QObject {
     QVERIFY(!w.Client()->Execute("SELEC 1"));
     w.ReportSqlError("SELEC 1");
     QVERIFY(w.JournalLines().last().contains("syntax"));
+    QVERIFY(answers.boxes.isEmpty());
     QDir().rmdir(TDataFolders::ErrorLogFile());
   }
 

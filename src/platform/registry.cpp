@@ -1,0 +1,377 @@
+#include "registry.h"
+
+#include <QSettings>
+#include <algorithm>
+
+#include "data_folders.h"
+
+namespace {
+
+// Entry that keeps a key without values in existence. The escaped names of real values
+// never hold a "%" that is not followed by 25, 2F or 5C, so it cannot collide.
+const QString kKeyMarker = QStringLiteral("%key");
+
+QString Join(const QString& group, const QString& entry) {
+  return group.isEmpty() ? entry : group + QLatin1Char('/') + entry;
+}
+
+// Of the stored (escaped) names, the one that matches 'name': the exact spelling first,
+// else the first that matches without regard to letter case.
+QString FindStored(const QStringList& stored, const QString& name) {
+  QString folded;
+  for (const QString& s : stored) {
+    if (s == kKeyMarker) continue;
+    const QString plain = UnescapeRegistryName(s);
+    if (plain == name) return s;
+    if (folded.isEmpty() && plain.compare(name, Qt::CaseInsensitive) == 0) folded = s;
+  }
+  return folded;
+}
+
+bool LessCaseInsensitive(const QString& a, const QString& b) {
+  const int c = a.compare(b, Qt::CaseInsensitive);
+  return c != 0 ? c < 0 : a < b;
+}
+
+// The text of a stored value. The file holds text only, but QSettings hands back what
+// another QSettings of this process set (a number, a boolean) until it rereads the file.
+QString ValueText(const QVariant& value, bool* isText) {
+  *isText = true;
+  switch (value.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+      return value.toString();
+    case QMetaType::QStringList:
+      // A hand-written "a,b" comes back from QSettings as a list; it is still the text.
+      return value.toStringList().join(QLatin1Char(','));
+    default:
+      *isText = false;
+      return QString();
+  }
+}
+
+}  // namespace
+
+QString EscapeRegistryName(const QString& name) {
+  QString out;
+  out.reserve(name.size());
+  for (const QChar c : name) {
+    if (c == QLatin1Char('%'))
+      out += QLatin1String("%25");
+    else if (c == QLatin1Char('/'))
+      out += QLatin1String("%2F");
+    else if (c == QLatin1Char('\\'))
+      out += QLatin1String("%5C");
+    else
+      out += c;
+  }
+  return out;
+}
+
+QString UnescapeRegistryName(const QString& stored) {
+  QString out;
+  out.reserve(stored.size());
+  for (int i = 0; i < stored.size(); ++i) {
+    if (stored[i] == QLatin1Char('%') && i + 2 < stored.size()) {
+      const QStringView code = QStringView(stored).mid(i + 1, 2);
+      if (code.compare(QLatin1String("25"), Qt::CaseInsensitive) == 0) {
+        out += QLatin1Char('%');
+        i += 2;
+        continue;
+      }
+      if (code.compare(QLatin1String("2F"), Qt::CaseInsensitive) == 0) {
+        out += QLatin1Char('/');
+        i += 2;
+        continue;
+      }
+      if (code.compare(QLatin1String("5C"), Qt::CaseInsensitive) == 0) {
+        out += QLatin1Char('\\');
+        i += 2;
+        continue;
+      }
+    }
+    out += stored[i];
+  }
+  return out;
+}
+
+TRegistryKey TRegistryKey::FromPath(const QString& path) {
+  TRegistryKey key;
+  QString part;
+  for (const QChar c : path) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('/')) {
+      if (!part.isEmpty()) key.m_names << part;
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.isEmpty()) key.m_names << part;
+  return key;
+}
+
+TRegistryKey TRegistryKey::Child(const QString& name) const {
+  TRegistryKey key = *this;
+  key.m_names << name;
+  return key;
+}
+
+TRegistryKey TRegistryKey::Parent() const {
+  TRegistryKey key = *this;
+  if (!key.m_names.isEmpty()) key.m_names.removeLast();
+  return key;
+}
+
+bool TRegistryKey::IsValid() const {
+  return std::none_of(m_names.cbegin(), m_names.cend(), [](const QString& n) { return n.isEmpty(); });
+}
+
+QString TRegistryKey::Display() const { return QLatin1Char('\\') + m_names.join(QLatin1Char('\\')); }
+
+TRegistry::TRegistry(const QString& file)
+    : m_settings(std::make_unique<QSettings>(file.isEmpty() ? TDataFolders::RegistryFile() : file,
+                                             QSettings::IniFormat)) {}
+
+TRegistry::~TRegistry() = default;
+
+QString TRegistry::FileName() const { return m_settings->fileName(); }
+
+QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists) const {
+  QString group;
+  bool found = true;
+  for (const QString& name : key.Names()) {
+    QString stored;
+    if (found) {
+      if (!group.isEmpty()) m_settings->beginGroup(group);
+      stored = FindStored(m_settings->childGroups(), name);
+      if (!group.isEmpty()) m_settings->endGroup();
+    }
+    if (stored.isEmpty()) {
+      found = false;
+      stored = EscapeRegistryName(name);
+    }
+    group = Join(group, stored);
+  }
+  if (exists) *exists = found && (key.IsRoot() || GroupHasContent(group));
+  return group;
+}
+
+bool TRegistry::GroupHasContent(const QString& group) const {
+  m_settings->beginGroup(group);
+  const bool any = !m_settings->childKeys().isEmpty() || !m_settings->childGroups().isEmpty();
+  m_settings->endGroup();
+  return any;
+}
+
+QString TRegistry::EntryOf(const QString& group, const QString& name) const {
+  if (!group.isEmpty()) m_settings->beginGroup(group);
+  QString stored = FindStored(m_settings->childKeys(), name);
+  if (!group.isEmpty()) m_settings->endGroup();
+  return stored.isEmpty() ? EscapeRegistryName(name) : stored;
+}
+
+bool TRegistry::KeyExists(const TRegistryKey& key) const {
+  if (!key.IsValid()) return false;
+  bool exists = false;
+  GroupOf(key, &exists);
+  return exists;
+}
+
+QString TRegistry::StoredName(const TRegistryKey& key) const {
+  if (key.IsRoot() || !key.IsValid()) return key.Name();
+  bool exists = false;
+  const QString group = GroupOf(key, &exists);
+  return exists ? UnescapeRegistryName(group.section(QLatin1Char('/'), -1)) : key.Name();
+}
+
+QStringList TRegistry::SubKeys(const TRegistryKey& key) const {
+  if (!key.IsValid()) return {};
+  bool exists = false;
+  const QString group = GroupOf(key, &exists);
+  if (!exists) return {};
+  if (!group.isEmpty()) m_settings->beginGroup(group);
+  const QStringList stored = m_settings->childGroups();
+  if (!group.isEmpty()) m_settings->endGroup();
+  QStringList names;
+  names.reserve(stored.size());
+  for (const QString& s : stored) names << UnescapeRegistryName(s);
+  std::sort(names.begin(), names.end(), LessCaseInsensitive);
+  return names;
+}
+
+QStringList TRegistry::ValueNames(const TRegistryKey& key) const {
+  if (!key.IsValid()) return {};
+  bool exists = false;
+  const QString group = GroupOf(key, &exists);
+  if (!exists) return {};
+  if (!group.isEmpty()) m_settings->beginGroup(group);
+  const QStringList stored = m_settings->childKeys();
+  if (!group.isEmpty()) m_settings->endGroup();
+  QStringList names;
+  for (const QString& s : stored)
+    if (s != kKeyMarker) names << UnescapeRegistryName(s);
+  std::sort(names.begin(), names.end(), LessCaseInsensitive);
+  return names;
+}
+
+QVariant TRegistry::RawValue(const TRegistryKey& key, const QString& name, bool* found) const {
+  *found = false;
+  if (!key.IsValid() || name.isEmpty()) return {};
+  bool exists = false;
+  const QString group = GroupOf(key, &exists);
+  if (!exists) return {};
+  const QString entry = Join(group, EntryOf(group, name));
+  if (!m_settings->contains(entry)) return {};
+  *found = true;
+  return m_settings->value(entry);
+}
+
+bool TRegistry::ValueExists(const TRegistryKey& key, const QString& name) const {
+  bool found = false;
+  RawValue(key, name, &found);
+  return found;
+}
+
+QString TRegistry::ReadString(const TRegistryKey& key, const QString& name, const QString& fallback) const {
+  bool found = false;
+  const QVariant value = RawValue(key, name, &found);
+  bool isText = false;
+  const QString text = found ? ValueText(value, &isText) : QString();
+  return isText ? text : fallback;
+}
+
+int TRegistry::ReadInteger(const TRegistryKey& key, const QString& name, int fallback) const {
+  bool found = false;
+  const QVariant value = RawValue(key, name, &found);
+  bool isText = false;
+  const QString text = found ? ValueText(value, &isText) : QString();
+  if (!isText) return fallback;
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok, 10);
+  return ok ? n : fallback;
+}
+
+bool TRegistry::ReadBool(const TRegistryKey& key, const QString& name, bool fallback) const {
+  bool found = false;
+  const QVariant value = RawValue(key, name, &found);
+  bool isText = false;
+  const QString text = found ? ValueText(value, &isText).trimmed() : QString();
+  if (!isText) return fallback;
+  bool ok = false;
+  const int n = text.toInt(&ok, 10);
+  if (ok) return n != 0;
+  // QSettings itself writes booleans as words; such a file is still understood.
+  if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+  if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+  return fallback;
+}
+
+TRegistryStatus TRegistry::Flush(const QString& what) {
+  m_settings->sync();
+  if (m_settings->status() == QSettings::NoError) return {};
+  return {false, QStringLiteral("Cannot %1 in %2").arg(what, m_settings->fileName())};
+}
+
+void TRegistry::MarkKeyIfEmpty(const QString& group) {
+  if (group.isEmpty() || GroupHasContent(group)) return;
+  m_settings->setValue(Join(group, kKeyMarker), QString());
+}
+
+TRegistryStatus TRegistry::CreateKey(const TRegistryKey& key) {
+  if (!key.IsValid()) return {false, QStringLiteral("A key name cannot be empty")};
+  bool exists = false;
+  const QString group = GroupOf(key, &exists);
+  if (exists) return {};
+  MarkKeyIfEmpty(group);
+  return Flush(QStringLiteral("create the key %1").arg(key.Display()));
+}
+
+TRegistryStatus TRegistry::WriteString(const TRegistryKey& key, const QString& name, const QString& value) {
+  return WriteValues(key, {TRegistryValue::String(name, value)});
+}
+
+TRegistryStatus TRegistry::WriteInteger(const TRegistryKey& key, const QString& name, int value) {
+  return WriteValues(key, {TRegistryValue::Integer(name, value)});
+}
+
+TRegistryStatus TRegistry::WriteBool(const TRegistryKey& key, const QString& name, bool value) {
+  return WriteValues(key, {TRegistryValue::Boolean(name, value)});
+}
+
+TRegistryStatus TRegistry::WriteValues(const TRegistryKey& key, const QList<TRegistryValue>& values, bool replaceKey) {
+  if (!key.IsValid() || key.IsRoot()) return {false, QStringLiteral("A key name cannot be empty")};
+  for (const TRegistryValue& v : values)
+    if (v.name.isEmpty()) return {false, QStringLiteral("A value name cannot be empty")};
+  bool exists = false;
+  const QString group = GroupOf(key, &exists);
+  if (replaceKey && exists) m_settings->remove(group);
+  for (const TRegistryValue& v : values) {
+    const QString entry = Join(group, replaceKey ? EscapeRegistryName(v.name) : EntryOf(group, v.name));
+    switch (v.type) {
+      case TRegistryValue::Type::String:
+        m_settings->setValue(entry, v.text);
+        break;
+      case TRegistryValue::Type::Integer:
+      case TRegistryValue::Type::Boolean:
+        m_settings->setValue(entry, QString::number(v.number));
+        break;
+    }
+  }
+  if (!values.isEmpty()) m_settings->remove(Join(group, kKeyMarker));
+  MarkKeyIfEmpty(group);
+  return Flush(QStringLiteral("write to the key %1").arg(key.Display()));
+}
+
+TRegistryStatus TRegistry::DeleteValue(const TRegistryKey& key, const QString& name) {
+  if (!key.IsValid() || name.isEmpty()) return {};
+  bool exists = false;
+  const QString group = GroupOf(key, &exists);
+  if (!exists) return {};
+  const QString entry = Join(group, EntryOf(group, name));
+  if (!m_settings->contains(entry)) return {};
+  m_settings->remove(entry);
+  // Like the registry, a key outlives its last value.
+  MarkKeyIfEmpty(group);
+  return Flush(QStringLiteral("delete a value of the key %1").arg(key.Display()));
+}
+
+TRegistryStatus TRegistry::DeleteKey(const TRegistryKey& key) {
+  if (!key.IsValid() || key.IsRoot()) return {};
+  bool exists = false;
+  const QString group = GroupOf(key, &exists);
+  if (!exists) return {};
+  m_settings->remove(group);
+  MarkKeyIfEmpty(group.section(QLatin1Char('/'), 0, -2));
+  return Flush(QStringLiteral("delete the key %1").arg(key.Display()));
+}
+
+TRegistryStatus TRegistry::RenameKey(const TRegistryKey& key, const QString& newName) {
+  if (!key.IsValid() || key.IsRoot() || newName.isEmpty())
+    return {false, QStringLiteral("A key name cannot be empty")};
+  bool exists = false;
+  const QString oldGroup = GroupOf(key, &exists);
+  if (!exists) return {false, QStringLiteral("The key %1 does not exist").arg(key.Display())};
+  const TRegistryKey target = key.Parent().Child(newName);
+  bool targetExists = false;
+  const QString targetGroup = GroupOf(target, &targetExists);
+  if (targetExists && targetGroup != oldGroup)
+    return {false, QStringLiteral("The key %1 already exists").arg(target.Display())};
+  const QString parentGroup = oldGroup.section(QLatin1Char('/'), 0, -2);
+  const QString newGroup = Join(parentGroup, EscapeRegistryName(newName));
+  if (newGroup == oldGroup) return {};
+
+  m_settings->beginGroup(oldGroup);
+  const QStringList entries = m_settings->allKeys();
+  m_settings->endGroup();
+  for (const QString& entry : entries)
+    m_settings->setValue(Join(newGroup, entry), m_settings->value(Join(oldGroup, entry)));
+  // The new key is on disk before the old one goes: a failure in between leaves both.
+  TRegistryStatus status = Flush(QStringLiteral("write the key %1").arg(target.Display()));
+  if (!status) return status;
+  m_settings->remove(oldGroup);
+  return Flush(QStringLiteral("delete the key %1").arg(key.Display()));
+}

@@ -1,0 +1,147 @@
+#include "export_dialog.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "result_data.h"
+
+namespace {
+
+// Results below this many rows are written without a progress window.
+constexpr qint64 kProgressFromRows = 20000;
+
+}  // namespace
+
+TExportDialog::TExportDialog(std::shared_ptr<const TResultData> data, QWidget* parent)
+    : QDialog(parent), m_data(std::move(data)) {
+  setObjectName(QStringLiteral("TExportDialog"));
+  setWindowTitle(QStringLiteral("Export data view"));
+  auto* layout = new QVBoxLayout(this);
+
+  m_formats = new QListWidget(this);
+  m_formats->setObjectName(QStringLiteral("Formats"));
+  for (const TExportFormatInfo& info : ExportFormats()) {
+    auto* item = new QListWidgetItem(info.name, m_formats);
+    item->setData(Qt::UserRole, static_cast<int>(info.format));
+  }
+  layout->addWidget(m_formats);
+
+  auto* form = new QFormLayout;
+  auto* pathRow = new QHBoxLayout;
+  m_path = new QLineEdit(this);
+  m_path->setObjectName(QStringLiteral("FileName"));
+  auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
+  pathRow->addWidget(m_path, 1);
+  pathRow->addWidget(browse);
+  form->addRow(QStringLiteral("&File:"), pathRow);
+  layout->addLayout(form);
+
+  m_headerRow = new QCheckBox(QStringLiteral("&Header row (column names)"), this);
+  m_headerRow->setChecked(true);
+  m_exportDate = new QCheckBox(QStringLiteral("Export &date"), this);
+  m_exportDate->setChecked(true);
+  layout->addWidget(m_headerRow);
+  layout->addWidget(m_exportDate);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TExportDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &TExportDialog::reject);
+  connect(browse, &QPushButton::clicked, this, &TExportDialog::Browse);
+
+  m_path->setText(QDir::home().filePath(QStringLiteral("result.") + ExportFormatInfo(kPreselectedExportFormat).suffix));
+  SetFormat(kPreselectedExportFormat);
+  connect(m_formats, &QListWidget::currentRowChanged, this, &TExportDialog::FormatChanged);
+}
+
+TExportFormat TExportDialog::Format() const {
+  const QListWidgetItem* item = m_formats->currentItem();
+  return item ? static_cast<TExportFormat>(item->data(Qt::UserRole).toInt()) : kPreselectedExportFormat;
+}
+
+void TExportDialog::SetFormat(TExportFormat format) {
+  for (int i = 0; i < m_formats->count(); ++i)
+    if (m_formats->item(i)->data(Qt::UserRole).toInt() == static_cast<int>(format)) m_formats->setCurrentRow(i);
+}
+
+QString TExportDialog::Path() const { return m_path->text().trimmed(); }
+void TExportDialog::SetPath(const QString& path) { m_path->setText(path); }
+
+TExportOptions TExportDialog::Options() const {
+  TExportOptions options;
+  options.headerRow = m_headerRow->isChecked();
+  options.exportDate = m_exportDate->isChecked();
+  return options;
+}
+
+void TExportDialog::FormatChanged() {
+  // A file name that ends in one of the formats' suffixes follows the new format.
+  const QString path = Path();
+  const QFileInfo info(path);
+  for (const TExportFormatInfo& f : ExportFormats()) {
+    if (info.suffix().compare(f.suffix, Qt::CaseInsensitive) == 0) {
+      m_path->setText(path.left(path.size() - f.suffix.size()) + ExportFormatInfo(Format()).suffix);
+      return;
+    }
+  }
+}
+
+void TExportDialog::Browse() {
+  const TExportFormatInfo& f = ExportFormatInfo(Format());
+  const QString filter = QStringLiteral("%1 (*.%2);;All files (*)").arg(f.name, f.suffix);
+  const QString path = QFileDialog::getSaveFileName(this, windowTitle(), Path(), filter);
+  if (!path.isEmpty()) m_path->setText(path);
+}
+
+TExportOutcome TExportDialog::Export() {
+  m_outcome = TExportOutcome();
+  const QString path = Path();
+  if (path.isEmpty()) {
+    m_outcome.error = QStringLiteral("Choose the file to write.");
+    return m_outcome;
+  }
+  if (!m_data) {
+    m_outcome.error = QStringLiteral("This page holds no result to export.");
+    return m_outcome;
+  }
+  std::unique_ptr<QProgressDialog> progress;
+  TExportProgress onProgress;
+  if (m_data->RowCount() >= kProgressFromRows) {
+    progress = std::make_unique<QProgressDialog>(QStringLiteral("Exporting %1 rows...").arg(m_data->RowCount()),
+                                                 QStringLiteral("Cancel"), 0, 1000, this);
+    progress->setWindowTitle(windowTitle());
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(300);
+    QProgressDialog* p = progress.get();
+    onProgress = [p](qint64 done, qint64 rows) {
+      p->setValue(rows > 0 ? static_cast<int>(done * 1000 / rows) : 1000);
+      QCoreApplication::processEvents();
+      return !p->wasCanceled();
+    };
+  }
+  m_outcome = ExportResult(*m_data, Format(), path, Options(), onProgress);
+  return m_outcome;
+}
+
+void TExportDialog::accept() {
+  const TExportOutcome outcome = Export();
+  if (outcome.cancelled) return;  // the dialog stays, the old file too
+  if (!outcome.ok) {
+    QMessageBox::warning(this, windowTitle(), outcome.error);
+    return;
+  }
+  if (!outcome.notes.isEmpty()) QMessageBox::information(this, windowTitle(), outcome.notes.join(QLatin1Char('\n')));
+  QDialog::accept();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "result_export.h"
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class TResultData;
+
+// "Export data view": the user picks a format (RTF first), the target file, and whether
+// the header row and the export date go in; OK writes the file with a progress window
+// on large results and reports a file error here, leaving the dialog open to try
+// another place. Modal, made for one "Save result" and freed after it.
+class TExportDialog final : public QDialog {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TExportDialog)
+
+ public:
+  TExportDialog(std::shared_ptr<const TResultData> data, QWidget* parent = nullptr);
+
+  TExportFormat Format() const;
+  void SetFormat(TExportFormat format);
+  QString Path() const;
+  void SetPath(const QString& path);
+  TExportOptions Options() const;
+
+  // Writes the file with the current choices; the outcome of the last try.
+  TExportOutcome Export();
+  const TExportOutcome& LastOutcome() const { return m_outcome; }
+
+ public slots:
+  void accept() override;
+
+ private:
+  void Browse();
+  void FormatChanged();
+
+  std::shared_ptr<const TResultData> m_data;
+  QListWidget* m_formats = nullptr;
+  QLineEdit* m_path = nullptr;
+  QCheckBox* m_headerRow = nullptr;
+  QCheckBox* m_exportDate = nullptr;
+  TExportOutcome m_outcome;
+};

@@ -1,0 +1,69 @@
+#include "history_commands.h"
+
+#include <QAction>
+
+#include "history_box.h"
+#include "sql_editor.h"
+
+TSqlHistoryCommands::TSqlHistoryCommands(const QString& fileName, QsciScintilla* editor, TSqlHistoryBox* box,
+                                         QAction* prior, QAction* next, QObject* parent)
+    : QObject(parent), m_history(fileName), m_editor(editor), m_box(box), m_prior(prior), m_next(next) {
+  if (box) connect(box, &QComboBox::activated, this, &TSqlHistoryCommands::Choose);
+}
+
+void TSqlHistoryCommands::SetConnected(bool connected) {
+  m_connected = connected;
+  UpdateActions();
+}
+
+void TSqlHistoryCommands::Start() {
+  QString error;
+  if (!m_history.Load(&error)) emit Failed(error);
+  if (m_box) m_box->SetEntries(m_history.Entries(), m_history.Position());
+  if (m_history.Count() > 0 && m_editor) ReplaceEditorText(m_editor, m_history.CurrentText());
+  UpdateActions();
+}
+
+void TSqlHistoryCommands::AddToHistory() {
+  if (m_editor) AddText(EditorText(m_editor));
+}
+
+void TSqlHistoryCommands::AddText(const QString& editorText) {
+  QString error;
+  if (m_history.Add(editorText, &error) != TSqlHistory::TAddResult::Added) return;
+  if (m_box) m_box->SetEntries(m_history.Entries(), m_history.Position());
+  UpdateActions();
+  if (!error.isEmpty()) emit Failed(error);
+}
+
+void TSqlHistoryCommands::Previous() {
+  if (m_history.Previous()) ShowCurrent();
+}
+
+void TSqlHistoryCommands::Next() {
+  if (m_history.Next()) ShowCurrent();
+}
+
+void TSqlHistoryCommands::Choose(int index) {
+  if (m_history.SetPosition(index)) ShowCurrent();
+}
+
+void TSqlHistoryCommands::Clear() {
+  QString error;
+  const bool saved = m_history.Clear(&error);
+  if (m_box) m_box->SetEntries(m_history.Entries(), m_history.Position());
+  UpdateActions();
+  if (!saved) emit Failed(error);
+}
+
+void TSqlHistoryCommands::ShowCurrent() {
+  if (m_box) m_box->SetEntries(m_history.Entries(), m_history.Position());
+  // Replaced without asking; Undo in the editor brings the old text back.
+  if (m_editor) ReplaceEditorText(m_editor, m_history.CurrentText());
+  UpdateActions();
+}
+
+void TSqlHistoryCommands::UpdateActions() {
+  if (m_prior) m_prior->setEnabled(m_connected && m_history.CanPrevious());
+  if (m_next) m_next->setEnabled(m_connected && m_history.CanNext());
+}

@@ -1,0 +1,204 @@
+#include "result_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "mysql_client.h"
+
+namespace {
+
+// Rows are packed into blocks of this size; a larger row gets a block of its own.
+constexpr size_t kBlockSize = size_t{4} << 20;
+
+// Cell prefix: the value's length + 1 as an unsigned LEB128 number; 0 is NULL.
+inline size_t PrefixSize(quint64 v) {
+  size_t n = 1;
+  while (v >= 0x80) {
+    v >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+inline char* PutPrefix(char* p, quint64 v) {
+  while (v >= 0x80) {
+    *p++ = static_cast<char>((v & 0x7F) | 0x80);
+    v >>= 7;
+  }
+  *p++ = static_cast<char>(v);
+  return p;
+}
+
+inline const char* GetPrefix(const char* p, quint64* v) {
+  quint64 value = 0;
+  int shift = 0;
+  for (;;) {
+    const auto byte = static_cast<unsigned char>(*p++);
+    value |= static_cast<quint64>(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) break;
+    shift += 7;
+  }
+  *v = value;
+  return p;
+}
+
+}  // namespace
+
+bool TResultColumn::ShownAsBlob() const {
+  return (flags & TColumnFlag::Blob) && (flags & TColumnFlag::Binary);
+}
+
+bool TResultColumn::IsNumeric() const { return flags & TColumnFlag::Numeric; }
+
+const QString& TResultData::BlobText() {
+  static const QString text = QStringLiteral("[BLOB]");
+  return text;
+}
+
+std::unique_ptr<TResultData> TResultData::Read(TMysqlResult& result) {
+  auto data = std::make_unique<TResultData>();
+  const int columns = result.ColumnCount();
+  data->m_columns.reserve(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    const TMysqlColumn& col = result.Column(c);
+    data->m_columns.push_back({col.name, col.typeCode, col.flags, col.charsetNr});
+  }
+  if (result.IsStored()) data->m_rows.reserve(static_cast<size_t>(result.RowCount()));
+  std::vector<unsigned long> lengths(static_cast<size_t>(columns));
+  for (; !result.Eof(); result.Next()) {
+    size_t need = 0;
+    qint64 lineBytes = columns;  // the tabs
+    for (int c = 0; c < columns; ++c) {
+      const unsigned long length = result.Data(c) ? result.Length(c) : 0;
+      lengths[static_cast<size_t>(c)] = length;
+      need += PrefixSize(result.Data(c) ? quint64{length} + 1 : 0) + length;
+      lineBytes += data->m_columns[static_cast<size_t>(c)].ShownAsBlob() ? 6 : static_cast<qint64>(length);
+    }
+    char* p = data->Reserve(need);
+    data->m_rows.push_back(p);
+    for (int c = 0; c < columns; ++c) {
+      const char* value = result.Data(c);
+      const unsigned long length = lengths[static_cast<size_t>(c)];
+      p = PutPrefix(p, value ? quint64{length} + 1 : 0);
+      if (length) {
+        std::memcpy(p, value, length);
+        p += length;
+      }
+    }
+    data->m_valueBytes += static_cast<qint64>(need);
+    data->m_longestLineBytes = std::max(data->m_longestLineBytes, lineBytes);
+  }
+  return data;
+}
+
+void TResultData::AddColumn(const TResultColumn& column) { m_columns.push_back(column); }
+
+void TResultData::AddRow(const std::vector<std::optional<QByteArray>>& cells) {
+  const int columns = ColumnCount();
+  size_t need = 0;
+  qint64 lineBytes = columns;
+  for (int c = 0; c < columns; ++c) {
+    const auto& cell = c < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(c)] : std::nullopt;
+    const size_t length = cell ? static_cast<size_t>(cell->size()) : 0;
+    need += PrefixSize(cell ? length + 1 : 0) + length;
+    lineBytes += Column(c).ShownAsBlob() ? 6 : static_cast<qint64>(length);
+  }
+  char* p = Reserve(need);
+  m_rows.push_back(p);
+  for (int c = 0; c < columns; ++c) {
+    const auto& cell = c < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(c)] : std::nullopt;
+    p = PutPrefix(p, cell ? static_cast<quint64>(cell->size()) + 1 : 0);
+    if (cell && !cell->isEmpty()) {
+      std::memcpy(p, cell->constData(), static_cast<size_t>(cell->size()));
+      p += cell->size();
+    }
+  }
+  m_valueBytes += static_cast<qint64>(need);
+  m_longestLineBytes = std::max(m_longestLineBytes, lineBytes);
+}
+
+char* TResultData::Reserve(size_t size) {
+  if (size > m_freeSize) {
+    const size_t blockSize = std::max(size, kBlockSize);
+    // The block is not filled in: pages the rows never reach cost no memory.
+    m_blocks.emplace_back(new char[blockSize]);
+    m_free = m_blocks.back().get();
+    m_freeSize = blockSize;
+  }
+  char* p = m_free;
+  m_free += size;
+  m_freeSize -= size;
+  return p;
+}
+
+const char* TResultData::CellStart(qint64 row, int column, quint64* prefix) const {
+  const char* p = m_rows[static_cast<size_t>(row)];
+  for (int c = 0;; ++c) {
+    p = GetPrefix(p, prefix);
+    if (c == column) return p;
+    if (*prefix) p += *prefix - 1;
+  }
+}
+
+TResultData::Cell TResultData::At(qint64 row, int column) const {
+  if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount()) return {};
+  quint64 prefix = 0;
+  const char* p = CellStart(row, column, &prefix);
+  if (!prefix) return {};
+  return {p, static_cast<qsizetype>(prefix - 1)};
+}
+
+void TResultData::RowCells(qint64 row, std::vector<Cell>* out) const {
+  out->assign(static_cast<size_t>(ColumnCount()), Cell());
+  if (row < 0 || row >= RowCount()) return;
+  const char* p = m_rows[static_cast<size_t>(row)];
+  for (Cell& cell : *out) {
+    quint64 prefix = 0;
+    p = GetPrefix(p, &prefix);
+    if (prefix) {
+      cell = {p, static_cast<qsizetype>(prefix - 1)};
+      p += prefix - 1;
+    }
+  }
+}
+
+QString TResultData::Value(qint64 row, int column) const {
+  const Cell cell = At(row, column);
+  if (cell.IsNull()) return QString();
+  if (cell.size == 0) return QStringLiteral("");  // empty, not NULL
+  return QString::fromUtf8(cell.data, cell.size);
+}
+
+QString TResultData::Shown(qint64 row, int column) const {
+  if (column >= 0 && column < ColumnCount() && Column(column).ShownAsBlob()) return BlobText();
+  const Cell cell = At(row, column);
+  return cell.IsNull() ? QStringLiteral("") : QString::fromUtf8(cell.data, cell.size);
+}
+
+QString TResultData::TextLine(qint64 row, qsizetype maxChars) const {
+  QString line;
+  if (row < 0 || row >= RowCount()) return line;
+  const char* p = m_rows[static_cast<size_t>(row)];
+  for (int c = 0; c < ColumnCount(); ++c) {
+    quint64 prefix = 0;
+    p = GetPrefix(p, &prefix);
+    const qsizetype size = prefix ? static_cast<qsizetype>(prefix - 1) : 0;
+    if (Column(c).ShownAsBlob()) {
+      line += BlobText();
+    } else if (maxChars < 0) {
+      line += QString::fromUtf8(p, size);
+    } else {
+      // A character takes at most four bytes: this many bytes give enough characters,
+      // and a sequence cut at the end lands beyond maxChars.
+      const qsizetype need = std::max<qsizetype>(0, maxChars - line.size());
+      line += QString::fromUtf8(p, std::min(size, need * 4 + 4));
+    }
+    line += QLatin1Char('\t');
+    p += size;
+    if (maxChars >= 0 && line.size() >= maxChars) {
+      line.truncate(maxChars);
+      break;
+    }
+  }
+  return line;
+}

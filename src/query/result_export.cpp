@@ -1,0 +1,714 @@
+#include "result_export.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <xlsxwriter.h>
+
+#include "result_data.h"
+
+namespace {
+
+using Cell = TResultData::Cell;
+
+constexpr qsizetype kFlushBytes = 1 << 20;
+constexpr qint64 kProgressRows = 1024;
+constexpr int kTextColumnMax = 255;
+constexpr int kSampleRows = 1000;
+constexpr qint64 kXlsxRowsPerSheet = LXW_ROW_MAX - 1;  // under each sheet's header row
+constexpr qsizetype kXlsxStringMax = 32767;
+
+// Buffered writing to the target; remembers a failed write.
+class TSink {
+ public:
+  explicit TSink(QIODevice* device) : m_device(device) { m_buffer.reserve(kFlushBytes + 4096); }
+  void Add(const char* data, qsizetype size) {
+    m_buffer.append(data, size);
+    if (m_buffer.size() >= kFlushBytes) Flush();
+  }
+  void Add(const QByteArray& bytes) { Add(bytes.constData(), bytes.size()); }
+  void Add(const QString& text) { Add(text.toUtf8()); }
+  void Add(char c) {
+    m_buffer.append(c);
+    if (m_buffer.size() >= kFlushBytes) Flush();
+  }
+  void Add(const char* text) { Add(text, qsizetype(qstrlen(text))); }
+  void Flush() {
+    if (m_buffer.isEmpty()) return;
+    if (!m_failed && m_device->write(m_buffer) != m_buffer.size()) m_failed = true;
+    m_buffer.clear();
+  }
+  bool Failed() const { return m_failed; }
+
+ private:
+  QIODevice* m_device;
+  QByteArray m_buffer;
+  bool m_failed = false;
+};
+
+// Asks the progress callback every kProgressRows rows; false once it cancels.
+class TTicker {
+ public:
+  TTicker(const TExportProgress& progress, qint64 rows) : m_progress(progress), m_rows(rows) {}
+  bool Row(qint64 done) {
+    if (!m_progress || done % kProgressRows != 0) return true;
+    return m_progress(done, m_rows);
+  }
+  bool Done() { return !m_progress || m_progress(m_rows, m_rows); }
+
+ private:
+  const TExportProgress& m_progress;
+  qint64 m_rows;
+};
+
+QString DateText(const TExportOptions& options) {
+  return QStringLiteral("Exported ") + QLocale().toString(options.date, QLocale::ShortFormat);
+}
+
+// The cell as the grid shows it, as bytes: "[BLOB]" for blob columns, nothing for NULL.
+QByteArray ShownBytes(const TResultData& data, int column, const Cell& cell) {
+  if (data.Column(column).ShownAsBlob()) return QByteArrayLiteral("[BLOB]");
+  return cell.IsNull() ? QByteArray() : QByteArray::fromRawData(cell.data, cell.size);
+}
+
+QString ShownText(const TResultData& data, int column, const Cell& cell) {
+  if (data.Column(column).ShownAsBlob()) return TResultData::BlobText();
+  return cell.IsNull() ? QString() : QString::fromUtf8(cell.data, cell.size);
+}
+
+// Characters of UTF-8 bytes (continuation bytes not counted).
+qsizetype CharCount(const QByteArray& bytes) {
+  qsizetype n = 0;
+  for (const char c : bytes) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// A number a double holds exactly as written: at most 15 significant digits.
+bool ExactNumber(const QByteArray& text, double* value) {
+  if (text.isEmpty() || text.size() > 40) return false;
+  int digits = 0;
+  bool leading = true;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (c != '0') leading = false;
+      if (!leading) ++digits;
+    } else if (c == 'e' || c == 'E') {
+      break;
+    } else if (c != '-' && c != '+' && c != '.') {
+      return false;
+    }
+  }
+  if (digits > 15) return false;
+  bool ok = false;
+  *value = text.toDouble(&ok);
+  return ok && std::isfinite(*value);
+}
+
+// --- CSV and TSV ---------------------------------------------------------------------
+
+void PutDelimited(TSink& out, const QByteArray& field, bool null, char separator) {
+  if (null) return;
+  if (field.isEmpty()) {
+    out.Add("\"\"");
+    return;
+  }
+  const char* p = field.constData();
+  const qsizetype n = field.size();
+  bool quote = false;
+  for (qsizetype i = 0; i < n && !quote; ++i) {
+    const char c = p[i];
+    quote = c == separator || c == '"' || c == '\n' || c == '\r';
+  }
+  if (!quote) {
+    out.Add(p, n);
+    return;
+  }
+  out.Add('"');
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    if (p[i] == '"') {
+      out.Add(p + start, i + 1 - start);
+      out.Add('"');
+      start = i + 1;
+    }
+  }
+  out.Add(p + start, n - start);
+  out.Add('"');
+}
+
+bool WriteDelimited(const TResultData& data, TSink& out, const TExportOptions& options, TTicker& tick,
+                    char separator) {
+  const int columns = data.ColumnCount();
+  if (options.headerRow) {
+    for (int c = 0; c < columns; ++c) {
+      if (c) out.Add(separator);
+      PutDelimited(out, data.Column(c).name.toUtf8(), false, separator);
+    }
+    out.Add("\r\n");
+  }
+  std::vector<Cell> cells;
+  for (qint64 r = 0; r < data.RowCount(); ++r) {
+    if (!tick.Row(r)) return false;
+    data.RowCells(r, &cells);
+    for (int c = 0; c < columns; ++c) {
+      if (c) out.Add(separator);
+      const bool blob = data.Column(c).ShownAsBlob();
+      PutDelimited(out, ShownBytes(data, c, cells[size_t(c)]), !blob && cells[size_t(c)].IsNull(), separator);
+    }
+    out.Add("\r\n");
+  }
+  return tick.Done();
+}
+
+// --- Text ----------------------------------------------------------------------------
+
+QByteArray OneLine(QByteArray bytes) {
+  for (char& c : bytes)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return bytes;
+}
+
+void PutPadded(TSink& out, const QByteArray& text, int width, bool right) {
+  const qsizetype pad = std::max<qsizetype>(0, width - CharCount(text));
+  if (right) out.Add(QByteArray(pad, ' '));
+  out.Add(text);
+  if (!right) out.Add(QByteArray(pad, ' '));
+}
+
+bool WriteText(const TResultData& data, TSink& out, const TExportOptions& options, TTicker& tick) {
+  const int columns = data.ColumnCount();
+  std::vector<int> widths(size_t(columns), 1);
+  if (options.headerRow)
+    for (int c = 0; c < columns; ++c) widths[size_t(c)] = int(std::min<qsizetype>(data.Column(c).name.size(), kTextColumnMax));
+  std::vector<Cell> cells;
+  for (qint64 r = 0; r < data.RowCount(); ++r) {
+    data.RowCells(r, &cells);
+    for (int c = 0; c < columns; ++c) {
+      int& w = widths[size_t(c)];
+      if (w >= kTextColumnMax) continue;
+      w = int(std::min<qsizetype>(std::max<qsizetype>(w, CharCount(ShownBytes(data, c, cells[size_t(c)]))), kTextColumnMax));
+    }
+  }
+  if (!options.title.isEmpty()) {
+    out.Add(options.title);
+    out.Add("\r\n\r\n");
+  }
+  if (options.headerRow) {
+    for (int c = 0; c < columns; ++c) {
+      if (c) out.Add("  ");
+      PutPadded(out, OneLine(data.Column(c).name.toUtf8()), widths[size_t(c)], data.Column(c).IsNumeric());
+    }
+    out.Add("\r\n");
+    for (int c = 0; c < columns; ++c) {
+      if (c) out.Add("  ");
+      out.Add(QByteArray(widths[size_t(c)], '-'));
+    }
+    out.Add("\r\n");
+  }
+  for (qint64 r = 0; r < data.RowCount(); ++r) {
+    if (!tick.Row(r)) return false;
+    data.RowCells(r, &cells);
+    for (int c = 0; c < columns; ++c) {
+      if (c) out.Add("  ");
+      PutPadded(out, OneLine(ShownBytes(data, c, cells[size_t(c)])), widths[size_t(c)], data.Column(c).IsNumeric());
+    }
+    out.Add("\r\n");
+  }
+  if (options.exportDate) {
+    out.Add("\r\n");
+    out.Add(DateText(options));
+    out.Add("\r\n");
+  }
+  return tick.Done();
+}
+
+// --- HTML and Word -------------------------------------------------------------------
+
+QString XmlEscaped(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 16);
+  for (const QChar ch : text) {
+    const char16_t u = ch.unicode();
+    switch (u) {
+      case '&': out += QLatin1String("&amp;"); break;
+      case '<': out += QLatin1String("&lt;"); break;
+      case '>': out += QLatin1String("&gt;"); break;
+      case '"': out += QLatin1String("&quot;"); break;
+      case '\t': case '\n': out += ch; break;
+      case '\r': out += QLatin1String("&#13;"); break;  // a raw one would be read as a line feed
+      default:
+        // XML cannot carry the other control characters: their pictures stand in.
+        if (u < 0x20) out += QChar(0x2400 + u);
+        else if (u == 0xFFFE || u == 0xFFFF) out += QChar(0xFFFD);
+        else out += ch;
+    }
+  }
+  return out;
+}
+
+bool WriteHtml(const TResultData& data, TSink& out, const TExportOptions& options, TTicker& tick, bool word) {
+  const int columns = data.ColumnCount();
+  out.Add("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
+  if (word) {
+    out.Add("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+            "xmlns:w=\"urn:schemas-microsoft-com:office:word\">\r\n<head>\r\n"
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>\r\n"
+            "<meta name=\"ProgId\" content=\"Word.Document\"/>\r\n");
+  } else {
+    out.Add("<!DOCTYPE html>\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head>\r\n"
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>\r\n");
+  }
+  out.Add("<title>");
+  out.Add(XmlEscaped(options.title));
+  out.Add("</title>\r\n<style type=\"text/css\">\r\n"
+          "table { border-collapse: collapse; font-family: sans-serif; font-size: 10pt; }\r\n"
+          "th, td { border: 1px solid #999; padding: 2px 6px; white-space: pre-wrap; vertical-align: top; }\r\n"
+          "th { background: #ddd; text-align: left; }\r\n"
+          ".num { text-align: right; }\r\n"
+          "</style>\r\n</head>\r\n<body>\r\n");
+  if (!options.title.isEmpty()) {
+    out.Add("<h3>");
+    out.Add(XmlEscaped(options.title));
+    out.Add("</h3>\r\n");
+  }
+  out.Add("<table>\r\n");
+  if (options.headerRow) {
+    out.Add("<thead><tr>");
+    for (int c = 0; c < columns; ++c) {
+      out.Add(data.Column(c).IsNumeric() ? "<th class=\"num\">" : "<th>");
+      out.Add(XmlEscaped(data.Column(c).name));
+      out.Add("</th>");
+    }
+    out.Add("</tr></thead>\r\n");
+  }
+  out.Add("<tbody>\r\n");
+  std::vector<Cell> cells;
+  for (qint64 r = 0; r < data.RowCount(); ++r) {
+    if (!tick.Row(r)) return false;
+    data.RowCells(r, &cells);
+    out.Add("<tr>");
+    for (int c = 0; c < columns; ++c) {
+      out.Add(data.Column(c).IsNumeric() ? "<td class=\"num\">" : "<td>");
+      out.Add(XmlEscaped(ShownText(data, c, cells[size_t(c)])));
+      out.Add("</td>");
+    }
+    out.Add("</tr>\r\n");
+  }
+  out.Add("</tbody>\r\n</table>\r\n");
+  if (options.exportDate) {
+    out.Add("<p>");
+    out.Add(XmlEscaped(DateText(options)));
+    out.Add("</p>\r\n");
+  }
+  out.Add("</body>\r\n</html>\r\n");
+  return tick.Done();
+}
+
+// --- RTF -----------------------------------------------------------------------------
+
+QByteArray RtfEscaped(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size() + 8);
+  for (const QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u == '\\' || u == '{' || u == '}') {
+      out += '\\';
+      out += char(u);
+    } else if (u == '\n') {
+      out += "\\line ";
+    } else if (u == '\t') {
+      out += "\\tab ";
+    } else if (u < 0x20 || u == 0x7F) {
+      out += ' ';
+    } else if (u < 0x80) {
+      out += char(u);
+    } else {
+      // \uN takes a signed 16-bit number; characters beyond take their two halves.
+      out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+    }
+  }
+  return out;
+}
+
+bool WriteRtf(const TResultData& data, TSink& out, const TExportOptions& options, TTicker& tick) {
+  const int columns = data.ColumnCount();
+  // Widths from a sample, in twips (a character about 110).
+  std::vector<int> chars(size_t(columns), 4);
+  for (int c = 0; c < columns; ++c) chars[size_t(c)] = std::max<int>(4, int(data.Column(c).name.size()));
+  std::vector<Cell> cells;
+  for (qint64 r = 0; r < std::min<qint64>(data.RowCount(), kSampleRows); ++r) {
+    data.RowCells(r, &cells);
+    for (int c = 0; c < columns; ++c)
+      chars[size_t(c)] = std::max<int>(chars[size_t(c)], int(std::min<qsizetype>(CharCount(ShownBytes(data, c, cells[size_t(c)])), 40)));
+  }
+  QByteArray rowStart = "\\trowd\\trgaph60\\trleft0";
+  int x = 0;
+  for (int c = 0; c < columns; ++c) {
+    x += std::min(chars[size_t(c)], 40) * 110 + 240;
+    rowStart += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(x);
+  }
+  rowStart += "\r\n";
+
+  out.Add("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs18\r\n");
+  if (!options.title.isEmpty()) {
+    out.Add("{\\pard\\b ");
+    out.Add(RtfEscaped(options.title));
+    out.Add("\\b0\\par}\r\n");
+  }
+  if (options.headerRow) {
+    out.Add(rowStart);
+    for (int c = 0; c < columns; ++c) {
+      out.Add(data.Column(c).IsNumeric() ? "\\pard\\intbl\\qr{\\b " : "\\pard\\intbl\\ql{\\b ");
+      out.Add(RtfEscaped(data.Column(c).name));
+      out.Add("}\\cell\r\n");
+    }
+    out.Add("\\row\r\n");
+  }
+  for (qint64 r = 0; r < data.RowCount(); ++r) {
+    if (!tick.Row(r)) return false;
+    data.RowCells(r, &cells);
+    out.Add(rowStart);
+    for (int c = 0; c < columns; ++c) {
+      out.Add(data.Column(c).IsNumeric() ? "\\pard\\intbl\\qr " : "\\pard\\intbl\\ql ");
+      out.Add(RtfEscaped(ShownText(data, c, cells[size_t(c)])));
+      out.Add("\\cell\r\n");
+    }
+    out.Add("\\row\r\n");
+  }
+  out.Add("\\pard\\par\r\n");
+  if (options.exportDate) {
+    out.Add("{\\pard ");
+    out.Add(RtfEscaped(DateText(options)));
+    out.Add("\\par}\r\n");
+  }
+  out.Add("}\r\n");
+  return tick.Done();
+}
+
+// --- DIF and SYLK --------------------------------------------------------------------
+
+// One-line text for the line-based formats: line breaks become blanks.
+QByteArray FlatBytes(const QString& text) {
+  QString flat = text;
+  for (QChar& ch : flat)
+    if (ch.unicode() < 0x20) ch = QLatin1Char(' ');
+  return flat.toUtf8();
+}
+
+void PutDifString(TSink& out, const QString& text) {
+  out.Add("1,0\r\n\"");
+  QByteArray bytes = FlatBytes(text);
+  bytes.replace('"', "\"\"");
+  out.Add(bytes);
+  out.Add("\"\r\n");
+}
+
+bool WriteDif(const TResultData& data, TSink& out, const TExportOptions& options, TTicker& tick) {
+  const int columns = data.ColumnCount();
+  const qint64 tuples = data.RowCount() + (options.headerRow ? 1 : 0);
+  out.Add("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,");
+  out.Add(QByteArray::number(columns));
+  out.Add("\r\n\"\"\r\nTUPLES\r\n0,");
+  out.Add(QByteArray::number(tuples));
+  out.Add("\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n");
+  if (options.headerRow) {
+    out.Add("-1,0\r\nBOT\r\n");
+    for (int c = 0; c < columns; ++c) PutDifString(out, data.Column(c).name);
+  }
+  std::vector<Cell> cells;
+  for (qint64 r = 0; r < data.RowCount(); ++r) {
+    if (!tick.Row(r)) return false;
+    data.RowCells(r, &cells);
+    out.Add("-1,0\r\nBOT\r\n");
+    for (int c = 0; c < columns; ++c) {
+      const Cell& cell = cells[size_t(c)];
+      double number = 0;
+      if (data.Column(c).IsNumeric() && !cell.IsNull() && ExactNumber(ShownBytes(data, c, cell), &number)) {
+        out.Add("0,");
+        out.Add(ShownBytes(data, c, cell));
+        out.Add("\r\nV\r\n");
+      } else {
+        PutDifString(out, ShownText(data, c, cell));
+      }
+    }
+  }
+  out.Add("-1,0\r\nEOD\r\n");
+  return tick.Done();
+}
+
+void PutSylkCell(TSink& out, qint64 row, int column, const QByteArray& value, bool number) {
+  out.Add("C;Y");
+  out.Add(QByteArray::number(row));
+  out.Add(";X");
+  out.Add(QByteArray::number(column));
+  out.Add(";K");
+  if (number) {
+    out.Add(value);
+  } else {
+    QByteArray text = value;
+    text.replace('"', "\"\"").replace(';', ";;");
+    out.Add('"');
+    out.Add(text);
+    out.Add('"');
+  }
+  out.Add("\r\n");
+}
+
+bool WriteSylk(const TResultData& data, TSink& out, const TExportOptions& options, TTicker& tick) {
+  const int columns = data.ColumnCount();
+  out.Add("ID;PWENDLE;N;E\r\n");
+  std::vector<Cell> cells;
+  std::vector<int> chars(size_t(columns), 8);
+  for (int c = 0; c < columns; ++c) chars[size_t(c)] = std::max<int>(8, int(data.Column(c).name.size()));
+  for (qint64 r = 0; r < std::min<qint64>(data.RowCount(), kSampleRows); ++r) {
+    data.RowCells(r, &cells);
+    for (int c = 0; c < columns; ++c)
+      chars[size_t(c)] = std::max<int>(chars[size_t(c)], int(std::min<qsizetype>(CharCount(ShownBytes(data, c, cells[size_t(c)])), 60)));
+  }
+  for (int c = 0; c < columns; ++c)
+    out.Add("F;W" + QByteArray::number(c + 1) + ' ' + QByteArray::number(c + 1) + ' ' +
+            QByteArray::number(chars[size_t(c)] + 2) + "\r\n");
+  qint64 y = 1;
+  if (options.headerRow) {
+    for (int c = 0; c < columns; ++c) PutSylkCell(out, y, c + 1, FlatBytes(data.Column(c).name), false);
+    ++y;
+  }
+  for (qint64 r = 0; r < data.RowCount(); ++r, ++y) {
+    if (!tick.Row(r)) return false;
+    data.RowCells(r, &cells);
+    for (int c = 0; c < columns; ++c) {
+      const Cell& cell = cells[size_t(c)];
+      if (cell.IsNull() && !data.Column(c).ShownAsBlob()) continue;
+      double number = 0;
+      const QByteArray shown = ShownBytes(data, c, cell);
+      const bool isNumber = data.Column(c).IsNumeric() && ExactNumber(shown, &number);
+      PutSylkCell(out, y, c + 1, isNumber ? shown : FlatBytes(QString::fromUtf8(shown)), isNumber);
+    }
+  }
+  out.Add("E\r\n");
+  return tick.Done();
+}
+
+// --- Excel ---------------------------------------------------------------------------
+
+// Text for a sheet cell: valid UTF-8 without zero bytes (the library takes C strings),
+// cut to Excel's limit.
+QByteArray XlsxText(const QString& text, bool* cut) {
+  QString t = text;
+  if (t.size() > kXlsxStringMax) {
+    t.truncate(kXlsxStringMax);
+    if (t.back().isHighSurrogate()) t.chop(1);
+    *cut = true;
+  }
+  t.replace(QChar(0), QChar(0x2400));
+  return t.toUtf8();
+}
+
+TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TExportOptions& options,
+                         const TExportProgress& progress) {
+  TExportOutcome outcome;
+  QTemporaryDir work;  // private: the library's temporary files and the workbook
+  if (!work.isValid()) {
+    outcome.error = QStringLiteral("Cannot create a temporary folder: %1").arg(work.errorString());
+    return outcome;
+  }
+  const QByteArray workbookPath = QFile::encodeName(work.filePath(QStringLiteral("export.xlsx")));
+  QByteArray tmpdir = QFile::encodeName(work.path());
+  lxw_workbook_options wbOptions{};
+  wbOptions.constant_memory = LXW_TRUE;  // rows go to disk as they are written
+  wbOptions.tmpdir = tmpdir.data();
+  wbOptions.use_zip64 = data.ValueBytes() > (qint64{1} << 30) ? LXW_TRUE : LXW_FALSE;
+  lxw_workbook* workbook = workbook_new_opt(workbookPath.constData(), &wbOptions);
+  if (!workbook) {
+    outcome.error = QStringLiteral("Cannot create the workbook");
+    return outcome;
+  }
+  QByteArray title = options.title.toUtf8();
+  lxw_doc_properties properties{};
+  properties.title = title.data();
+  properties.created = static_cast<time_t>(options.date.toSecsSinceEpoch());
+  workbook_set_properties(workbook, &properties);
+  lxw_format* bold = workbook_add_format(workbook);
+  format_set_bold(bold);
+  lxw_format* right = workbook_add_format(workbook);
+  format_set_align(right, LXW_ALIGN_RIGHT);
+  lxw_format* boldRight = workbook_add_format(workbook);
+  format_set_bold(boldRight);
+  format_set_align(boldRight, LXW_ALIGN_RIGHT);
+
+  const int columns = data.ColumnCount();
+  std::vector<double> widths(size_t(columns), 8);
+  std::vector<Cell> cells;
+  for (int c = 0; c < columns; ++c) widths[size_t(c)] = std::max<double>(8, double(data.Column(c).name.size()) + 2);
+  for (qint64 r = 0; r < std::min<qint64>(data.RowCount(), kSampleRows); ++r) {
+    data.RowCells(r, &cells);
+    for (int c = 0; c < columns; ++c)
+      widths[size_t(c)] = std::max<double>(widths[size_t(c)], std::min<double>(double(CharCount(ShownBytes(data, c, cells[size_t(c)]))) + 2, 60));
+  }
+
+  TTicker tick(progress, data.RowCount());
+  lxw_error error = LXW_NO_ERROR;
+  int cutValues = 0;
+  bool cancelled = false;
+  qint64 row = 0;
+  int sheetNumber = 0;
+  do {
+    ++sheetNumber;
+    const QByteArray name =
+        sheetNumber == 1 ? QByteArrayLiteral("Result") : "Result (" + QByteArray::number(sheetNumber) + ')';
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.constData());
+    if (!sheet) {
+      error = LXW_ERROR_MEMORY_MALLOC_FAILED;
+      break;
+    }
+    for (int c = 0; c < columns; ++c) worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[size_t(c)], nullptr);
+    lxw_row_t y = 0;
+    if (options.headerRow) {
+      for (int c = 0; c < columns && !error; ++c) {
+        bool cut = false;
+        error = worksheet_write_string(sheet, y, lxw_col_t(c), XlsxText(data.Column(c).name, &cut).constData(),
+                                       data.Column(c).IsNumeric() ? boldRight : bold);
+      }
+      ++y;
+    }
+    const qint64 end = std::min(data.RowCount(), row + kXlsxRowsPerSheet);
+    for (; row < end && !error; ++row, ++y) {
+      if (!tick.Row(row)) {
+        cancelled = true;
+        break;
+      }
+      data.RowCells(row, &cells);
+      for (int c = 0; c < columns && !error; ++c) {
+        const Cell& cell = cells[size_t(c)];
+        const bool blob = data.Column(c).ShownAsBlob();
+        if (cell.IsNull() && !blob) continue;
+        const bool numeric = data.Column(c).IsNumeric();
+        double number = 0;
+        if (numeric && !blob && ExactNumber(QByteArray::fromRawData(cell.data, cell.size), &number)) {
+          error = worksheet_write_number(sheet, y, lxw_col_t(c), number, nullptr);
+        } else {
+          bool cut = false;
+          error = worksheet_write_string(sheet, y, lxw_col_t(c), XlsxText(ShownText(data, c, cell), &cut).constData(),
+                                         numeric ? right : nullptr);
+          cutValues += cut;
+        }
+      }
+    }
+  } while (!error && !cancelled && row < data.RowCount());
+
+  if (cancelled || error) {
+    lxw_workbook_free(workbook);
+    outcome.cancelled = cancelled;
+    if (error) outcome.error = QStringLiteral("Cannot write the workbook: %1").arg(QString::fromUtf8(lxw_strerror(error)));
+    return outcome;
+  }
+  if (!tick.Done()) {
+    lxw_workbook_free(workbook);
+    outcome.cancelled = true;
+    return outcome;
+  }
+  error = workbook_close(workbook);
+  if (error) {
+    outcome.error = QStringLiteral("Cannot write the workbook: %1").arg(QString::fromUtf8(lxw_strerror(error)));
+    return outcome;
+  }
+  if (cutValues)
+    outcome.notes << QStringLiteral("%1 values were cut to %2 characters, the most an Excel cell holds.")
+                         .arg(cutValues)
+                         .arg(kXlsxStringMax);
+  if (sheetNumber > 1)
+    outcome.notes << QStringLiteral("The rows fill %1 sheets: an Excel sheet holds at most %2 rows.")
+                         .arg(sheetNumber)
+                         .arg(LXW_ROW_MAX);
+
+  // Into place in one step, as the other formats.
+  QFile built(QFile::decodeName(workbookPath));
+  QSaveFile target(path);
+  if (!built.open(QIODevice::ReadOnly)) {
+    outcome.error = QStringLiteral("Cannot read the workbook: %1").arg(built.errorString());
+    return outcome;
+  }
+  if (!target.open(QIODevice::WriteOnly)) {
+    outcome.error = QStringLiteral("Cannot write %1: %2").arg(path, target.errorString());
+    return outcome;
+  }
+  while (!built.atEnd()) {
+    const QByteArray chunk = built.read(kFlushBytes);
+    if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+      target.cancelWriting();
+      outcome.error = QStringLiteral("Cannot write %1: %2").arg(path, target.errorString());
+      return outcome;
+    }
+  }
+  if (!target.commit()) {
+    outcome.error = QStringLiteral("Cannot write %1: %2").arg(path, target.errorString());
+    return outcome;
+  }
+  outcome.ok = true;
+  return outcome;
+}
+
+}  // namespace
+
+const QList<TExportFormatInfo>& ExportFormats() {
+  static const QList<TExportFormatInfo> formats = {
+      {TExportFormat::Html, QStringLiteral("HTML"), QStringLiteral("html")},
+      {TExportFormat::Excel, QStringLiteral("Excel"), QStringLiteral("xlsx")},
+      {TExportFormat::Word, QStringLiteral("Word"), QStringLiteral("doc")},
+      {TExportFormat::Text, QStringLiteral("Text"), QStringLiteral("txt")},
+      {TExportFormat::Csv, QStringLiteral("Comma-separated (CSV)"), QStringLiteral("csv")},
+      {TExportFormat::Tsv, QStringLiteral("Tab-separated"), QStringLiteral("tsv")},
+      {TExportFormat::Rtf, QStringLiteral("RTF"), QStringLiteral("rtf")},
+      {TExportFormat::Dif, QStringLiteral("DIF"), QStringLiteral("dif")},
+      {TExportFormat::Sylk, QStringLiteral("SYLK"), QStringLiteral("slk")},
+  };
+  return formats;
+}
+
+const TExportFormatInfo& ExportFormatInfo(TExportFormat format) {
+  for (const TExportFormatInfo& info : ExportFormats())
+    if (info.format == format) return info;
+  return ExportFormats().front();
+}
+
+TExportOutcome ExportResult(const TResultData& data, TExportFormat format, const QString& path,
+                            const TExportOptions& options, const TExportProgress& progress) {
+  if (format == TExportFormat::Excel) return WriteXlsx(data, path, options, progress);
+  TExportOutcome outcome;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    outcome.error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return outcome;
+  }
+  TSink out(&file);
+  TTicker tick(progress, data.RowCount());
+  bool completed = false;
+  switch (format) {
+    case TExportFormat::Csv: completed = WriteDelimited(data, out, options, tick, ','); break;
+    case TExportFormat::Tsv: completed = WriteDelimited(data, out, options, tick, '\t'); break;
+    case TExportFormat::Text: completed = WriteText(data, out, options, tick); break;
+    case TExportFormat::Html: completed = WriteHtml(data, out, options, tick, false); break;
+    case TExportFormat::Word: completed = WriteHtml(data, out, options, tick, true); break;
+    case TExportFormat::Rtf: completed = WriteRtf(data, out, options, tick); break;
+    case TExportFormat::Dif: completed = WriteDif(data, out, options, tick); break;
+    case TExportFormat::Sylk: completed = WriteSylk(data, out, options, tick); break;
+    case TExportFormat::Excel: break;
+  }
+  out.Flush();
+  if (!completed) {
+    file.cancelWriting();
+    outcome.cancelled = true;
+    return outcome;
+  }
+  if (out.Failed() || !file.commit()) {
+    outcome.error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return outcome;
+  }
+  outcome.ok = true;
+  return outcome;
+}

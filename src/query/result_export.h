@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TResultData;
+
+// The file formats a result page exports to, in the export dialog's order.
+enum class TExportFormat { Html, Excel, Word, Text, Csv, Tsv, Rtf, Dif, Sylk };
+
+struct TExportFormatInfo {
+  TExportFormat format;
+  QString name;    // shown in the dialog
+  QString suffix;  // without the dot
+};
+const QList<TExportFormatInfo>& ExportFormats();
+const TExportFormatInfo& ExportFormatInfo(TExportFormat format);
+// The format the dialog starts with.
+constexpr TExportFormat kPreselectedExportFormat = TExportFormat::Rtf;
+
+struct TExportOptions {
+  bool headerRow = true;   // the column names as the first row
+  bool exportDate = true;  // the date on the footer line (formats with room for text)
+  // The header line above the table (formats with room for text); empty for none.
+  QString title = QStringLiteral("Export data view");
+  QDateTime date = QDateTime::currentDateTime();
+};
+
+// Called now and then with the rows written so far; returning false cancels.
+using TExportProgress = std::function<bool(qint64 rowsDone, qint64 rows)>;
+
+struct TExportOutcome {
+  bool ok = false;
+  bool cancelled = false;
+  QString error;      // why the file could not be written
+  QStringList notes;  // what the format could not carry (Excel's limits)
+};
+
+// Writes the result's rows as the grid shows them ("[BLOB]" for blob columns) to path.
+// The file is replaced in one step once it is complete; a failed or cancelled export
+// leaves any earlier file as it was.
+//  - CSV (RFC 4180) and TSV: fields quoted when they hold the separator, a quote or a
+//    line break, quotes doubled, CR LF between records; NULL is an empty unquoted field
+//    and an empty value "" (so the two stay apart); values go out byte for byte.
+//  - HTML and Word (an HTML document Word opens): well-formed XHTML.
+//  - Excel: .xlsx; numbers as numbers where a double holds them exactly; a sheet holds
+//    at most 1,048,575 rows under its header, further rows go on to further sheets.
+//  - Text: columns padded to their width (at most 255), numbers right-aligned.
+//  - RTF, DIF, SYLK: a table, numbers right-aligned or as numbers.
+TExportOutcome ExportResult(const TResultData& data, TExportFormat format, const QString& path,
+                            const TExportOptions& options = TExportOptions(),
+                            const TExportProgress& progress = TExportProgress());

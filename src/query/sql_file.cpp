@@ -1,0 +1,108 @@
+#include "sql_file.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include "sql_editor.h"
+
+namespace {
+
+const char kFileFilter[] = "SQL file (*.sql);;Text file (*.txt);;Any file (*)";
+
+}  // namespace
+
+QString DecodeSqlText(const QByteArray& bytes, bool* fallback) {
+  if (fallback) *fallback = false;
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    QString text = utf16.decode(bytes.mid(2));
+    if (!utf16.hasError()) return text;
+  }
+  QStringDecoder utf8(QStringConverter::Utf8);
+  QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  if (fallback) *fallback = true;
+  return QString::fromLatin1(bytes);
+}
+
+bool ReadSqlFile(const QString& path, QString* text, QString* error, bool* fallback) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("Cannot read the file %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    if (error) *error = QStringLiteral("Cannot read the file %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  QString t = DecodeSqlText(bytes, fallback);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  int end = t.size();
+  while (end > 0 && t.at(end - 1).isSpace()) --end;
+  t.truncate(end);
+  *text = t;
+  return true;
+}
+
+bool WriteSqlFile(const QString& path, const QString& text, QString* error) {
+  QSaveFile file(path);
+  // A file the user may change in a folder that takes no new files is still written.
+  file.setDirectWriteFallback(true);
+  QByteArray bytes = text.toUtf8();
+  if (!bytes.isEmpty() && !bytes.endsWith('\n')) bytes += '\n';
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (error) *error = QStringLiteral("Cannot write the file %1: %2").arg(path, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+bool LoadSqlIntoBox(QsciScintilla* box, const QString& path, QString* error, QString* notice) {
+  QString text;
+  bool fallback = false;
+  if (!ReadSqlFile(path, &text, error, &fallback)) return false;
+  ReplaceEditorText(box, text);
+  box->setModified(false);
+  if (notice)
+    *notice = fallback ? QStringLiteral("The file %1 is not valid UTF-8. It was read as Latin-1 (ISO 8859-1); "
+                                        "saving it writes UTF-8.")
+                             .arg(path)
+                       : QString();
+  return true;
+}
+
+bool SaveSqlFromBox(QsciScintilla* box, const QString& path, QString* error) {
+  if (!WriteSqlFile(path, EditorText(box), error)) return false;
+  box->setModified(false);
+  return true;
+}
+
+void LoadSqlFromFileCommand(QWidget* parent, QsciScintilla* box) {
+  if (!box) return;
+  const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Load from file"), QString(),
+                                                    QString::fromLatin1(kFileFilter));
+  if (path.isEmpty()) return;
+  QString error, notice;
+  if (!LoadSqlIntoBox(box, path, &error, &notice)) {
+    QMessageBox::critical(parent, QStringLiteral("Load from file"), error);
+    return;
+  }
+  if (!notice.isEmpty()) QMessageBox::information(parent, QStringLiteral("Load from file"), notice);
+}
+
+void SaveSqlToFileCommand(QWidget* parent, QsciScintilla* box) {
+  if (!box) return;
+  const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save to file"), QString(),
+                                                    QString::fromLatin1(kFileFilter));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!SaveSqlFromBox(box, path, &error)) QMessageBox::critical(parent, QStringLiteral("Save to file"), error);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "query_host.h"
+
+class QAction;
+class TResultData;
+class TResultPages;
+
+// Runs the SQL the user asks for: "Execute SQL" (the main editor's selection or whole
+// text), ExecuteSQLText (also used by the flush and reset commands), "Execute SQL file"
+// (through the mysql client tool when the tools folder has it, else through the
+// connection) and "Refresh SQL" of a result page. Writes the journal lines, reports
+// failures through the host and adds successful runs to the history. The text goes to
+// the server whole, as one command; every result of it is read (the first one is
+// shown), so the connection is ready again when a command returns. Owned by the main
+// window, beside the TResultPages it fills.
+class TSqlRunner final : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TSqlRunner)
+
+ public:
+  TSqlRunner(TQueryHost host, TResultPages* pages, QObject* parent = nullptr);
+
+  // "Display as table" (toolbar "Query"): checked at every start, not saved.
+  QAction* DisplayAsTableAction() const { return m_displayAsTable; }
+  // The main window's own "Display as table" in place of this class's (checked here).
+  void UseDisplayAsTableAction(QAction* action);
+
+  // "Execute SQL": the main editor's selection when there is one, else its whole text.
+  void ExecuteSql();
+  // Runs text and shows the outcome: a new result page (asTable) or journal lines.
+  void ExecuteSQLText(const QString& text, bool asTable);
+  // "Execute SQL file": asks for the file, then runs it.
+  void ExecuteSqlFile();
+  void ExecuteSqlFile(const QString& path);
+  // "Refresh SQL": runs the active result page's SQL box again into that page.
+  void RefreshSql();
+
+  // "250 ms" up to 10000 ms, then "12.005 s".
+  static QString FormatQueryTime(qint64 ms);
+
+ private:
+  // What one run of a text brought back.
+  struct TRun {
+    bool ok = false;                    // the first statement succeeded
+    std::shared_ptr<TResultData> data;  // its rows, when it returned a result set
+    quint64 affectedRows = 0;           // when it did not
+    bool laterError = false;            // a later statement (or reading the rows) failed
+    QString memoryError;                // the rows did not fit into memory
+    qint64 elapsedMs = 0;
+  };
+  TRun Run(const QString& text);
+  void RunWithClientTool(const QString& path);
+  void AddToHistory();
+  QString ValueLines(const TResultData& data) const;
+  void Journal(const QString& text) const;
+
+  TQueryHost m_host;
+  TResultPages* m_pages;
+  QAction* m_displayAsTable = nullptr;
+  bool m_running = false;
+};

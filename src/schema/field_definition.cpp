@@ -1,0 +1,238 @@
+#include "field_definition.h"
+
+#include <QRegularExpression>
+
+#include "sql_text.h"
+#include "type_codes.h"
+
+namespace {
+
+bool IsNumberText(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  return number.match(text.trimmed()).hasMatch();
+}
+
+// Reads one quoted SQL string starting at text[pos] (the quote), undoing '' and the
+// backslash escapes; pos ends after the closing quote.
+QString ReadQuoted(const QString& text, int& pos) {
+  const QChar quote = text.at(pos++);
+  QString out;
+  while (pos < text.size()) {
+    const QChar c = text.at(pos++);
+    if (c == quote) {
+      if (pos < text.size() && text.at(pos) == quote) {
+        out += quote;
+        ++pos;
+        continue;
+      }
+      return out;
+    }
+    if (c == QLatin1Char('\\') && pos < text.size()) {
+      const QChar e = text.at(pos++);
+      switch (e.unicode()) {
+        case '0': out += QChar(0); break;
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case 'b': out += QLatin1Char('\b'); break;
+        case 'Z': out += QChar(0x1a); break;
+        default: out += e; break;
+      }
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+// Items of the parenthesised argument list that starts at text[pos] (the "("); quoted
+// items are unquoted, the others trimmed. pos ends after the closing ")".
+QStringList ReadArguments(const QString& text, int& pos, bool* quotedSeen) {
+  QStringList items;
+  QString current;
+  bool currentQuoted = false;
+  ++pos;  // "("
+  while (pos < text.size()) {
+    const QChar c = text.at(pos);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      current += ReadQuoted(text, pos);
+      currentQuoted = true;
+      *quotedSeen = true;
+      continue;
+    }
+    ++pos;
+    if (c == QLatin1Char(')')) break;
+    if (c == QLatin1Char(',')) {
+      items.append(currentQuoted ? current : current.trimmed());
+      current.clear();
+      currentQuoted = false;
+      continue;
+    }
+    if (!currentQuoted) current += c;  // blanks between a closing quote and "," drop out
+  }
+  if (!current.isEmpty() || currentQuoted || !items.isEmpty()) items.append(currentQuoted ? current : current.trimmed());
+  return items;
+}
+
+bool IsTimestampFunction(const QString& text) {
+  static const QRegularExpression now(
+      QStringLiteral("^((current_timestamp|localtime|localtimestamp)(\\s*\\(\\s*\\d*\\s*\\))?|"
+                     "now\\s*\\(\\s*\\d*\\s*\\))$"),
+      QRegularExpression::CaseInsensitiveOption);
+  return now.match(text.trimmed()).hasMatch();
+}
+
+// An expression default as a clause: forms the server takes bare stay bare, anything
+// else goes in parentheses (which every server with expression defaults accepts).
+QString ExpressionText(const QString& text) {
+  const QString t = text.trimmed();
+  static const QRegularExpression bare(QStringLiteral("^(null|[bx]'[0-9a-f]*'|0x[0-9a-f]+)$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  if (t.startsWith(QLatin1Char('(')) || IsNumberText(t) || IsTimestampFunction(t) || bare.match(t).hasMatch())
+    return t;
+  return QLatin1Char('(') + t + QLatin1Char(')');
+}
+
+}  // namespace
+
+bool LooksLikeExpressionDefault(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return false;
+  static const QRegularExpression forms(
+      QStringLiteral("^(null|[bx]'[0-9a-f]*'|0x[0-9a-f]+|\\(.*\\)|[a-z_][a-z0-9_]*\\s*\\(.*\\))$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return IsTimestampFunction(t) || forms.match(t).hasMatch();
+}
+
+void TMyField::LoadFromFullFields(const TNameValues& row, const QStringList& charsets) {
+  Name = NameValue(row, QStringLiteral("Field"));
+  TypeText = NameValue(row, QStringLiteral("Type"));
+  ParseType(TypeText);
+  AllowNull = NameValue(row, QStringLiteral("Null")).toUpper() == QLatin1String("YES");
+  KeyText = NameValue(row, QStringLiteral("Key"));
+  if (KeyText.toUpper() == QLatin1String("PRI")) PrimaryKey = true;
+  const QString extra = NameValue(row, QStringLiteral("Extra"));
+  const QString lowerExtra = extra.toLower();
+  if (lowerExtra.contains(QLatin1String("auto_increment"))) AutoIncrement = true;
+  const int onUpdate = lowerExtra.indexOf(QLatin1String("on update "));
+  OnUpdate = onUpdate >= 0 ? extra.mid(onUpdate + 10).trimmed() : QString();
+
+  // Today's servers give the default bare; a literal that itself begins and ends with a
+  // quote keeps its quotes.
+  const QString value = NameValue(row, QStringLiteral("Default"));
+  Default = value;
+  DefaultIsEmptyText = !value.isNull() && value.isEmpty();
+  if (lowerExtra.contains(QLatin1String("default_generated"))) {
+    DefaultIsExpression = true;  // servers that mark expression defaults say so
+  } else if (Default.isEmpty()) {
+    DefaultIsExpression = false;
+  } else if (IsNumericType(TypeCode) || TypeCode == TypeCodes::Bit || TypeCode == TypeCodes::Year ||
+             TypeCode == TypeCodes::Bool || TypeCode == TypeCodes::Boolean) {
+    DefaultIsExpression = !IsNumberText(Default);
+  } else if (IsTemporalType(TypeCode)) {
+    DefaultIsExpression = !Default.at(0).isDigit();
+  } else {
+    // A text column's default reads the same whether it is a literal or an
+    // expression; the model asks the server where that matters.
+    DefaultIsExpression = false;
+  }
+
+  Collation = NameValue(row, QStringLiteral("Collation"));
+  Charset = CharsetOfCollation(Collation, charsets);
+  Comment = NameValue(row, QStringLiteral("Comment"));
+}
+
+void TMyField::ParseType(const QString& typeText) {
+  Length = 0;
+  Decimals = 0;
+  Unsigned = Zerofill = BinaryFlag = false;
+  Values.clear();
+
+  const QString text = typeText.trimmed();
+  int pos = 0;
+  while (pos < text.size() && text.at(pos) != QLatin1Char('(') && !text.at(pos).isSpace()) ++pos;
+  TypeCode = ::TypeCode(text.left(pos));
+  while (pos < text.size() && text.at(pos).isSpace()) ++pos;
+
+  QStringList items;
+  bool quoted = false;
+  if (pos < text.size() && text.at(pos) == QLatin1Char('(')) items = ReadArguments(text, pos, &quoted);
+
+  const QStringList attributes = text.mid(pos).toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  Unsigned = attributes.contains(QLatin1String("unsigned"));
+  Zerofill = attributes.contains(QLatin1String("zerofill"));
+  BinaryFlag = attributes.contains(QLatin1String("binary"));
+
+  if (items.isEmpty()) return;
+  if (TypeCode == TypeCodes::Enum || TypeCode == TypeCodes::Set) {
+    Values = items;
+    Length = 6;
+    return;
+  }
+  bool lengthOk = false;
+  bool decimalsOk = true;
+  Length = items.at(0).toInt(&lengthOk);
+  if (!lengthOk) Length = 6;
+  if (items.size() >= 2) {
+    Decimals = items.at(1).toInt(&decimalsOk);
+    if (!decimalsOk) Decimals = 0;
+  }
+  if (quoted || (items.size() >= 2 && (!lengthOk || !decimalsOk))) Values = items;
+}
+
+void TMyField::SetDefaults() {
+  *this = TMyField();
+  Name = QStringLiteral("id");
+  TypeCode = TypeCodes::Int;
+  PrimaryKey = true;
+  AutoIncrement = true;
+  AllowNull = false;
+  Length = 6;
+  Decimals = 0;
+  Unsigned = true;
+}
+
+QString TMyField::DefinitionText() const {
+  QString text = QuoteName(Name) + QLatin1Char(' ');
+  text += TypeCode >= 0 ? TypeName(TypeCode) : TypeText.trimmed();
+  if (TypeTakesLength(TypeCode) && Length != 0) {
+    text += QLatin1Char('(') + QString::number(Length);
+    if (TypeTakesDecimals(TypeCode)) text += QLatin1Char(',') + QString::number(Decimals);
+    text += QLatin1Char(')');
+  }
+  if (IsNumericType(TypeCode)) {
+    if (Unsigned) text += QLatin1String(" UNSIGNED");
+    if (Zerofill) text += QLatin1String(" ZEROFILL");
+  }
+  if (IsCharacterType(TypeCode) && BinaryFlag) text += QLatin1String(" BINARY");
+  if (TypeCode == TypeCodes::Enum || TypeCode == TypeCodes::Set) {
+    if (!Values.isEmpty()) {
+      QStringList members;
+      for (const QString& member : Values) members.append(QuoteValue(member));
+      text += QLatin1Char('(') + members.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    if (BinaryFlag) text += QLatin1String(" BINARY");
+  }
+  if (TypeTakesCharset(TypeCode)) {
+    const QString charset = Charset == QLatin1String("(default)") ? QString() : Charset;
+    const QString collation = Collation == QLatin1String("(default)") ? QString() : Collation;
+    if (charset == QLatin1String("[ASCII]"))
+      text += QLatin1String(" ASCII");
+    else if (charset == QLatin1String("[UNICODE]"))
+      text += QLatin1String(" UNICODE");
+    else if (!charset.isEmpty())
+      text += QLatin1String(" CHARACTER SET ") + QuoteName(charset);
+    if (!collation.isEmpty()) text += QLatin1String(" COLLATE ") + QuoteName(collation);
+  }
+  text += AllowNull ? QLatin1String(" NULL") : QLatin1String(" NOT NULL");
+  if (DefaultIsExpression && !Default.trimmed().isEmpty())
+    text += QLatin1String(" DEFAULT ") + ExpressionText(Default);
+  else if (!Default.isEmpty())
+    text += QLatin1String(" DEFAULT ") + QuoteValue(Default);
+  else if (DefaultIsEmptyText)
+    text += QLatin1String(" DEFAULT ''");
+  if (!OnUpdate.trimmed().isEmpty()) text += QLatin1String(" ON UPDATE ") + ExpressionText(OnUpdate);
+  if (AutoIncrement) text += QLatin1String(" AUTO_INCREMENT");
+  if (!Comment.isEmpty()) text += QLatin1String(" COMMENT ") + QuoteValue(Comment);
+  return text;
+}

@@ -1,0 +1,96 @@
+#include "index_definition.h"
+
+#include "name_values.h"
+#include "sql_text.h"
+
+const char* const TMyIndex::RawColumnNames[TMyIndex::rcCount] = {
+    "Table", "Non_unique", "Key_name", "Seq_in_index", "Column_name", "Collation",
+    "Cardinality", "Sub_part", "Packed", "Null", "Index_type", "Comment"};
+
+QString KindWord(TCreateIndexType kind) {
+  switch (kind) {
+    case citUnique: return QStringLiteral("UNIQUE");
+    case citFulltext: return QStringLiteral("FULLTEXT");
+    case citSpatial: return QStringLiteral("SPATIAL");
+    default: return QString();
+  }
+}
+
+QString MethodName(TIndexType method) {
+  switch (method) {
+    case itBTREE: return QStringLiteral("BTREE");
+    case itFULLTEXT: return QStringLiteral("FULLTEXT");
+    case itHASH: return QStringLiteral("HASH");
+    case itRTREE: return QStringLiteral("RTREE");
+    default: return QString();
+  }
+}
+
+TIndexType MethodCode(const QString& text) {
+  const QString t = text.trimmed().toUpper();
+  if (t == QLatin1String("BTREE")) return itBTREE;
+  if (t == QLatin1String("FULLTEXT")) return itFULLTEXT;
+  if (t == QLatin1String("HASH")) return itHASH;
+  if (t == QLatin1String("RTREE")) return itRTREE;
+  return itNone;
+}
+
+void TMyIndex::LoadFromIndexRow(const QStringList& values) {
+  RawRow = QStringList();
+  for (int i = 0; i < rcCount; ++i) RawRow.append(QString());
+  if (values.size() >= rcCount) {
+    for (int i = 0; i < rcCount; ++i) RawRow[i] = values.at(i);
+  } else if (values.size() <= 9) {
+    for (int i = 0; i < qMin<int>(values.size(), 8); ++i) RawRow[i] = values.at(i);
+    if (values.size() == 9) RawRow[rcComment] = values.at(8);
+  }
+  TakeFromRawRow();
+}
+
+void TMyIndex::LoadFromIndexRow(const QStringList& columnNames, const QStringList& values) {
+  RawRow = QStringList();
+  for (int i = 0; i < rcCount; ++i) {
+    const int found = ColumnIndexOf(columnNames, QLatin1String(RawColumnNames[i]));
+    RawRow.append(found >= 0 && found < values.size() ? values.at(found) : QString());
+  }
+  TakeFromRawRow();
+}
+
+void TMyIndex::TakeFromRawRow() {
+  Name = RawRow.at(rcKeyName);
+  Table = RawRow.at(rcTable);
+  Columns = RawRow.at(rcColumnName).isEmpty() ? QStringList() : QStringList{RawRow.at(rcColumnName)};
+  Method = MethodCode(RawRow.at(rcIndexType));
+  SubPart = RawRow.at(rcSubPart).toInt();
+  // The kind follows from the row, so a loaded entry renders as the index it came from.
+  const QString type = RawRow.at(rcIndexType).trimmed().toUpper();
+  if (type == QLatin1String("FULLTEXT"))
+    Kind = citFulltext;
+  else if (type == QLatin1String("SPATIAL"))
+    Kind = citSpatial;
+  else if (RawRow.at(rcNonUnique).trimmed() == QLatin1String("0"))
+    Kind = citUnique;
+  else
+    Kind = citNone;
+}
+
+QString TMyIndex::ColumnPart() const {
+  QStringList quoted;
+  for (const QString& column : Columns) quoted.append(QuoteName(column));
+  QString part = quoted.join(QLatin1Char(','));
+  if (SubPart > 0 && Columns.size() == 1) part += QLatin1Char('(') + QString::number(SubPart) + QLatin1Char(')');
+  return QLatin1String(" (") + part + QLatin1Char(')');
+}
+
+QString TMyIndex::CreateIndexText() const {
+  const QString kind = KindWord(Kind);
+  const QString table = Database.isEmpty() ? QuoteName(Table) : QuoteName(Database, Table);
+  return QLatin1String("CREATE ") + (kind.isEmpty() ? QString() : kind + QLatin1Char(' ')) + QLatin1String("INDEX ") +
+         QuoteName(Name) + QLatin1String(" ON ") + table + ColumnPart();
+}
+
+QString TMyIndex::KeyClauseText() const {
+  if (IsPrimary()) return QLatin1String("PRIMARY KEY") + ColumnPart();
+  const QString kind = KindWord(Kind);
+  return (kind.isEmpty() ? QString() : kind + QLatin1Char(' ')) + QLatin1String("KEY ") + QuoteName(Name) + ColumnPart();
+}

@@ -1,0 +1,483 @@
+#include "mysql_table.h"
+
+#include "mysql_client.h"
+#include "mysql_databases.h"
+#include "name_values.h"
+#include "sql_text.h"
+#include "type_codes.h"
+
+namespace {
+
+// MariaDB prints literal defaults quoted in INFORMATION_SCHEMA.COLUMNS from this version on.
+constexpr unsigned long kQuotedColumnDefaults = 100207;
+// MariaDB has CREATE OR REPLACE TRIGGER from this version on.
+constexpr unsigned long kCreateOrReplaceTrigger = 100104;
+
+bool IsTextDefaultType(int code) {
+  return !(IsNumericType(code) || IsTemporalType(code) || code == TypeCodes::Bit || code == TypeCodes::Year ||
+           code == TypeCodes::Bool || code == TypeCodes::Boolean);
+}
+
+TStringTrigger Normalized(const TStringTrigger& trigger, const QString& database, const QString& table) {
+  TStringTrigger t = trigger;
+  t.Schema = database;
+  t.Table = table;
+  t.Timing = t.Timing.trimmed().toUpper();
+  t.Event = t.Event.trimmed().toUpper();
+  return t;
+}
+
+}  // namespace
+
+TMySQLTable::TMySQLTable(TMySQLDatabase* database, const QString& tableName, bool isView)
+    : TableName(tableName), DatabaseName(database ? database->DatabaseName : QString()), IsView(isView),
+      m_database(database) {}
+
+TMySQLDatabases* TMySQLTable::Root() const { return m_database ? m_database->Owner() : nullptr; }
+
+TMysqlClient* TMySQLTable::Client() const { return Root() ? Root()->Client() : nullptr; }
+
+QString TMySQLTable::QualifiedName() const { return QuoteName(DatabaseName, TableName); }
+
+// ---- columns ------------------------------------------------------------------------
+
+bool TMySQLTable::LoadFields() {
+  if (FieldsLoaded) return true;
+  Fields.Clear();
+  FullFieldsLoaded = false;
+  ReadFieldsFromSelect();
+  ReadFullFields();
+  return FieldsLoaded;
+}
+
+bool TMySQLTable::ReadFieldsFromSelect() {
+  TMySQLDatabases& root = *Root();
+  std::unique_ptr<TMysqlResult> result;
+  if (!root.Run(QLatin1String("SELECT * FROM ") + QualifiedName() + QLatin1String(" LIMIT 1"), &result)) {
+    root.ReportError();
+    return false;
+  }
+  FieldsLoaded = true;
+  if (!result) return true;
+  for (int i = 0; i < result->ColumnCount(); ++i) {
+    const TMysqlColumn& c = result->Column(i);
+    auto field = std::make_unique<TMySQLField>();
+    field->FieldName = c.name;
+    field->TableName = c.table;
+    field->DefaultValue = c.defaultValue;
+    field->FieldType = c.typeCode;
+    field->Length = static_cast<quint32>(c.length);
+    field->Max_Length = static_cast<quint32>(c.maxLength);
+    field->Flags = c.flags;
+    field->Decimals = c.decimals;
+    field->Org_name = c.orgName;
+    field->Org_table = c.orgTable;
+    field->Db = c.database;
+    field->Charsetnr = c.charsetNr;
+    Fields.Add(std::move(field));
+  }
+  return true;
+}
+
+bool TMySQLTable::ReadFullFields() {
+  TMySQLDatabases& root = *Root();
+  const QStringList charsets = root.CharsetNames();  // before the next result opens
+  std::unique_ptr<TMysqlResult> result;
+  if (!root.Run(QLatin1String("SHOW FULL FIELDS FROM ") + QualifiedName(), &result)) {
+    root.ReportError();
+    return false;
+  }
+  QList<TMyField> definitions;
+  if (result)
+    for (; !result->Eof(); result->Next()) {
+      TMyField definition;
+      definition.LoadFromFullFields(RowNameValues(*result), charsets);
+      definitions.append(definition);
+    }
+  result.reset();
+
+  // Without the SELECT (no right to read the rows) the columns still come from here.
+  const bool fromDefinitions = !FieldsLoaded;
+  for (const TMyField& definition : definitions) {
+    TMySQLField* field = fromDefinitions ? nullptr : FieldByName(definition.Name);
+    if (fromDefinitions) {
+      auto added = std::make_unique<TMySQLField>();
+      added->FieldName = definition.Name;
+      added->TableName = TableName;
+      added->Db = DatabaseName;
+      added->DefaultValue = definition.Default;
+      added->Length = static_cast<quint32>(definition.Length);
+      added->Decimals = static_cast<quint32>(definition.Decimals);
+      field = Fields.Add(std::move(added));
+    }
+    if (!field) continue;
+    field->FieldData = definition;
+    field->HasFieldData = true;
+  }
+  FieldsLoaded = true;
+  FullFieldsLoaded = true;
+  for (TMySQLField* field : Fields)
+    if (!field->HasFieldData) FullFieldsLoaded = false;
+  ResolveTextDefaults();
+  return true;
+}
+
+void TMySQLTable::ResolveTextDefaults() {
+  // "SHOW FULL FIELDS" gives a text column's default bare, so DEFAULT 'now()' and
+  // DEFAULT now() read alike; MariaDB's INFORMATION_SCHEMA quotes the literal ones.
+  TMySQLDatabases& root = *Root();
+  if (!root.IsMariaDbFrom(kQuotedColumnDefaults)) return;
+  QList<TMySQLField*> unsure;
+  for (TMySQLField* field : Fields) {
+    const TMyField& d = field->FieldData;
+    if (field->HasFieldData && IsTextDefaultType(d.TypeCode) && !d.Default.isEmpty() &&
+        (LooksLikeExpressionDefault(d.Default) || d.Default.contains(QLatin1Char('`'))))
+      unsure.append(field);
+  }
+  if (unsure.isEmpty()) return;
+  std::unique_ptr<TMysqlResult> result;
+  const QString sql = QLatin1String(
+                          "SELECT `TABLE_NAME`, `COLUMN_NAME`, `COLUMN_DEFAULT` FROM `INFORMATION_SCHEMA`.`COLUMNS` "
+                          "WHERE `TABLE_SCHEMA` = ") +
+                      QuoteValue(DatabaseName) + QLatin1String(" AND `TABLE_NAME` = ") + QuoteValue(TableName);
+  if (!root.Run(sql, &result) || !result) return;
+  for (; !result->Eof(); result->Next()) {
+    if (result->Value(0) != TableName) continue;
+    for (TMySQLField* field : unsure)
+      if (field->FieldData.Name.compare(result->Value(1), Qt::CaseInsensitive) == 0)
+        field->FieldData.DefaultIsExpression = !result->Value(2).startsWith(QLatin1Char('\''));
+  }
+}
+
+TMySQLField* TMySQLTable::FieldByName(const QString& name) const {
+  for (TMySQLField* field : Fields)
+    if (field->FieldName == name) return field;
+  for (TMySQLField* field : Fields)
+    if (field->FieldName.compare(name, Qt::CaseInsensitive) == 0) return field;
+  return nullptr;
+}
+
+// ---- indexes, foreign keys, status --------------------------------------------------
+
+bool TMySQLTable::LoadIndexes() {
+  if (IndexesLoaded) return true;
+  TMySQLDatabases& root = *Root();
+  std::unique_ptr<TMysqlResult> result;
+  if (!root.Run(QLatin1String("SHOW INDEX FROM ") + QualifiedName(), &result)) {
+    root.ReportError();
+    return false;
+  }
+  IndexesLoaded = true;
+  Indexes.Clear();
+  if (!result) return true;
+  const QStringList names = ColumnNames(*result);
+  for (; !result->Eof(); result->Next()) {
+    const QStringList values = RowValues(*result);
+    auto index = std::make_unique<TMySQLIndex>();
+    index->IndexData.LoadFromIndexRow(names, values);
+    index->IndexData.Database = DatabaseName;
+    if (root.OnRow) root.OnRow(values);
+    const TMyIndex& d = index->IndexData;
+    index->IndexName = d.Name;
+    index->TableName = d.Table;
+    index->CreateIndexType = d.Kind;
+    index->IndexType = d.Method;
+    index->DatabaseName = DatabaseName;
+    index->FieldName = d.Columns.value(0);
+    index->MaxLen = d.SubPart;
+    index->IndexSortType = d.SortType;
+    index->Table = this;
+    Indexes.Add(std::move(index));
+  }
+  return true;
+}
+
+bool TMySQLTable::LoadForeignKeys() {
+  if (ForeignKeysLoaded) return true;
+  TMySQLDatabases& root = *Root();
+  std::unique_ptr<TMysqlResult> result;
+  if (!root.Run(QLatin1String("SHOW CREATE TABLE ") + QualifiedName(), &result)) {
+    root.ReportError();
+    return false;
+  }
+  ForeignKeysLoaded = true;
+  ForeignKeys.Clear();
+  const QString text = result && !result->Eof() && result->ColumnCount() > 1 ? result->Value(1) : QString();
+  result.reset();
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    TMySQLForeignKey key;
+    if (!ParseForeignKeyLine(line, &key)) continue;
+    key.TableName = TableName;
+    key.DatabaseName = DatabaseName;
+    ForeignKeys.Add(std::make_unique<TMySQLForeignKey>(key));
+  }
+  return true;
+}
+
+bool TMySQLTable::LoadStatus() {
+  if (StatusLoaded) return true;
+  TMySQLDatabases& root = *Root();
+  std::unique_ptr<TMysqlResult> result;
+  const QString sql = QLatin1String("SHOW TABLE STATUS FROM ") + QuoteName(DatabaseName) + QLatin1String(" LIKE ") +
+                      QuoteValue(EscapeLikePattern(TableName));
+  if (!root.Run(sql, &result)) {
+    root.ReportError();
+    return false;
+  }
+  StatusLoaded = true;
+  if (!result) return true;
+  const QStringList names = ColumnNames(*result);
+  const int nameColumn = qMax(0, ColumnIndexOf(names, QStringLiteral("Name")));
+  for (; !result->Eof(); result->Next()) {
+    // LIKE may ignore letter case; only this table's own row counts.
+    if (result->Value(nameColumn) != TableName) continue;
+    const QStringList values = RowValues(*result);
+    Status.LoadFromStatusRow(names, values);
+    Collation = Status.Collation;
+    if (root.OnRow) root.OnRow(values);
+  }
+  return true;
+}
+
+bool TMySQLTable::RefreshFields() {
+  Fields.Clear();
+  FieldsLoaded = FullFieldsLoaded = false;
+  return LoadFields();
+}
+
+bool TMySQLTable::RefreshIndexes() {
+  Indexes.Clear();
+  IndexesLoaded = false;
+  return LoadIndexes();
+}
+
+bool TMySQLTable::RefreshForeignKeys() {
+  ForeignKeys.Clear();
+  ForeignKeysLoaded = false;
+  return LoadForeignKeys();
+}
+
+bool TMySQLTable::RefreshStatus() {
+  Status = TMyStatus();
+  StatusLoaded = false;
+  return LoadStatus();
+}
+
+void TMySQLTable::RefreshAll() {
+  RefreshFields();
+  RefreshIndexes();
+  RefreshForeignKeys();
+  RefreshStatus();
+}
+
+// ---- questions about the columns ----------------------------------------------------
+
+bool TMySQLTable::HasAutoIncrement() const {
+  for (TMySQLField* field : Fields)
+    if (field->FieldData.AutoIncrement) return true;
+  return false;
+}
+
+bool TMySQLTable::SameColumns(const TMySQLTable& other) const {
+  if (Fields.Count() != other.Fields.Count()) return false;
+  for (int i = 0; i < Fields.Count(); ++i)
+    if (Fields.Item(i)->FieldType != other.Fields.Item(i)->FieldType ||
+        Fields.Item(i)->Length != other.Fields.Item(i)->Length)
+      return false;
+  return true;
+}
+
+bool TMySQLTable::IsColumnVisible(int i) const {
+  if (VisibleColumns.trimmed() == QLatin1String("*")) return true;
+  const TMySQLField* field = Fields.Item(i);
+  if (!field) return false;
+  for (const QString& name : VisibleColumns.split(QLatin1Char(',')))
+    if (name.trimmed().compare(field->FieldName, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QStringList TMySQLTable::DescribeRow(int i) {
+  std::unique_ptr<TMysqlResult> result;
+  if (!Root()->Run(QLatin1String("DESCRIBE ") + QualifiedName(), &result) || !result) return {};
+  for (int row = 0; !result->Eof(); result->Next(), ++row)
+    if (row == i) return RowValues(*result);
+  return {};
+}
+
+QStringList TMySQLTable::FullFieldsRow(int i) {
+  std::unique_ptr<TMysqlResult> result;
+  if (!Root()->Run(QLatin1String("SHOW FULL FIELDS FROM ") + QualifiedName(), &result) || !result) return {};
+  for (int row = 0; !result->Eof(); result->Next(), ++row)
+    if (row == i) return NameValueLines(RowNameValues(*result));
+  return {};
+}
+
+// ---- triggers -----------------------------------------------------------------------
+
+int TMySQLTable::LoadTriggers(bool reload) {
+  if (!reload) return Triggers.Count();
+  Triggers.Clear();
+  TriggersLoaded = false;
+  TMySQLDatabases& root = *Root();
+  std::unique_ptr<TMysqlResult> result;
+  if (root.TriggersViewSupported) {
+    const QString sql = QLatin1String("SELECT * FROM `INFORMATION_SCHEMA`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA`=") +
+                        QuoteValue(DatabaseName) + QLatin1String(" AND `EVENT_OBJECT_TABLE`=") + QuoteValue(TableName);
+    if (!root.Run(sql, &result)) return 0;
+    TriggersLoaded = true;
+    if (!result) return 0;
+    for (; !result->Eof(); result->Next()) {
+      TStringTrigger t;
+      t.Name = result->Value(QStringLiteral("TRIGGER_NAME"));
+      t.Schema = result->Value(QStringLiteral("EVENT_OBJECT_SCHEMA"));
+      t.Table = result->Value(QStringLiteral("EVENT_OBJECT_TABLE"));
+      // The view compares names without letter case; keep this table's own triggers.
+      if (t.Schema != DatabaseName || t.Table != TableName) continue;
+      t.Event = result->Value(QStringLiteral("EVENT_MANIPULATION"));
+      t.Timing = result->Value(QStringLiteral("ACTION_TIMING"));
+      t.Statement = result->Value(QStringLiteral("ACTION_STATEMENT"));
+      t.SqlMode = result->Value(QStringLiteral("SQL_MODE"));
+      t.Definer = result->Value(QStringLiteral("DEFINER"));
+      Triggers.Add(t);
+    }
+  } else {
+    const QString sql = QLatin1String("SELECT * FROM ") + QuoteName(root.AddonDatabaseName, QStringLiteral("triggers")) +
+                        QLatin1String(" WHERE `Db_name`=") + QuoteValue(DatabaseName) +
+                        QLatin1String(" AND `Table_name`=") + QuoteValue(TableName);
+    if (!root.Run(sql, &result)) return 0;
+    TriggersLoaded = true;
+    if (!result) return 0;
+    for (; !result->Eof(); result->Next()) {
+      TStringTrigger t;
+      t.Name = result->Value(QStringLiteral("Trigger_name"));
+      t.Schema = result->Value(QStringLiteral("Db_name"));
+      t.Table = result->Value(QStringLiteral("Table_name"));
+      t.Event = result->Value(QStringLiteral("Trigger_event"));
+      t.Timing = result->Value(QStringLiteral("Trigger_time"));
+      t.Statement = result->Value(QStringLiteral("Trigger_body"));
+      Triggers.Add(t);
+    }
+  }
+  return Triggers.Count();
+}
+
+bool TMySQLTable::CreateTrigger(const TStringTrigger& trigger, bool orReplace) {
+  TMySQLDatabases& root = *Root();
+  const TStringTrigger t = Normalized(trigger, DatabaseName, TableName);
+  // Timing and event go into the statement as words: only the server's words pass.
+  if (t.Timing != QLatin1String("BEFORE") && t.Timing != QLatin1String("AFTER")) {
+    root.SetLastError(QStringLiteral("The trigger time must be BEFORE or AFTER, not \"%1\"").arg(trigger.Timing));
+    return false;
+  }
+  if (t.Event != QLatin1String("INSERT") && t.Event != QLatin1String("UPDATE") && t.Event != QLatin1String("DELETE")) {
+    root.SetLastError(
+        QStringLiteral("The trigger event must be INSERT, UPDATE or DELETE, not \"%1\"").arg(trigger.Event));
+    return false;
+  }
+  if (t.Name.isEmpty()) {
+    root.SetLastError(QStringLiteral("The trigger has no name"));
+    return false;
+  }
+  // Servers without the triggers view name triggers per table, without a database.
+  const QString name = root.TriggersViewSupported ? QuoteName(DatabaseName, t.Name) : QuoteName(t.Name);
+  const QString sql = QLatin1String(orReplace ? "CREATE OR REPLACE TRIGGER " : "CREATE TRIGGER ") + name +
+                      QLatin1Char(' ') + t.Timing + QLatin1Char(' ') + t.Event + QLatin1String(" ON ") +
+                      QualifiedName() + QLatin1String(" FOR EACH ROW \r\n") + t.Statement + QLatin1String("\r\n");
+  return root.Run(sql);
+}
+
+bool TMySQLTable::AddTrigger(const TStringTrigger& trigger) {
+  TMySQLDatabases& root = *Root();
+  if (!CreateTrigger(trigger, false)) return false;
+  const TStringTrigger t = Normalized(trigger, DatabaseName, TableName);
+  Triggers.Add(t);
+  if (root.TriggersViewSupported) return true;
+  return root.Run(QLatin1String("INSERT INTO ") + QuoteName(root.AddonDatabaseName, QStringLiteral("triggers")) + QLatin1String(" VALUES(") +
+                  QStringList{QuoteValue(t.Schema), QuoteValue(t.Table), QuoteValue(t.Name), QuoteValue(t.Timing),
+                              QuoteValue(t.Event), QuoteValue(t.Statement)}
+                      .join(QLatin1Char(',')) +
+                  QLatin1Char(')'));
+}
+
+bool TMySQLTable::DropTrigger(const QString& name) {
+  TMySQLDatabases& root = *Root();
+  const int index = Triggers.Find(DatabaseName, TableName, name);
+  if (index < 0) {
+    root.SetLastError(QStringLiteral("Trigger \"%1\" not found on table \"%2\"").arg(name, TableName));
+    return false;
+  }
+  const QString serverName = Triggers.Get(index).Name;
+  const QString sql = root.TriggersViewSupported ? QLatin1String("DROP TRIGGER ") + QuoteName(DatabaseName, serverName)
+                                                 : QLatin1String("DROP TRIGGER ") + QuoteName(TableName, serverName);
+  if (!root.Run(sql)) return false;
+  Triggers.Delete(index);
+  if (root.TriggersViewSupported) return true;
+  return root.Run(QLatin1String("DELETE FROM ") + QuoteName(root.AddonDatabaseName, QStringLiteral("triggers")) + QLatin1String(" WHERE `Db_name`=") +
+                  QuoteValue(DatabaseName) + QLatin1String(" AND `Table_name`=") + QuoteValue(TableName) +
+                  QLatin1String(" AND `Trigger_name`=") + QuoteValue(serverName));
+}
+
+bool TMySQLTable::ReplaceTrigger(const QString& oldName, const TStringTrigger& trigger) {
+  TMySQLDatabases& root = *Root();
+  const int index = Triggers.Find(DatabaseName, TableName, oldName);
+  if (index < 0) {
+    root.SetLastError(QStringLiteral("Trigger \"%1\" not found on table \"%2\"").arg(oldName, TableName));
+    return false;
+  }
+  const TStringTrigger old = Triggers.Get(index);
+
+  // Same name on a server that can replace in one statement: it fails as a whole.
+  if (root.TriggersViewSupported && old.Name.compare(trigger.Name, Qt::CaseInsensitive) == 0 &&
+      root.IsMariaDbFrom(kCreateOrReplaceTrigger)) {
+    if (!CreateTrigger(trigger, true)) return false;
+    Triggers.Set(index, Normalized(trigger, DatabaseName, TableName));
+    return true;
+  }
+
+  if (!DropTrigger(old.Name)) return false;
+  if (AddTrigger(trigger)) return true;
+  const QString error = root.LastError();
+  const unsigned int number = root.LastErrorNumber();
+  if (RestoreTrigger(old)) {
+    // Back where it was in the list, as it is on the server.
+    Triggers.Delete(Triggers.Count() - 1);
+    Triggers.Insert(index, old);
+    root.SetLastError(error, number);
+  } else {
+    root.SetLastError(error + QStringLiteral(" (the old trigger \"%1\" could not be put back: %2)")
+                                  .arg(old.Name, root.LastError()),
+                      number);
+  }
+  return false;
+}
+
+bool TMySQLTable::RestoreTrigger(const TStringTrigger& old) {
+  TMySQLDatabases& root = *Root();
+  if (!root.TriggersViewSupported) return AddTrigger(old);
+
+  QString definer;
+  const int at = old.Definer.lastIndexOf(QLatin1Char('@'));
+  if (at > 0)
+    definer = QLatin1String("DEFINER=") + QuoteValue(old.Definer.left(at)) + QLatin1Char('@') +
+              QuoteValue(old.Definer.mid(at + 1)) + QLatin1Char(' ');
+  const bool setMode = !old.SqlMode.isNull();
+  if (setMode && !root.Run(QLatin1String("SET @wendle_saved_sql_mode = @@SESSION.sql_mode, SESSION sql_mode = ") +
+                           QuoteValue(old.SqlMode)))
+    return false;
+  const QString body = QLatin1String("TRIGGER ") + QuoteName(DatabaseName, old.Name) + QLatin1Char(' ') + old.Timing +
+                       QLatin1Char(' ') + old.Event + QLatin1String(" ON ") + QualifiedName() +
+                       QLatin1String(" FOR EACH ROW \r\n") + old.Statement + QLatin1String("\r\n");
+  bool ok = root.Run(QLatin1String("CREATE ") + definer + body);
+  // Naming another definer needs a privilege the account may lack: the trigger itself
+  // matters more than its definer.
+  if (!ok && !definer.isEmpty()) ok = root.Run(QLatin1String("CREATE ") + body);
+  const QString error = root.LastError();
+  const unsigned int number = root.LastErrorNumber();
+  if (setMode) root.Run(QStringLiteral("SET SESSION sql_mode = @wendle_saved_sql_mode"));
+  if (ok) {
+    Triggers.Add(old);
+  } else {
+    root.SetLastError(error, number);
+  }
+  return ok;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// An ini document held in memory: sections of "key=value" lines. Section and key names
+// match without regard to letter case (QSettings matches them exactly on Linux, which
+// would lose values a user or an older version wrote in another case); the order and the
+// spelling of the file are kept, and writing a known key takes the spelling given.
+// Saving goes through a temporary file that replaces the old one only when complete.
+// Owned by whoever reads or writes a file; the settings store keeps the one it loaded.
+class TBigIniFile {
+ public:
+  // Reads the file. A missing or unreadable file gives an empty document and false.
+  bool Load(const QString& file, QString* error = nullptr);
+  // Replaces the content with the parsed text (UTF-8, optional byte order mark).
+  void Parse(const QByteArray& text);
+  QByteArray Text() const;
+  // Writes the document atomically: on any failure the old file stays as it was.
+  bool Save(const QString& file, QString* error = nullptr) const;
+
+  QStringList Sections() const;
+  bool SectionExists(const QString& section) const;
+  QStringList Keys(const QString& section) const;
+  bool ValueExists(const QString& section, const QString& key) const;
+
+  // The value, or nothing when the key is missing.
+  std::optional<QString> Value(const QString& section, const QString& key) const;
+  QString ReadString(const QString& section, const QString& key, const QString& fallback = QString()) const;
+  // A decimal integer in [min, max]; anything else (missing, not a number, out of range)
+  // gives nothing.
+  std::optional<qint64> ReadNumber(const QString& section, const QString& key, qint64 min, qint64 max) const;
+  int ReadInteger(const QString& section, const QString& key, int fallback) const;
+  // Stored as an integer; any integer other than 0 is true.
+  bool ReadBool(const QString& section, const QString& key, bool fallback) const;
+
+  // Line breaks in a value would end it early; they are written as blanks.
+  void WriteString(const QString& section, const QString& key, const QString& value);
+  void WriteInteger(const QString& section, const QString& key, qint64 value);
+  void WriteBool(const QString& section, const QString& key, bool value);
+  void DeleteKey(const QString& section, const QString& key);
+  void EraseSection(const QString& section);
+  void Clear() { m_sections.clear(); }
+
+ private:
+  struct TEntry {
+    QString key;
+    QString value;
+  };
+  struct TSection {
+    QString name;
+    QList<TEntry> entries;
+  };
+
+  int FindSection(const QString& section) const;
+  static int FindEntry(const TSection& section, const QString& key);
+
+  QList<TSection> m_sections;
+};

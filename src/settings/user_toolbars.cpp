@@ -1,0 +1,114 @@
+#include "user_toolbars.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "data_folders.h"
+
+namespace {
+
+const QString kPrefix = QStringLiteral("Toolbar");
+const QString kState = QStringLiteral("STATE:");
+const QString kFont = QStringLiteral("FONT:");
+const QString kCaption = QStringLiteral("CAPTION:");
+const QString kButtons = QStringLiteral("BUTTONS");
+
+// A value must stay on its line, or its rest would read back as another node.
+QString NodeText(QString text) {
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return text;
+}
+
+bool ReadSmall(const QString& text, int max, int* value) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  if (!ok || n < 0 || n > max) return false;
+  *value = n;
+  return true;
+}
+
+}  // namespace
+
+QString UserToolbarsFile() { return TDataFolders::DataFolder() + QStringLiteral("/wendle.Toolbars"); }
+
+QList<TUserToolbar> ParseUserToolbars(const QString& text) {
+  QList<TUserToolbar> toolbars;
+  TUserToolbar* current = nullptr;
+  bool inButtons = false;
+  for (QString line : text.split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (line.trimmed().isEmpty()) continue;
+    int depth = 0;
+    while (depth < line.size() && line[depth] == QLatin1Char('\t')) ++depth;
+    const QString node = line.mid(depth);
+
+    if (depth == 0) {
+      current = nullptr;
+      inButtons = false;
+      const QString name = node.trimmed();
+      if (!name.startsWith(kPrefix)) continue;
+      bool repeated = false;
+      for (const TUserToolbar& t : toolbars) repeated = repeated || t.name == name;
+      if (repeated) continue;
+      toolbars.append(TUserToolbar{name, 0, 1, QString(), {}});
+      current = &toolbars.last();
+    } else if (depth == 1 && current) {
+      inButtons = false;
+      if (node.startsWith(kState)) {
+        ReadSmall(node.mid(kState.size()), 2, &current->state);
+      } else if (node.startsWith(kFont)) {
+        ReadSmall(node.mid(kFont.size()), 2, &current->font);
+      } else if (node.startsWith(kCaption)) {
+        current->caption = node.mid(kCaption.size());
+      } else if (node.trimmed() == kButtons) {
+        inButtons = true;
+      }
+    } else if (depth == 2 && current && inButtons) {
+      const int colon = node.indexOf(QLatin1Char(':'));
+      if (colon <= 0) continue;
+      current->buttons.append({node.left(colon), node.mid(colon + 1)});
+    }
+  }
+  return toolbars;
+}
+
+QString FormatUserToolbars(const QList<TUserToolbar>& toolbars) {
+  QString out;
+  for (const TUserToolbar& t : toolbars) {
+    out += NodeText(t.name) + QLatin1Char('\n');
+    out += QLatin1Char('\t') + kState + QString::number(t.state) + QLatin1Char('\n');
+    out += QLatin1Char('\t') + kFont + QString::number(t.font) + QLatin1Char('\n');
+    out += QLatin1Char('\t') + kCaption + NodeText(t.caption) + QLatin1Char('\n');
+    out += QLatin1Char('\t') + kButtons + QLatin1Char('\n');
+    for (const TUserToolbarButton& b : t.buttons)
+      out += QStringLiteral("\t\t") + NodeText(b.action) + QLatin1Char(':') + NodeText(b.item) + QLatin1Char('\n');
+  }
+  return out;
+}
+
+QList<TUserToolbar> LoadUserToolbars(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return ParseUserToolbars(QString::fromUtf8(f.readAll()));
+}
+
+bool SaveUserToolbars(const QString& file, const QList<TUserToolbar>& toolbars, QString* error) {
+  // Unbuffered, so a short write (a full disk) shows in write()'s count before commit().
+  QSaveFile f(file);
+  const QByteArray text = FormatUserToolbars(toolbars).toUtf8();
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  if (f.write(text) != text.size()) {
+    if (error) *error = f.error() == QFileDevice::NoError ? QStringLiteral("Disk full") : f.errorString();
+    f.cancelWriting();
+    return false;
+  }
+  if (!f.commit()) {
+    if (error) *error = f.errorString();
+    return false;  // QSaveFile drops its temporary file; the old file is untouched
+  }
+  return true;
+}

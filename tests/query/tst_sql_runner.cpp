@@ -1,0 +1,395 @@
+#include <QtTest>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app_settings.h"
+#include "mysql_client.h"
+#include "result_data.h"
+#include "result_model.h"
+#include "result_pages.h"
+#include "result_text_view.h"
+#include "sql_runner.h"
+
+namespace {
+
+QString Env(const char* name) { return qEnvironmentVariable(name); }
+
+// What the runner told the main window, in order.
+struct TRecorder {
+  QStringList journal;
+  QStringList errors;  // statement | client error text, as ReportSqlError saw them
+  QStringList failures;
+  QStringList history;
+  int warningLoads = 0;
+  int journalShown = 0;
+  int messagesCleared = 0;
+  bool historyOn = true;
+};
+
+// Journal lines with the varying query time made fixed.
+QStringList Normalised(const QStringList& lines) {
+  static const QRegularExpression time(QStringLiteral("^Query processing time: \\d+ ms$"));
+  QStringList out;
+  for (const QString& l : lines) out << (time.match(l).hasMatch() ? QStringLiteral("Query processing time: *") : l);
+  return out;
+}
+
+}  // namespace
+
+// Statement execution against the real server: the journal lines and history effects of
+// every branch of ExecuteSQLText, "Execute SQL file" both ways, "Refresh SQL", and bad
+// input that must leave the connection usable.
+class TestSqlRunner : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    for (const char* v : {"WENDLE_TEST_HOST", "WENDLE_TEST_PORT", "WENDLE_TEST_USER", "WENDLE_TEST_PASSWORD"})
+      if (Env(v).isEmpty()) QFAIL(qPrintable(QString("%1 is not set: run the tests through scripts/test").arg(v)));
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
+    m_client.SetHost(Env("WENDLE_TEST_HOST"));
+    m_client.SetPort(Env("WENDLE_TEST_PORT").toUInt());
+    m_client.SetUser(Env("WENDLE_TEST_USER"));
+    m_client.SetPassword(Env("WENDLE_TEST_PASSWORD"));
+    QVERIFY2(m_client.Connect(), qPrintable(m_client.LastError()));
+    for (const char* sql : {"DROP DATABASE IF EXISTS wq", "CREATE DATABASE wq",
+                            "CREATE TABLE wq.t (id INT PRIMARY KEY, v VARCHAR(20) NULL, n INT NOT NULL DEFAULT 0)",
+                            "INSERT INTO wq.t (id, v) VALUES (1, 'a'), (2, NULL), (3, '')",
+                            "CREATE TABLE wq.b (id INT, pic BLOB, txt TEXT)",
+                            "INSERT INTO wq.b VALUES (1, X'00FF10', 'text value')"})
+      QVERIFY2(m_client.Execute(QString::fromLatin1(sql)), qPrintable(m_client.LastError()));
+  }
+
+  void cleanupTestCase() {
+    m_client.Execute(QStringLiteral("DROP DATABASE IF EXISTS wq"));
+    m_client.Close();
+  }
+
+  void init() {
+    Settings() = TAppSettings();
+    Settings().hasClientTool = false;
+    m_rec = TRecorder();
+    m_control = std::make_unique<QTabWidget>();
+    for (const char* name : {"Fields", "Indexes", "Data"}) m_control->addTab(new QWidget, QString::fromLatin1(name));
+    m_editor = new QsciScintilla;
+    m_control->addTab(m_editor, QStringLiteral("SQL Editor"));
+    const TQueryHost host = HostWithPassword(Env("WENDLE_TEST_PASSWORD"));
+    m_pages = std::make_unique<TResultPages>(m_control.get(), 4, host);
+    m_runner = std::make_unique<TSqlRunner>(host, m_pages.get());
+  }
+
+  void cleanup() {
+    m_runner.reset();
+    m_pages.reset();
+    m_control.reset();
+    // Whatever the case did, the connection answers the next statement.
+    std::unique_ptr<TMysqlResult> r;
+    QVERIFY2(m_client.Query(QStringLiteral("SELECT 1"), TQueryMode::StoreResult, &r), qPrintable(m_client.LastError()));
+    QCOMPARE(r->Value(0), QStringLiteral("1"));
+  }
+
+  void branchesWriteTheirJournalLines_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("asTable");
+    QTest::addColumn<QStringList>("journal");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("history");
+    QTest::addColumn<int>("warnings");
+    const QString time = QStringLiteral("Query processing time: *");
+    QTest::newRow("no result: the server's count")
+        << "UPDATE wq.t SET n = n + 1" << true
+        << QStringList{"UPDATE wq.t SET n = n + 1", ">SQL OK (3 rows affected)", time} << 0 << 0 << 1 << 0;
+    QTest::newRow("rows, table form") << "  SELECT id, v FROM wq.t ORDER BY id\n\n" << true
+                                      << QStringList{"SELECT id, v FROM wq.t ORDER BY id", ">SQL OK (3 rows affected)", time}
+                                      << 1 << 0 << 1 << 1;
+    QTest::newRow("rows, text form: a line per value, NULL empty")
+        << "SELECT id, v FROM wq.t WHERE id <= 2 ORDER BY id" << false
+        << QStringList{"SELECT id, v FROM wq.t WHERE id <= 2 ORDER BY id", "1", "a", "2", "", ">SQL OK (2 rows affected)", time}
+        << 0 << 0 << 1 << 1;
+    QTest::newRow("no rows, table form") << "SELECT id FROM wq.t WHERE id < 0" << true
+                                         << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows affected)", time}
+                                         << 1 << 0 << 1 << 1;
+    QTest::newRow("no rows, text form") << "SELECT id FROM wq.t WHERE id < 0" << false
+                                        << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows affected)", time}
+                                        << 0 << 0 << 1 << 1;
+    QTest::newRow("syntax error") << "SELEC 1" << true << QStringList{"SELEC 1"} << 0 << 1 << 0 << 1;
+    QTest::newRow("multi-statement: first result shown") << "SELECT 1 AS a; SELECT 2 AS b; DO 3" << true
+                                                         << QStringList{"SELECT 1 AS a; SELECT 2 AS b; DO 3",
+                                                                        ">SQL OK (1 rows affected)", time}
+                                                         << 1 << 0 << 1 << 1;
+    QTest::newRow("rows, then a later statement fails")
+        << "SELECT 1 AS a; SELEC 2" << true
+        << QStringList{"SELECT 1 AS a; SELEC 2", ">SQL OK (1 rows affected)", time} << 1 << 1 << 0 << 1;
+    QTest::newRow("a change, then a later statement fails")
+        << "UPDATE wq.t SET n = n + 1 WHERE id = 1; SELEC 2" << true
+        << QStringList{"UPDATE wq.t SET n = n + 1 WHERE id = 1; SELEC 2", ">SQL OK (1 rows affected)", time} << 0 << 1
+        << 0 << 1;
+    QTest::newRow("empty text: nothing sent")
+        << " \n\t " << true << QStringList{"", ">SQL OK (0 rows affected)", "Query processing time: *"} << 0 << 0 << 0 << 0;
+    QTest::newRow("only comments: the server's answer")
+        << "-- nothing\n/* here */" << true
+        << QStringList{"-- nothing", "/* here */", ">SQL OK (0 rows affected)", time} << 0 << 0 << 1 << 0;
+  }
+  void branchesWriteTheirJournalLines() {
+    QFETCH(QString, sql);
+    QFETCH(bool, asTable);
+    QFETCH(QStringList, journal);
+    QFETCH(int, pages);
+    QFETCH(int, errors);
+    QFETCH(int, history);
+    QFETCH(int, warnings);
+    m_editor->setText(QStringLiteral("-- the editor's text"));
+    m_runner->ExecuteSQLText(sql, asTable);
+    QCOMPARE(Normalised(m_rec.journal), journal);
+    QCOMPARE(m_pages->PageCount(), pages);
+    QCOMPARE(m_rec.errors.size(), errors);
+    if (errors) QVERIFY(m_rec.errors[0].startsWith(sql + " | "));
+    QCOMPARE(m_rec.history, QStringList(history, QStringLiteral("-- the editor's text")));
+    QCOMPARE(m_rec.messagesCleared, 1);
+    QCOMPARE(m_rec.warningLoads, warnings);
+  }
+
+  void selectionRunsButTheWholeEditorGoesToHistory() {
+    m_editor->setText(QStringLiteral("SELECT 7 AS seven;\nSELECT 8 AS eight"));
+    m_editor->setSelection(0, 0, 0, 17);
+    m_runner->ExecuteSql();
+    QCOMPARE(m_rec.journal.first(), QStringLiteral("SELECT 7 AS seven"));
+    QCOMPARE(m_pages->Pages().first()->Grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("seven"));
+    QCOMPARE(m_rec.history, QStringList{m_editor->text()});
+    // The result page's SQL box takes the editor's whole text too.
+    QCOMPARE(m_pages->Pages().first()->SqlBox()->text(), m_editor->text());
+
+    m_rec.history.clear();
+    m_rec.historyOn = false;
+    m_runner->ExecuteSql();
+    QVERIFY(m_rec.history.isEmpty());
+    m_runner->DisplayAsTableAction()->setChecked(false);
+    m_runner->ExecuteSql();
+    QCOMPARE(m_pages->PageCount(), 2);  // the text form makes no page
+    QCOMPARE(m_rec.journal.mid(m_rec.journal.size() - 3, 2), (QStringList{"7", ">SQL OK (1 rows affected)"}));
+  }
+
+  void awkwardValuesReachThePageIntact() {
+    QString wide = QStringLiteral("SELECT 0 AS c0");
+    for (int i = 1; i < 200; ++i) wide += QStringLiteral(", %1 AS c%1").arg(i);
+    m_runner->ExecuteSQLText(wide, true);
+    QCOMPARE(m_pages->Pages().last()->Grid()->model()->columnCount(), 200);
+    QCOMPARE(m_pages->Pages().last()->Grid()->model()->index(0, 199).data().toString(), QStringLiteral("199"));
+
+    m_runner->ExecuteSQLText(
+        QStringLiteral("SELECT X'610062' AS zero, X'FF41' AS bad, REPEAT('x', 10485760) AS big, pic, txt FROM wq.b"),
+        true);
+    QVERIFY(m_rec.errors.isEmpty());
+    TResultPage* page = m_pages->Pages().last();
+    const auto data = page->Result();
+    QCOMPARE(data->At(0, 0).Bytes(), QByteArray("a\0b", 3));
+    QCOMPARE(data->At(0, 1).Bytes(), QByteArray("\xFF" "A"));
+    QCOMPARE(data->At(0, 2).size, 10485760);
+    const QAbstractItemModel* m = page->Grid()->model();
+    QCOMPARE(m->index(0, 0).data().toString(), QString::fromUtf8("a\u2400b"));
+    QCOMPARE(m->index(0, 1).data().toString(), QString::fromUtf8("\uFFFDA"));
+    QCOMPARE(m->index(0, 2).data().toString().size(), TResultModel::kShownChars + 1);  // cut, with an ellipsis
+    QCOMPARE(m->index(0, 2).data(TResultModel::FullTextRole).toString().size(), 10485760);
+    QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("[BLOB]"));
+    QCOMPARE(m->index(0, 4).data().toString(), QStringLiteral("text value"));
+  }
+
+  void refreshRunsThePageSqlIntoThatPage() {
+    m_runner->ExecuteSQLText(QStringLiteral("SELECT 1 AS a, 2 AS b, 3 AS c"), true);
+    TResultPage* page = m_pages->ActivePage();
+    QVERIFY(page);
+    m_rec = TRecorder();
+    page->SqlBox()->setText(QStringLiteral("SELECT 'x' AS only\nUNION SELECT 'y'"));
+    m_pages->RefreshSqlAction()->trigger();
+    QCOMPARE(m_rec.journal, (QStringList{"SELECT 'x' AS only", "UNION SELECT 'y'", ">SQL OK (2 rows affected)"}));
+    QCOMPARE(page->Grid()->model()->columnCount(), 1);
+    QCOMPARE(page->Text()->toPlainText(),
+             QStringLiteral("only\t\n") + QString(44, QLatin1Char('-')) + "\nx\t\ny\t\n\n(2 affected rows)");
+    QVERIFY(m_rec.history.isEmpty());  // refresh leaves the history alone
+    QCOMPARE(m_rec.warningLoads, 1);
+
+    // A failing refresh reports and leaves the page as it was.
+    page->SqlBox()->setText(QStringLiteral("SELECT nope FROM wq.missing"));
+    m_runner->RefreshSql();
+    QCOMPARE(m_rec.errors.size(), 1);
+    QCOMPARE(page->Grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("only"));
+
+    // A statement without rows: the server's count.
+    page->SqlBox()->setText(QStringLiteral("UPDATE wq.t SET n = n + 1 WHERE id < 3"));
+    m_runner->RefreshSql();
+    QCOMPARE(m_rec.journal.last(), QStringLiteral(">SQL OK (2 rows affected)"));
+
+    // On a fixed page there is nothing to refresh.
+    m_control->setCurrentIndex(3);
+    m_rec = TRecorder();
+    m_runner->RefreshSql();
+    QVERIFY(m_rec.journal.isEmpty());
+  }
+
+  void sqlFileThroughTheConnection() {
+    Settings().hasClientTool = false;
+    m_editor->setText(QStringLiteral("-- editor"));
+    const QString path = WriteFile("run.sql", "SELECT 'x' AS a, NULL AS b;\nINSERT INTO wq.t (id) VALUES (10);\n");
+    m_runner->ExecuteSqlFile(path);
+    // The values of the first result, no count or time; not the file's text.
+    QCOMPARE(m_rec.journal, (QStringList{"x", ""}));
+    QCOMPARE(m_rec.history, QStringList{"-- editor"});
+    QCOMPARE(Count("SELECT COUNT(*) FROM wq.t WHERE id = 10"), 1);  // every statement ran
+    QCOMPARE(m_pages->PageCount(), 0);
+
+    m_rec = TRecorder();
+    m_runner->ExecuteSqlFile(WriteFile("ddl.sql", "DELETE FROM wq.t WHERE id = 10"));
+    QCOMPARE(m_rec.journal, QStringList{">SQL OK"});
+
+    m_rec = TRecorder();
+    m_runner->ExecuteSqlFile(WriteFile("bad.sql", "SELEC 1"));
+    QCOMPARE(m_rec.errors.size(), 1);
+    QVERIFY(m_rec.errors[0].startsWith("SELEC 1 | "));
+    QVERIFY(m_rec.history.isEmpty());
+  }
+
+  void sqlFileThatCannotBeSentIsRefused_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << m_home.filePath("no-such.sql") << "Cannot read";
+    QTest::newRow("not UTF-8") << WriteFile("latin1.sql", "INSERT INTO wq.t (id, v) VALUES (11, '\xE9t\xE9')")
+                               << "is not UTF-8";
+  }
+  void sqlFileThatCannotBeSentIsRefused() {
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    m_runner->ExecuteSqlFile(path);
+    QCOMPARE(m_rec.failures.size(), 1);
+    QVERIFY2(m_rec.failures[0].contains(message), qPrintable(m_rec.failures[0]));
+    QVERIFY(m_rec.journal.isEmpty());
+    QCOMPARE(Count("SELECT COUNT(*) FROM wq.t WHERE id = 11"), 0);
+  }
+
+  void sqlFileThroughTheClientTool() {
+    if (!QFile::exists(QStringLiteral("/usr/bin/mysql"))) QFAIL("the mysql client tool is missing");
+    Settings().toolsFolder = QStringLiteral("/usr/bin");
+    Settings().RecomputeToolFlags();
+    QVERIFY(Settings().hasClientTool);
+    // A name that would end a "source" command and start another statement.
+    const QString path = WriteFile("we; DROP DATABASE wq; x.sql",
+                                   "CREATE TABLE wq.viatool (a INT);\nINSERT INTO wq.viatool VALUES (1);\n"
+                                   "SELECT CONNECTION_ID() AS conn;\n");
+    m_runner->ExecuteSqlFile(path);
+    QVERIFY2(m_rec.failures.isEmpty(), qPrintable(m_rec.failures.join('\n')));
+    QVERIFY(m_rec.journal.first().startsWith(">/usr/bin/mysql --safe-updates --quick --force --wait --host="));
+    QCOMPARE(m_rec.journal.last(), QStringLiteral(">Done"));
+    QVERIFY(!m_rec.journal.join('\n').contains(Env("WENDLE_TEST_PASSWORD")));
+    QCOMPARE(Count("SELECT COUNT(*) FROM wq.viatool"), 1);
+    // The tool ran the file on a connection of its own.
+    const int conn = m_rec.journal.indexOf(QStringLiteral("conn"));
+    QVERIFY(conn > 0);
+    QVERIFY(m_rec.journal[conn + 1].toInt() > 0);
+    QVERIFY(m_rec.journal[conn + 1].toInt() != Count("SELECT CONNECTION_ID()"));
+
+    // A failed statement is a failure, though --force lets the tool go on to the end.
+    m_rec = TRecorder();
+    m_runner->ExecuteSqlFile(WriteFile("fails.sql", "SELEC nonsense;\nINSERT INTO wq.viatool VALUES (2);\n"));
+    QCOMPARE(m_rec.failures.size(), 1);
+    QVERIFY2(m_rec.failures[0].contains("1 statement(s) reported an error"), qPrintable(m_rec.failures[0]));
+    QVERIFY(m_rec.journal.join('\n').contains("ERROR 1064"));
+    QCOMPARE(Count("SELECT COUNT(*) FROM wq.viatool"), 2);
+
+    // A tool that cannot log in ends with an exit code.
+    m_rec = TRecorder();
+    m_runner = std::make_unique<TSqlRunner>(HostWithPassword(QStringLiteral("wrong")), m_pages.get());
+    m_runner->ExecuteSqlFile(path);
+    QCOMPARE(m_rec.failures.size(), 1);
+    QVERIFY2(m_rec.failures[0].contains("exit code 1"), qPrintable(m_rec.failures[0]));
+    Execute("DROP TABLE wq.viatool");
+  }
+
+  void longClientToolRunCanBeStopped() {
+    Settings().toolsFolder = QStringLiteral("/usr/bin");
+    Settings().RecomputeToolFlags();
+    QTimer poll;
+    bool stopped = false;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+        stopped = true;
+        progress->cancel();
+      }
+    });
+    poll.start(50);
+    m_runner->ExecuteSqlFile(WriteFile("slow.sql", "SELECT SLEEP(5);\n"));
+    QVERIFY(stopped);
+    QCOMPARE(m_rec.failures.size(), 1);
+    QVERIFY2(m_rec.failures[0].contains("was stopped"), qPrintable(m_rec.failures[0]));
+    QCOMPARE(m_rec.journal.last(), QStringLiteral(">Done"));
+  }
+
+  void formatQueryTime_data() {
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << qint64(0) << "0 ms";
+    QTest::newRow("250") << qint64(250) << "250 ms";
+    QTest::newRow("10000") << qint64(10000) << "10000 ms";
+    QTest::newRow("10001") << qint64(10001) << "10.001 s";
+    QTest::newRow("12005") << qint64(12005) << "12.005 s";
+    QTest::newRow("125430") << qint64(125430) << "125.430 s";
+  }
+  void formatQueryTime() {
+    QFETCH(qint64, ms);
+    QFETCH(QString, text);
+    QCOMPARE(TSqlRunner::FormatQueryTime(ms), text);
+  }
+
+ private:
+  TQueryHost HostWithPassword(const QString& password) {
+    TQueryHost host;
+    host.client = &m_client;
+    host.mainEditor = m_editor;
+    host.journal = [this](const QString& t) { m_rec.journal << t.split(QLatin1Char('\n')); };
+    host.showJournal = [this] { ++m_rec.journalShown; };
+    host.clearMessages = [this] { ++m_rec.messagesCleared; };
+    host.reportSqlError = [this](const QString& s) { m_rec.errors << s + QStringLiteral(" | ") + m_client.LastError(); };
+    host.loadWarnings = [this] {
+      ++m_rec.warningLoads;
+      m_client.ClearError();
+      return false;
+    };
+    host.historyEnabled = [this] { return m_rec.historyOn; };
+    host.addToHistory = [this](const QString& t) { m_rec.history << t; };
+    host.reportFailure = [this](const QString& m) { m_rec.failures << m; };
+    host.password = [password] { return password; };
+    return host;
+  }
+  QString WriteFile(const QString& name, const QByteArray& content) {
+    const QString path = m_home.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(content);
+    return path;
+  }
+  int Count(const QString& sql) {
+    std::unique_ptr<TMysqlResult> r;
+    if (!m_client.Query(sql, TQueryMode::StoreResult, &r) || !r) return -1;
+    return r->Value(0).toInt();
+  }
+  void Execute(const char* sql) { QVERIFY2(m_client.Execute(QString::fromLatin1(sql)), qPrintable(m_client.LastError())); }
+
+  QTemporaryDir m_home;
+  TMysqlClient m_client;
+  TRecorder m_rec;
+  std::unique_ptr<QTabWidget> m_control;
+  QsciScintilla* m_editor = nullptr;
+  std::unique_ptr<TResultPages> m_pages;
+  std::unique_ptr<TSqlRunner> m_runner;
+};
+
+QTEST_MAIN(TestSqlRunner)
+#include "tst_sql_runner.moc"
