@@ -13,6 +13,8 @@
 
 #include "main_window.h"
 #include "app_settings.h"
+#include "data_folders.h"
+#include "language_file.h"
 
 namespace {
 
@@ -241,6 +243,19 @@ void TForm1::CreateMenus() {
   language->setObjectName(QStringLiteral("mnuLanguage"));
   m_menus.insert(QStringLiteral("View/Themes"), themes);
   m_menus.insert(QStringLiteral("View/Language"), language);
+  connect(language, &QMenu::aboutToShow, this, [this, language] {
+    FillLanguageMenu(language, TDataFolders::ProgramFolder(), LanguageFilePath(), [this](const QString& file) {
+      QString error;
+      if (!SwitchLanguage(file, &error)) {
+        AddJournal(error);
+        return;
+      }
+      Settings().lang = file;
+      TranslateWindow(this, file);
+      LoadStartPage();
+      ApplyCatalogCaptions();
+    });
+  });
 }
 
 void TForm1::WireActions() {
@@ -252,6 +267,8 @@ void TForm1::WireActions() {
   on("actChangeUser", [this] { ChangeUser(); });
   on("actChangeCharset", [this] { ChangeCharset(); });
   on("actExit", [this] { close(); });
+  on("actAddConnection", [this] { AddConnection(); });
+  on("actSessions", [this] { ShowSessionManager(); });
   on("actHelp", [this] { ShowHelpTopic(QStringLiteral("index.html")); });
   on("actMainSite", [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://orvalis.example/"))); });
   on("actProgramSite", [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://orvalis.example/velmora/"))); });

@@ -20,7 +20,9 @@
 #include "change_user_dialog.h"
 #include "charset_dialog.h"
 #include "connection_dialog.h"
+#include "language_file.h"
 #include "main_window.h"
+#include "session_store.h"
 #include "mysql_client.h"
 #include "ssh_tunnel.h"
 #include "start_page.h"
@@ -112,16 +114,18 @@ void TForm1::ReportConnectFailure(TConnectEntry entry, const QString& error) {
   QApplication::restoreOverrideCursor();
   switch (entry) {
     case TConnectEntry::ProfileTile:
-      QMessageBox::critical(this, windowTitle(), error);
+      QMessageBox::critical(this, DialogCaption(QMessageBox::Critical), error);
       AddJournal(QStringLiteral("Not connected"));
       break;
     case TConnectEntry::SessionManager:
-      ShowTaskDialog(this, QStringLiteral("Error"), QStringLiteral("MySQL Error"), error, QMessageBox::Critical);
+      ShowTaskDialog(this, Catalog::Text("cptErrorHeader"), Catalog::Text("cptMySQLErrorHeader"), error,
+                     QMessageBox::Critical);
       AddJournal(QStringLiteral("Not connected"));
       break;
     case TConnectEntry::Direct:
-      QMessageBox::critical(this, windowTitle(), error);
-      ShowTaskDialog(this, QStringLiteral("Error"), QStringLiteral("MySQL Error"), error, QMessageBox::Critical);
+      QMessageBox::critical(this, DialogCaption(QMessageBox::Critical), error);
+      ShowTaskDialog(this, Catalog::Text("cptErrorHeader"), Catalog::Text("cptMySQLErrorHeader"), error,
+                     QMessageBox::Critical);
       break;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -315,8 +319,9 @@ void TForm1::OnTunnelWatch() {
   AddJournal(QStringLiteral("> Connection (ID ") + id + QStringLiteral(") closed"));
   m_tunnelWatch->stop();
   m_tunnelProcessId = 0;
-  const QString question = Catalog::Text("msgReestablish").replace(QLatin1String("%s"), id);
-  if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+  const QString question = Catalog::Format("msgReestablish", {id});
+  if (QMessageBox::question(this, DialogCaption(QMessageBox::Question), question,
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
     if (m_activeProfile.tunnel.isEmpty()) return;
     QString error;
     if (!StartTunnel(m_activeProfile, &error)) {
@@ -376,6 +381,11 @@ void TForm1::ChangeUser() {
   AddJournal(QStringLiteral("User ") + dialog.NewUser() + QStringLiteral(" welcome"));
   m_activeProfile.username = dialog.NewUser();
   m_activeProfile.password = dialog.NewPassword();
+  if (dialog.OverwriteSession()) {
+    const TSessionStoreResult stored =
+        WriteSessionCredentials(m_currentSessionName, dialog.NewUser(), dialog.NewPassword());
+    if (!stored.passwordsKept) AddJournal(stored.secretNote);
+  }
 }
 
 void TForm1::ChangeCharset() {

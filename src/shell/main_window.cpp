@@ -28,6 +28,7 @@
 #include "app_settings.h"
 #include "catalog.h"
 #include "data_folders.h"
+#include "language_file.h"
 #include "mysql_client.h"
 #include "start_page.h"
 
@@ -59,12 +60,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   CreateMenus();
   WireActions();
   BuildStatusBar();
+  // The language file replaces catalog texts and window texts before anything shows them.
+  QString languageError;
+  if (!StartLanguage(this, TDataFolders::ProgramFolder(), &languageError)) AddJournal(languageError);
   ApplyCatalogCaptions();
 
   // The help pages travel beside the program.
   const QString helpIndex = TDataFolders::HelpFolder() + QStringLiteral("/index.html");
   if (!QFileInfo::exists(helpIndex))
-    QMessageBox::information(this, windowTitle(), Catalog::Text("msgHelpNotFound") + helpIndex);
+    QMessageBox::information(this, DialogCaption(QMessageBox::Information),
+                             Catalog::Text("msgHelpNotFound") + helpIndex);
 
   m_client = new TMysqlClient(this);
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
@@ -89,10 +94,8 @@ void TForm1::BuildLayout() {
 
   m_startPage = new TStartPage(m_centre);
   connect(m_startPage, &TStartPage::TileActivated, this, &TForm1::OnTileActivated);
-  connect(m_startPage, &TStartPage::EmptyActivated, this, [this] {
-    // The profile dialog comes with the profile store; until then this is a direct connect.
-    OpenDirectConnection();
-  });
+  connect(m_startPage, &TStartPage::EmptyActivated, this, &TForm1::AddConnection);
+  connect(m_startPage, &TStartPage::TileContextMenu, this, &TForm1::ShowTileMenu);
   layout->addWidget(m_startPage);
 
   m_infoBanner = new QLabel(m_centre);
@@ -214,7 +217,7 @@ void TForm1::OnClientState(int state) {
 
 void TForm1::ShowClientStatus() {
   if (!m_client->Connected()) {
-    QMessageBox::information(this, windowTitle(), Catalog::Text("msgStatusNotAvailable"));
+    QMessageBox::information(this, DialogCaption(QMessageBox::Information), Catalog::Text("msgStatusNotAvailable"));
     return;
   }
   QString text = m_client->Statistics();
@@ -224,7 +227,7 @@ void TForm1::ShowClientStatus() {
         text += QLatin1Char('\n') + processes->Column(c).name + QStringLiteral(": ") + processes->Value(c);
     }
   }
-  QMessageBox::information(this, windowTitle(), text);
+  QMessageBox::information(this, DialogCaption(QMessageBox::Information), text);
 }
 
 void TForm1::ShowHelpTopic(const QString& topic) {
@@ -256,14 +259,21 @@ void TForm1::LoadStartPage() {
     };
     for (const TStartTile& t : tasks) m_startPage->AddTile(t);
   }
+  if (s.displayMyConnections) AddProfileTiles();
 }
 
 void TForm1::OnTileActivated(const TStartTile& tile) {
   switch (tile.icon) {
     case tiAddConnection:
+      AddConnection();
+      break;
     case tiConnect:
-      // Adding a profile needs the profile store; connecting directly works now.
       OpenDirectConnection();
+      break;
+    case tiLocalProfile:
+    case tiRemoteProfile:
+    case tiSslProfile:
+      OpenSession(tile.caption, TConnectEntry::ProfileTile);
       break;
     case tiTransfer:
       if (QAction* a = Action(QStringLiteral("actObjectTransfer")); a && a->isEnabled()) a->trigger();

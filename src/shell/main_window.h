@@ -80,6 +80,10 @@ class TForm1 final : public QMainWindow {
 
   // Connecting and disconnecting.
   void OpenDirectConnection();
+  // Connects with a stored profile; asks for passwords the secret store cannot give.
+  bool OpenSession(const QString& name, TConnectEntry entry = TConnectEntry::ProfileTile);
+  void AddConnection();
+  void ShowSessionManager();
   bool ConnectWith(const TSessionProfile& profile, const QString& sessionName, TConnectEntry entry);
   void CloseConnection();
   void LoadServerInfo(bool withGrantsLine);
@@ -128,6 +132,10 @@ class TForm1 final : public QMainWindow {
   void CreateMenus();
   void WireActions();
   void SetEnabled(std::initializer_list<const char*> names, bool on);
+
+  // main_sessions.cpp
+  void AddProfileTiles();
+  void ShowTileMenu(int index, const QPoint& globalPos);
 
   // main_journal.cpp
   void WriteErrorLog(const QString& statement, unsigned int errorNumber, const QString& errorText);

@@ -184,6 +184,9 @@ TSessionRead ReadSessionProfile(const QString& name, bool withPasswords) {
   if (!read.exists) return read;
   TSessionProfile& p = read.profile;
   const TSessionProfile d;
+  read.hasHost = registry.ValueExists(key, QStringLiteral("Host"));
+  read.hasPort = registry.ValueExists(key, QStringLiteral("Port"));
+  read.hasUsername = registry.ValueExists(key, QStringLiteral("Username"));
   p.host = registry.ReadString(key, QStringLiteral("Host"), d.host);
   p.port = registry.ReadInteger(key, QStringLiteral("Port"), d.port);
   p.username = registry.ReadString(key, QStringLiteral("Username"), d.username);

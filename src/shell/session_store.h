@@ -25,6 +25,10 @@ struct TSessionRead {
   // are empty because they are unknown, and connecting must ask for them.
   bool passwordsKnown = true;
   QString secretNote;
+  // Whether the key holds these values at all (the start page shows placeholders).
+  bool hasHost = false;
+  bool hasPort = false;
+  bool hasUsername = false;
 };
 
 // One row of the Session manager's list: placeholders where a value is missing.

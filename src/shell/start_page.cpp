@@ -166,6 +166,22 @@ void TStartPage::DefineGroup(int group, const QString& caption) {
   g.list->setFrameShape(QFrame::NoFrame);
   g.list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   g.list->viewport()->installEventFilter(this);
+  g.list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(g.list, &QListWidget::customContextMenuRequested, this, [this, id = group](const QPoint& pos) {
+    Group* grp = FindGroup(id);
+    if (!grp) return;
+    QListWidgetItem* item = grp->list->itemAt(pos);
+    int index = -1;
+    if (item) {
+      grp->list->setCurrentItem(item);
+      index = grp->list->row(item);
+      for (const Group& other : std::as_const(m_groups)) {
+        if (other.id == id) break;
+        index += other.tiles.size();
+      }
+    }
+    emit TileContextMenu(index, grp->list->viewport()->mapToGlobal(pos));
+  });
   const int insertAt = m_layout->count() - 1;  // before the stretch
   m_layout->insertWidget(insertAt, g.header);
   m_layout->insertWidget(insertAt + 1, g.list);
@@ -206,6 +222,16 @@ QList<TStartTile> TStartPage::Tiles() const {
 }
 
 int TStartPage::TileCount() const { return Tiles().size(); }
+
+int TStartPage::SelectedTile() const {
+  int offset = 0;
+  for (const Group& g : m_groups) {
+    const int row = g.list->currentRow();
+    if (row >= 0 && g.list->currentItem() && g.list->currentItem()->isSelected()) return offset + row;
+    offset += g.tiles.size();
+  }
+  return -1;
+}
 
 void TStartPage::ActivateTile(int index) {
   for (Group& g : m_groups) {

@@ -50,12 +50,16 @@ class TStartPage final : public QWidget {
   // Tiles in display order (groups in the order they were defined).
   QList<TStartTile> Tiles() const;
   int TileCount() const;
+  // Index in Tiles() of the selected tile, -1 when none.
+  int SelectedTile() const;
   // Selects the tile (by its index in Tiles()) and reports it as activated.
   void ActivateTile(int index);
 
  signals:
   void TileActivated(const TStartTile& tile);
   void EmptyActivated();  // a double-click with no tile under the mouse
+  // A context menu asked for over a tile (its index in Tiles()) or over empty space (-1).
+  void TileContextMenu(int index, const QPoint& globalPos);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -22,6 +22,8 @@
 #include "data_folders.h"
 #include "dialog_answerer.h"
 #include "main_window.h"
+#include "registry.h"
+#include "session_store.h"
 #include "mysql_client.h"
 #include "start_page.h"
 
@@ -467,6 +469,48 @@ class TestMainWindow : public QObject {
              qPrintable(answers.boxes[0]));
     QTRY_COMPARE(w.windowTitle(), QString("Corvane (Disconnected)"));
     QCOMPARE(w.TunnelProcessId(), 0);
+  }
+
+  void profileTilesShowAndConnectByExactName() {
+    const QString name = "Shop: sample [1]";
+    QVERIFY(WriteSessionProfile(name, ServerProfile()));
+    TSessionProfile noPort;
+    noPort.host = "db.example";
+    noPort.username = "ann";
+    QVERIFY(WriteSessionProfile("partial", noPort));
+    {
+      // Remove the values the tile shows placeholders for.
+      TRegistry registry;
+      const TRegistryKey key = TRegistryKey::FromPath("Software/Brambleway/SQL/Sessions").Child("partial");
+      registry.DeleteValue(key, "Port");
+      registry.DeleteValue(key, "Username");
+    }
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QList<TStartTile> profiles;
+    for (const TStartTile& t : w.StartPage()->Tiles())
+      if (t.group == tgMyConnections) profiles << t;
+    QCOMPARE(profiles.size(), 2);
+    QCOMPARE(profiles[0].caption, QString("partial"));
+    QCOMPARE(profiles[0].line1, QString("db.example:??"));
+    QCOMPARE(profiles[0].line2, QString("Username: N/A"));
+    QCOMPARE(profiles[0].icon, int(tiRemoteProfile));
+    QCOMPARE(profiles[1].caption, name);
+    QCOMPARE(profiles[1].line1, Env("WENDLE_TEST_HOST") + ":" + Env("WENDLE_TEST_PORT"));
+    QCOMPARE(profiles[1].line2, "Username: " + Env("WENDLE_TEST_USER"));
+
+    // Matching is exact: another letter case opens nothing.
+    QVERIFY(!w.ActivateTileByCaption(name.toLower()));
+    QVERIFY(!w.Client()->Connected());
+    QVERIFY(w.ActivateTileByCaption(name));
+    QTRY_VERIFY(w.Client()->Connected());
+    QCOMPARE(w.CurrentSessionName(), name);
+    QVERIFY(w.windowTitle().endsWith("[" + name + "]"));
+    QVERIFY(w.Action("actChangeUser")->isEnabled());
+    w.CloseConnection();
+    QVERIFY(DeleteSessionProfile(name));
+    QVERIFY(DeleteSessionProfile("partial"));
   }
 
   void placementIsRestoredAndKeptWhileMaximized() {
