@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QTextStream>
 #include <QTimer>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "application.h"
 #include "data_folders.h"
 #include "main_window.h"
+#include "session_store.h"
 
 namespace {
 
@@ -31,6 +33,41 @@ class FirstPaintQuit final : public QObject {
 
 }  // namespace
 
+namespace {
+
+// wendle --store-profile NAME HOST PORT USER: stores a profile without a window (used by
+// scripts/run for its sample server). The password is read from standard input.
+int StoreProfile(int argc, char* argv[]) {
+  QCoreApplication core(argc, argv);
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() != 6) {
+    std::fprintf(stderr, "wendle: --store-profile needs NAME HOST PORT USER\n");
+    return 2;
+  }
+  QString error;
+  if (!TDataFolders::Prepare(&error)) {
+    std::fprintf(stderr, "wendle: %s\n", qPrintable(error));
+    return 1;
+  }
+  QTextStream in(stdin);
+  TSessionProfile profile;
+  profile.host = args[3];
+  profile.port = args[4].toInt();
+  profile.username = args[5];
+  profile.password = in.readLine();
+  const TSessionStoreResult stored = WriteSessionProfile(args[2], profile);
+  if (!stored.ok) {
+    std::fprintf(stderr, "wendle: %s\n", qPrintable(stored.error));
+    return 1;
+  }
+  if (!stored.passwordsKept)
+    std::fprintf(stderr, "wendle: the password is not kept (%s); connecting will ask for it\n",
+                 qPrintable(stored.secretNote));
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   // --help and --version answer without needing a display.
   for (int i = 1; i < argc; ++i) {
@@ -44,11 +81,16 @@ int main(int argc, char* argv[]) {
           "Usage: wendle [PROFILE]\n"
           "Corvane: administer and use MySQL and MariaDB servers.\n\n"
           "  PROFILE      connect with the stored connection profile of that name\n"
+          "  --store-profile NAME HOST PORT USER\n"
+          "               store (or refresh) a connection profile; the password is read\n"
+          "               from standard input and kept in the desktop's secret store\n"
           "  --help       show this help and exit\n"
           "  --version    show the version and exit\n");
       return 0;
     }
   }
+
+  if (argc >= 2 && QByteArray(argv[1]) == "--store-profile") return StoreProfile(argc, argv);
 
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("wendle"));
