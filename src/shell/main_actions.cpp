@@ -11,6 +11,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "history_commands.h"
 #include "main_window.h"
 #include "app_settings.h"
 #include "data_folders.h"
@@ -316,6 +317,8 @@ void TForm1::SetConnectedActions(bool connected) {
   SetEnabled({"actConnect"}, !connected);
   SetEnabled({"actAddView", "actAddStoredProc", "actEditStoredProc", "actDropStoredProc"},
              connected && VersionClass() == 3);
+  // History stepping also depends on where the history stands.
+  if (m_history) m_history->SetConnected(connected);
 }
 
 void TForm1::SetDatabaseActions(bool on) {

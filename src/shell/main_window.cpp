@@ -23,7 +23,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <Qsci/qsciscintilla.h>
 
 #include "app_settings.h"
 #include "catalog.h"
@@ -54,12 +53,16 @@ QIcon ClientStateIcon(int state) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QLatin1Char(' ') + QString::fromLatin1(kBaseCaption));
+  m_client = new TMysqlClient(this);
 
   BuildLayout();
   CreateActions();
   CreateMenus();
   WireActions();
   BuildStatusBar();
+  WireSqlPage();
+  connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
+  connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);
   // The language file replaces catalog texts and window texts before anything shows them.
   QString languageError;
   if (!StartLanguage(this, TDataFolders::ProgramFolder(), &languageError)) AddJournal(languageError);
@@ -71,17 +74,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     QMessageBox::information(this, DialogCaption(QMessageBox::Information),
                              Catalog::Text("msgHelpNotFound") + helpIndex);
 
-  m_client = new TMysqlClient(this);
-  connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
-  connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);
 
   // The error log describes one run only.
   QFile::remove(TDataFolders::ErrorLogFile());
 
   m_objectPages->setCurrentIndex(0);
-  UpdateEditActions();
-  connect(m_sqlEditor, &QsciScintilla::textChanged, this, &TForm1::UpdateEditActions);
-  connect(m_sqlEditor, &QsciScintilla::selectionChanged, this, &TForm1::UpdateEditActions);
 }
 
 TForm1::~TForm1() = default;
@@ -112,10 +109,7 @@ void TForm1::BuildLayout() {
     w->setObjectName(QStringLiteral("ts") + QString::fromLatin1(page));
     m_objectPages->addTab(w, QString::fromLatin1(page));
   }
-  m_sqlEditor = new QsciScintilla;
-  m_sqlEditor->setObjectName(QStringLiteral("SQLBox"));
-  m_sqlEditor->setUtf8(true);
-  m_objectPages->addTab(m_sqlEditor, QStringLiteral("SQL Editor"));
+  m_objectPages->addTab(BuildSqlPage(), QStringLiteral("SQL Editor"));
   m_objectPages->setVisible(false);
   layout->addWidget(m_objectPages, 1);
   setCentralWidget(m_centre);
@@ -234,10 +228,6 @@ void TForm1::ShowHelpTopic(const QString& topic) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(TDataFolders::HelpFolder() + QLatin1Char('/') + topic));
 }
 
-void TForm1::UpdateEditActions() {
-  Action(QStringLiteral("editUndo"))->setEnabled(m_sqlEditor->isUndoAvailable());
-  Action(QStringLiteral("editRedo"))->setEnabled(m_sqlEditor->isRedoAvailable());
-}
 
 void TForm1::LoadStartPage() {
   const TAppSettings& s = Settings();
@@ -305,6 +295,7 @@ void TForm1::showEvent(QShowEvent* event) {
   const bool canTransfer = s.hasDumpTool && s.hasClientTool;
   Action(QStringLiteral("actObjectTransfer"))->setEnabled(canTransfer);
   Action(QStringLiteral("actDataTransfer"))->setEnabled(canTransfer);
+  ApplySqlEditorSettings();
   FinishStartup();
 }
 
@@ -372,5 +363,6 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   CloseConnection();
   SavePlacement();
+  StoreSqlEditorSettings();
   event->accept();
 }

@@ -21,6 +21,14 @@ class QTreeView;
 class QTreeWidget;
 class QTimer;
 class QsciScintilla;
+class QToolBar;
+class TResultPages;
+class TSqlCompletion;
+class TSqlEditor;
+class TSqlHistoryBox;
+class TSqlHistoryCommands;
+class TSqlRunner;
+class TSqlSearchCommands;
 class TMysqlClient;
 class TSshTunnel;
 class TStartPage;
@@ -101,6 +109,12 @@ class TForm1 final : public QMainWindow {
   QTabWidget* OutputPages() const { return m_outputPages; }
   qint64 MaxAllowedPacket() const { return m_maxAllowedPacket; }
 
+  // The active result page's SQL box, or the main SQL editor.
+  QsciScintilla* ActiveSqlBox() const;
+  TSqlEditor* SqlEditor() const { return m_sqlEditor; }
+  TResultPages* ResultPages() const { return m_resultPages; }
+  TSqlRunner* Runner() const { return m_runner; }
+
   void LoadStartPage();
   // Acts as a double-click on the first tile whose caption is exactly 'caption'.
   bool ActivateTileByCaption(const QString& caption);
@@ -125,13 +139,18 @@ class TForm1 final : public QMainWindow {
   void OnTileActivated(const TStartTile& tile);
   void OnClientState(int state);
   void RunCommandLineArgument();
-  void UpdateEditActions();
 
   // main_actions.cpp
   void CreateActions();
   void CreateMenus();
   void WireActions();
   void SetEnabled(std::initializer_list<const char*> names, bool on);
+
+  // main_sql.cpp
+  QWidget* BuildSqlPage();
+  void WireSqlPage();
+  void ApplySqlEditorSettings();
+  void StoreSqlEditorSettings();
 
   // main_sessions.cpp
   void AddProfileTiles();
@@ -161,7 +180,14 @@ class TForm1 final : public QMainWindow {
   QWidget* m_centre = nullptr;
   QTabWidget* m_objectPages = nullptr;
   QLabel* m_infoBanner = nullptr;
-  QsciScintilla* m_sqlEditor = nullptr;
+  TSqlEditor* m_sqlEditor = nullptr;
+  QToolBar* m_queryToolBar = nullptr;
+  TSqlCompletion* m_completion = nullptr;
+  TSqlHistoryBox* m_historyBox = nullptr;
+  TSqlHistoryCommands* m_history = nullptr;
+  TSqlSearchCommands* m_search = nullptr;
+  TResultPages* m_resultPages = nullptr;
+  TSqlRunner* m_runner = nullptr;
   QDockWidget* m_connectionDock = nullptr;
   QDockWidget* m_infoDock = nullptr;
   QDockWidget* m_outputDock = nullptr;

@@ -23,6 +23,9 @@
 #include "dialog_answerer.h"
 #include "main_window.h"
 #include "registry.h"
+#include "result_model.h"
+#include "result_pages.h"
+#include "sql_editor.h"
 #include "session_store.h"
 #include "mysql_client.h"
 #include "start_page.h"
@@ -511,6 +514,36 @@ class TestMainWindow : public QObject {
     w.CloseConnection();
     QVERIFY(DeleteSessionProfile(name));
     QVERIFY(DeleteSessionProfile("partial"));
+  }
+
+  void executeSqlFillsAResultPageAndTheHistory() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.Action("actExecSQL")->isEnabled());
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    w.SqlEditor()->setText("SELECT 1 AS a, NULL AS b, '' AS c");
+    w.Action("actExecSQL")->trigger();
+    QVERIFY2(w.ResultPages()->PageCount() == 1, qPrintable(w.JournalLines().join("\n")));
+    TResultPage* page = w.ResultPages()->Pages().first();
+    QCOMPARE(w.ObjectPages()->indexOf(page), 4);
+    QCOMPARE(page->Model()->rowCount(), 1);
+    QCOMPARE(page->Model()->data(page->Model()->index(0, 0)).toString(), QString("1"));
+    QVERIFY(w.Action("actCloseAllResults")->isEnabled());
+
+    // A failing statement is reported and leaves the connection usable.
+    DialogAnswerer answers;
+    w.SqlEditor()->setText("SELEC nonsense");
+    w.Action("actExecSQL")->trigger();
+    QTRY_VERIFY(w.JournalLines().join("\n").contains("syntax"));
+    w.SqlEditor()->setText("SELECT 2");
+    w.Action("actExecSQL")->trigger();
+    QCOMPARE(w.ResultPages()->PageCount(), 2);
+    w.Action("actCloseAllResults")->trigger();
+    QCOMPARE(w.ResultPages()->PageCount(), 0);
+    QVERIFY(!w.Action("actCloseAllResults")->isEnabled());
+    // Both statements went into the history; the position stays at its place.
+    QVERIFY(w.Action("actNextHistory")->isEnabled());
   }
 
   void placementIsRestoredAndKeptWhileMaximized() {

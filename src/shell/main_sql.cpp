@@ -1,0 +1,137 @@
+// The "SQL Editor" page: the editor with its toolbar, history, completion and search,
+// and the statement runner with its result pages.
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app_settings.h"
+#include "catalog.h"
+#include "data_folders.h"
+#include "editor_settings.h"
+#include "history_box.h"
+#include "history_commands.h"
+#include "main_window.h"
+#include "mysql_client.h"
+#include "query_host.h"
+#include "query_toolbar.h"
+#include "result_pages.h"
+#include "search_commands.h"
+#include "sql_completion.h"
+#include "sql_editor.h"
+#include "sql_file.h"
+#include "sql_lexer.h"
+#include "sql_runner.h"
+
+QWidget* TForm1::BuildSqlPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("tsSQLEditor"));
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  m_queryToolBar = new QToolBar(QStringLiteral("Query"), page);
+  m_queryToolBar->setObjectName(QStringLiteral("ToolbarQuery"));
+  m_queryToolBar->setIconSize(QSize(16, 16));
+  layout->addWidget(m_queryToolBar);
+  m_sqlEditor = new TSqlEditor(page);
+  m_sqlEditor->setObjectName(QStringLiteral("SQLBox"));
+  layout->addWidget(m_sqlEditor, 1);
+  return page;
+}
+
+void TForm1::WireSqlPage() {
+  m_completion = new TSqlCompletion(this);
+  m_completion->LoadFileLists(TDataFolders::DataFolder());
+  m_sqlEditor->SetCompletion(m_completion);
+  m_sqlEditor->SetContextActions({Action(QStringLiteral("actNewSQLPanel")), nullptr, Action(QStringLiteral("editUndo")),
+                                  Action(QStringLiteral("editRedo")), nullptr, Action(QStringLiteral("EditCut1")),
+                                  Action(QStringLiteral("EditCopy1")), Action(QStringLiteral("EditPaste1")),
+                                  Action(QStringLiteral("EditDelete1")), Action(QStringLiteral("EditSelectAll1")),
+                                  nullptr, Action(QStringLiteral("editFind")), Action(QStringLiteral("editReplace")),
+                                  nullptr, Action(QStringLiteral("editFindNext")),
+                                  Action(QStringLiteral("editFindPrior"))});
+  connect(m_sqlEditor, &TSqlEditor::UndoAvailable, Action(QStringLiteral("editUndo")), &QAction::setEnabled);
+  connect(m_sqlEditor, &TSqlEditor::RedoAvailable, Action(QStringLiteral("editRedo")), &QAction::setEnabled);
+  auto helpOnWord = [this](const QString& topic, const QString&) {
+    if (QFileInfo::exists(TDataFolders::HelpFolder() + QLatin1Char('/') + topic)) ShowHelpTopic(topic);
+  };
+  connect(m_sqlEditor, &TSqlEditor::HelpRequested, this, helpOnWord);
+
+  m_historyBox = new TSqlHistoryBox(m_queryToolBar);
+  m_history = new TSqlHistoryCommands(TDataFolders::HistoryFile(), m_sqlEditor, m_historyBox,
+                                      Action(QStringLiteral("actPriorHistory")),
+                                      Action(QStringLiteral("actNextHistory")), this);
+  connect(Action(QStringLiteral("actPriorHistory")), &QAction::triggered, m_history, &TSqlHistoryCommands::Previous);
+  connect(Action(QStringLiteral("actNextHistory")), &QAction::triggered, m_history, &TSqlHistoryCommands::Next);
+  connect(Action(QStringLiteral("actClearHistory")), &QAction::triggered, m_history, &TSqlHistoryCommands::Clear);
+  connect(m_history, &TSqlHistoryCommands::Failed, this, &TForm1::ReportUnhandledError);
+
+  m_search = new TSqlSearchCommands(m_sqlEditor, this);
+  auto searchCommand = [this](const char* name, void (TSqlSearchCommands::*command)(QWidget*)) {
+    connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this, command] {
+      m_objectPages->setCurrentWidget(m_sqlEditor->parentWidget());
+      (m_search->*command)(this);
+    });
+  };
+  searchCommand("editFind", &TSqlSearchCommands::Search);
+  searchCommand("editReplace", &TSqlSearchCommands::Replace);
+  searchCommand("editFindNext", &TSqlSearchCommands::FindNext);
+  searchCommand("editFindPrior", &TSqlSearchCommands::FindPrevious);
+  connect(m_search, &TSqlSearchCommands::NotFound, this,
+          [this] { m_statusPanels[2]->setText(Catalog::Text("msgTextNotFound")); });
+
+  TQueryHost host;
+  host.client = m_client;
+  host.mainEditor = m_sqlEditor;
+  host.journal = [this](const QString& text) { AddJournal(text); };
+  host.showJournal = [this] { m_outputPages->setCurrentWidget(m_journal); };
+  host.clearMessages = [this] {
+    m_messages->clear();
+    SetMessagesImage(-1);
+  };
+  host.reportSqlError = [this](const QString& statement) { ReportSqlError(statement); };
+  host.loadWarnings = [this] { return LoadWarnings(); };
+  host.historyEnabled = [this] { return Action(QStringLiteral("actDoAddHistory"))->isChecked(); };
+  host.addToHistory = [this](const QString& text) { m_history->AddText(text); };
+  host.reportFailure = [this](const QString& message) { ReportUnhandledError(message); };
+  host.password = [this] { return m_activeProfile.password; };
+  host.createSqlBox = [this](QWidget* parent) -> QsciScintilla* {
+    auto* box = new TSqlEditor(parent);
+    box->SetCompletion(m_completion);
+    box->ApplySettings();
+    return box;
+  };
+  host.showSqlEditor = [this] { m_objectPages->setCurrentWidget(m_sqlEditor->parentWidget()); };
+  m_resultPages = new TResultPages(m_objectPages, 4, host, this);
+  m_resultPages->UseCommandActions(Action(QStringLiteral("actNewSQLPanel")),
+                                   Action(QStringLiteral("actCloseAllResults")),
+                                   Action(QStringLiteral("actLoadSQLFromFile")),
+                                   Action(QStringLiteral("actSaveSQLToFile")));
+  m_runner = new TSqlRunner(host, m_resultPages, this);
+  connect(m_resultPages, &TResultPages::RefreshRequested, m_runner, &TSqlRunner::RefreshSql);
+  connect(Action(QStringLiteral("actExecSQL")), &QAction::triggered, m_runner, &TSqlRunner::ExecuteSql);
+  connect(Action(QStringLiteral("actExecSQLFile")), &QAction::triggered, m_runner,
+          qOverload<>(&TSqlRunner::ExecuteSqlFile));
+  connect(Action(QStringLiteral("actLoadSQLFromFile")), &QAction::triggered, this,
+          [this] { LoadSqlFromFileCommand(this, m_resultPages->ActiveSqlBox()); });
+  connect(Action(QStringLiteral("actSaveSQLToFile")), &QAction::triggered, this,
+          [this] { SaveSqlToFileCommand(this, m_resultPages->ActiveSqlBox()); });
+
+  m_runner->DisplayAsTableAction()->setObjectName(QStringLiteral("actDisplayAsTable"));
+  m_actions.insert(QStringLiteral("actDisplayAsTable"), m_runner->DisplayAsTableAction());
+  FillQueryToolBar(m_queryToolBar, [this](const QString& name) { return Action(name); }, m_historyBox);
+  m_history->Start();
+}
+
+void TForm1::ApplySqlEditorSettings() {
+  ApplyHighlighterColors(m_sqlEditor->SqlLexer());
+  m_sqlEditor->ApplySettings();
+}
+
+void TForm1::StoreSqlEditorSettings() { StoreHighlighterColors(m_sqlEditor->SqlLexer()); }
+
+QsciScintilla* TForm1::ActiveSqlBox() const { return m_resultPages->ActiveSqlBox(); }
