@@ -60,7 +60,6 @@ TSqlRunner::TSqlRunner(TQueryHost host, TResultPages* pages, QObject* parent)
   m_displayAsTable->setToolTip(QStringLiteral("Display SQL results as a table"));
   m_displayAsTable->setCheckable(true);
   m_displayAsTable->setChecked(true);
-  if (m_pages) connect(m_pages, &TResultPages::RefreshRequested, this, &TSqlRunner::RefreshSql);
 }
 
 void TSqlRunner::UseDisplayAsTableAction(QAction* action) {

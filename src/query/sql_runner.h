@@ -37,7 +37,8 @@ class TSqlRunner final : public QObject {
   // "Execute SQL file": asks for the file, then runs it.
   void ExecuteSqlFile();
   void ExecuteSqlFile(const QString& path);
-  // "Refresh SQL": runs the active result page's SQL box again into that page.
+  // "Refresh SQL": runs the active result page's SQL box again into that page. The owner
+  // connects TResultPages::RefreshRequested to it.
   void RefreshSql();
 
   // "250 ms" up to 10000 ms, then "12.005 s".

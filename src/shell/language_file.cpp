@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -71,9 +72,19 @@ class TIniText {
   // Nothing for a missing or unreadable file.
   static std::optional<TIniText> Read(const QString& path) {
     if (!FileExists(path)) return std::nullopt;
+    // Start-up reads the same language file three times (window texts, catalog, dialog
+    // texts): the last file parsed is kept while its size and time stay the same.
+    const QFileInfo info(path);
+    const QString stamp = info.absoluteFilePath() + QLatin1Char('|') + QString::number(info.size()) +
+                          QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch());
+    static QString lastStamp;
+    static std::optional<TIniText> last;
+    if (stamp == lastStamp && last) return last;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return Parse(file.readAll());
+    last = Parse(file.readAll());
+    lastStamp = stamp;
+    return last;
   }
 
   static TIniText Parse(QByteArray bytes) {

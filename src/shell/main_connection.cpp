@@ -132,6 +132,7 @@ void TForm1::ReportConnectFailure(TConnectEntry entry, const QString& error) {
 }
 
 void TForm1::AfterConnect(const TSessionProfile& profile) {
+  EnsureSqlPage();
   m_outputDock->setVisible(true);
   const QString user = profile.username;
   const QString where = profile.host + QLatin1Char(':') + QString::number(profile.port);

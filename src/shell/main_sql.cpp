@@ -28,11 +28,21 @@
 #include "sql_runner.h"
 
 QWidget* TForm1::BuildSqlPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("tsSQLEditor"));
-  auto* layout = new QVBoxLayout(page);
+  m_sqlPage = new QWidget;
+  m_sqlPage->setObjectName(QStringLiteral("tsSQLEditor"));
+  auto* layout = new QVBoxLayout(m_sqlPage);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  return m_sqlPage;
+}
+
+// The editor, its helpers and the result pages are made when first needed (at the first
+// connect, or when a command asks for them), not at start-up: the page is hidden until
+// a connection exists.
+void TForm1::EnsureSqlPage() {
+  if (m_sqlEditor) return;
+  QWidget* page = m_sqlPage;
+  auto* layout = static_cast<QVBoxLayout*>(page->layout());
   m_queryToolBar = new QToolBar(QStringLiteral("Query"), page);
   m_queryToolBar->setObjectName(QStringLiteral("ToolbarQuery"));
   m_queryToolBar->setIconSize(QSize(16, 16));
@@ -40,7 +50,9 @@ QWidget* TForm1::BuildSqlPage() {
   m_sqlEditor = new TSqlEditor(page);
   m_sqlEditor->setObjectName(QStringLiteral("SQLBox"));
   layout->addWidget(m_sqlEditor, 1);
-  return page;
+  WireSqlPage();
+  ApplySqlEditorSettings();
+  m_history->SetConnected(m_client->Connected());
 }
 
 void TForm1::WireSqlPage() {
@@ -128,10 +140,31 @@ void TForm1::WireSqlPage() {
 }
 
 void TForm1::ApplySqlEditorSettings() {
+  if (!m_sqlEditor) return;
   ApplyHighlighterColors(m_sqlEditor->SqlLexer());
   m_sqlEditor->ApplySettings();
 }
 
-void TForm1::StoreSqlEditorSettings() { StoreHighlighterColors(m_sqlEditor->SqlLexer()); }
+void TForm1::StoreSqlEditorSettings() {
+  if (m_sqlEditor) StoreHighlighterColors(m_sqlEditor->SqlLexer());
+}
 
-QsciScintilla* TForm1::ActiveSqlBox() const { return m_resultPages->ActiveSqlBox(); }
+QsciScintilla* TForm1::ActiveSqlBox() {
+  EnsureSqlPage();
+  return m_resultPages->ActiveSqlBox();
+}
+
+TSqlEditor* TForm1::SqlEditor() {
+  EnsureSqlPage();
+  return m_sqlEditor;
+}
+
+TResultPages* TForm1::ResultPages() {
+  EnsureSqlPage();
+  return m_resultPages;
+}
+
+TSqlRunner* TForm1::Runner() {
+  EnsureSqlPage();
+  return m_runner;
+}

@@ -60,7 +60,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   CreateMenus();
   WireActions();
   BuildStatusBar();
-  WireSqlPage();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
   connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);
   // The language file replaces catalog texts and window texts before anything shows them.
@@ -295,7 +294,6 @@ void TForm1::showEvent(QShowEvent* event) {
   const bool canTransfer = s.hasDumpTool && s.hasClientTool;
   Action(QStringLiteral("actObjectTransfer"))->setEnabled(canTransfer);
   Action(QStringLiteral("actDataTransfer"))->setEnabled(canTransfer);
-  ApplySqlEditorSettings();
   FinishStartup();
 }
 

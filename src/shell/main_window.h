@@ -110,10 +110,10 @@ class TForm1 final : public QMainWindow {
   qint64 MaxAllowedPacket() const { return m_maxAllowedPacket; }
 
   // The active result page's SQL box, or the main SQL editor.
-  QsciScintilla* ActiveSqlBox() const;
-  TSqlEditor* SqlEditor() const { return m_sqlEditor; }
-  TResultPages* ResultPages() const { return m_resultPages; }
-  TSqlRunner* Runner() const { return m_runner; }
+  QsciScintilla* ActiveSqlBox();
+  TSqlEditor* SqlEditor();
+  TResultPages* ResultPages();
+  TSqlRunner* Runner();
 
   void LoadStartPage();
   // Acts as a double-click on the first tile whose caption is exactly 'caption'.
@@ -148,6 +148,7 @@ class TForm1 final : public QMainWindow {
 
   // main_sql.cpp
   QWidget* BuildSqlPage();
+  void EnsureSqlPage();
   void WireSqlPage();
   void ApplySqlEditorSettings();
   void StoreSqlEditorSettings();
@@ -180,6 +181,7 @@ class TForm1 final : public QMainWindow {
   QWidget* m_centre = nullptr;
   QTabWidget* m_objectPages = nullptr;
   QLabel* m_infoBanner = nullptr;
+  QWidget* m_sqlPage = nullptr;
   TSqlEditor* m_sqlEditor = nullptr;
   QToolBar* m_queryToolBar = nullptr;
   TSqlCompletion* m_completion = nullptr;

@@ -5,10 +5,14 @@
 #include <QAction>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTableView>
 
 #include "mysql_client.h"
+#include "export_dialog.h"
 #include "result_data.h"
 #include "result_model.h"
 #include "result_pages.h"
@@ -209,6 +213,42 @@ class TestResultPages : public QObject {
     TResultPage* page = m_pages->DisplayResult(data);
     page->Grid()->selectAll();
     QCOMPARE(page->SelectedGridText(), QString(3000, QLatin1Char('v')) + "\t\nx\ty\n");
+  }
+
+  void saveResultStartsWithRtfAndStaysOpenAfterAFileError() {
+    m_pages->DisplayResult(OneCell("x"));
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("missing/folder/out.rtf"));
+    const QString good = dir.filePath(QStringLiteral("out.rtf"));
+    QStringList messages;
+    int tries = 0;
+    QPointer<QWidget> answered;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        messages << box->text();
+        answered = nullptr;  // the dialog is asked again once the box is closed
+        box->accept();
+      } else if (auto* dialog = qobject_cast<TExportDialog*>(modal); dialog && dialog != answered) {
+        answered = dialog;
+        if (tries++ == 0) {
+          QCOMPARE(dialog->windowTitle(), QStringLiteral("Export data view"));
+          QCOMPARE(dialog->Format(), TExportFormat::Rtf);
+          dialog->SetPath(bad);
+        } else {
+          dialog->SetPath(good);
+        }
+        // Later, so this timer is free to answer the message box that accept may open.
+        QTimer::singleShot(0, dialog, &TExportDialog::accept);
+      }
+    });
+    poll.start(20);
+    m_pages->SaveResultAction()->trigger();
+    QCOMPARE(tries, 2);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(bad), qPrintable(messages[0]));
+    QVERIFY(QFile::exists(good));
   }
 
  private:

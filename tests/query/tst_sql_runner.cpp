@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -86,6 +87,7 @@ class TestSqlRunner : public QObject {
     const TQueryHost host = HostWithPassword(Env("WENDLE_TEST_PASSWORD"));
     m_pages = std::make_unique<TResultPages>(m_control.get(), 4, host);
     m_runner = std::make_unique<TSqlRunner>(host, m_pages.get());
+    connect(m_pages.get(), &TResultPages::RefreshRequested, m_runner.get(), &TSqlRunner::RefreshSql);
   }
 
   void cleanup() {
@@ -314,6 +316,27 @@ class TestSqlRunner : public QObject {
     Execute("DROP TABLE wq.viatool");
   }
 
+  void clientToolGetsAnyPasswordThroughItsOptionFile() {
+    Settings().toolsFolder = QStringLiteral("/usr/bin");
+    Settings().RecomputeToolFlags();
+    const QString password = QStringLiteral(" a\"#b'c\\d;e ");
+    Execute("DROP USER IF EXISTS 'wq_tricky'@'%'");
+    QVERIFY(m_client.Execute(QStringLiteral("CREATE USER 'wq_tricky'@'%' IDENTIFIED BY '%1'")
+                                 .arg(m_client.EscapeString(password))));
+    TMysqlClient other;  // the tool takes host, port and user from the connection
+    other.SetHost(m_client.Host());
+    other.SetPort(m_client.Port());
+    other.SetUser(QStringLiteral("wq_tricky"));
+    TQueryHost host = HostWithPassword(password);
+    host.client = &other;
+    TSqlRunner runner(host, m_pages.get());
+    runner.ExecuteSqlFile(WriteFile("who.sql", "SELECT CURRENT_USER() AS who;\n"));
+    Execute("DROP USER 'wq_tricky'@'%'");
+    QVERIFY2(m_rec.failures.isEmpty(), qPrintable(m_rec.failures.join('\n')));
+    QVERIFY(m_rec.journal.contains(QStringLiteral("wq_tricky@%")));
+    QVERIFY(!m_rec.journal.join('\n').contains(password));
+  }
+
   void longClientToolRunCanBeStopped() {
     Settings().toolsFolder = QStringLiteral("/usr/bin");
     Settings().RecomputeToolFlags();
@@ -322,7 +345,7 @@ class TestSqlRunner : public QObject {
     connect(&poll, &QTimer::timeout, this, [&] {
       if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
         stopped = true;
-        progress->cancel();
+        progress->findChild<QPushButton*>()->click();  // the user presses Cancel
       }
     });
     poll.start(50);

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+#include <variant>
+
+class TMySQLDatabase;
+class TMySQLTable;
+struct TMySQLField;
+struct TMySQLForeignKey;
+struct TMySQLIndex;
+struct TMySQLStoredProc;
+
+// What the object list shows, chosen by the picture of the selected tree node.
+enum TListKind : int {
+  lkNone = 0,
+  lkDatabases = 1,     // server node
+  lkTables = 2,        // database, Tables folder, Views folder
+  lkColumns = 3,       // table or view
+  lkRoutines = 4,      // Stored procs folder
+  lkRoutine = 5,       // one routine's properties
+  lkObjects = 6,       // the Objects node
+  lkFunctions = 7,     // functions branch
+  lkFunction = 8,      // one user-defined function
+  lkDatatypes = 9,     // user datatypes branch
+  lkDatatype = 10,     // one user datatype
+  lkUsers = 13,        // users branch
+  lkAccount = 14,      // one account
+  lkVariableGroups = 15,  // System variables
+  lkVariables = 16,    // GLOBAL or LOCAL
+  lkVariable = 17      // one variable
+};
+
+// The list kind for a node picture (TreeIcon); lkDatabases for -1 (no node).
+int ListKindOfIcon(int icon);
+
+// One column of an object list: caption, width in pixels (or kAutoWidth: follows the
+// content; kRestWidth: the list's width minus 200) and alignment.
+struct TListColumn {
+  static constexpr int kAutoWidth = -1;
+  static constexpr int kRestWidth = -2;
+  QString caption;
+  int width = 100;
+  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// The columns of the object list for a list kind; the database list adds character set
+// and collation on servers of version class 2 and 3.
+QList<TListColumn> ObjectListColumns(int listKind, int versionClass);
+// The fixed columns of the table's index, foreign-key and trigger lists.
+QList<TListColumn> IndexListColumns();
+QList<TListColumn> ForeignKeyListColumns();
+QList<TListColumn> TriggerListColumns();
+
+// What a row stands for: the schema object behind it, or nothing (property rows,
+// variables, accounts: they are known by picture and caption).
+using TRowData = std::variant<std::monostate, TMySQLDatabase*, TMySQLTable*, TMySQLStoredProc*, TMySQLField*,
+                              TMySQLIndex*, TMySQLForeignKey*>;
+
+struct TListRow {
+  QStringList cells;  // caption first
+  int icon = -1;      // picture of the row, shown in the first column
+  TRowData data;
+};
+
+// The rows and columns of one list of the object pages (object list, index list,
+// foreign-key list, trigger list). Filled by TConnectionTree; the views only read it.
+// New rows keep the columns (and the widths the user gave them); new columns reset them.
+class TObjectListModel final : public QAbstractTableModel {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TObjectListModel)
+
+ public:
+  explicit TObjectListModel(QObject* parent = nullptr);
+
+  void SetColumns(const QList<TListColumn>& columns);
+  const QList<TListColumn>& Columns() const { return m_columns; }
+  void SetRows(QList<TListRow> rows);
+  // No rows, no columns.
+  void Clear();
+  int RowCount() const { return static_cast<int>(m_rows.size()); }
+  // nullptr outside the list.
+  const TListRow* Row(int row) const;
+  // Rows may be dragged out (their captions as text).
+  void SetDragEnabled(bool on) { m_dragEnabled = on; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+
+ private:
+  QList<TListColumn> m_columns;
+  QList<TListRow> m_rows;
+  bool m_dragEnabled = false;
+};
