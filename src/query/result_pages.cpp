@@ -1,4 +1,5 @@
 #include "result_pages.h"
+#include "sql_editor.h"
 
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
@@ -322,7 +323,7 @@ TResultPage* TResultPages::DisplayResult(std::shared_ptr<const TResultData> data
     return nullptr;
   }
   TResultPage* page = AddPage(kDisplayRowHeight);
-  page->SqlBox()->setText(sql ? *sql : (m_host.mainEditor ? m_host.mainEditor->text() : QString()));
+  page->SqlBox()->setText(sql ? *sql : (m_host.mainEditor ? EditorText(m_host.mainEditor) : QString()));
   const qint64 rows = data->RowCount();
   page->Fill(std::move(data));
   m_pageControl->setCurrentWidget(page);

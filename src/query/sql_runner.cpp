@@ -1,4 +1,5 @@
 #include "sql_runner.h"
+#include "sql_editor.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -83,7 +84,7 @@ void TSqlRunner::AddToHistory() {
   // command's statement) ran.
   if (!m_host.addToHistory || !m_host.mainEditor) return;
   if (m_host.historyEnabled && !m_host.historyEnabled()) return;
-  m_host.addToHistory(m_host.mainEditor->text());
+  m_host.addToHistory(EditorText(m_host.mainEditor));
 }
 
 TSqlRunner::TRun TSqlRunner::Run(const QString& text) {
@@ -125,7 +126,7 @@ QString TSqlRunner::ValueLines(const TResultData& data) const {
 void TSqlRunner::ExecuteSql() {
   if (!m_host.mainEditor) return;
   const QString selected = m_host.mainEditor->selectedText();
-  ExecuteSQLText(selected.isEmpty() ? m_host.mainEditor->text() : selected, m_displayAsTable->isChecked());
+  ExecuteSQLText(selected.isEmpty() ? EditorText(m_host.mainEditor) : selected, m_displayAsTable->isChecked());
 }
 
 void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
@@ -294,9 +295,9 @@ void TSqlRunner::RefreshSql() {
   TRunningFlag running(m_running);
   TWaitCursor wait;
   QsciScintilla* box = page->SqlBox();
-  Journal(box->text());
+  Journal(EditorText(box));
   const QString selected = box->selectedText();
-  const QString text = selected.isEmpty() ? box->text() : selected;
+  const QString text = selected.isEmpty() ? EditorText(box) : selected;
   m_host.client->ClearError();
   const TRun run = Run(text);
   if (!run.ok) {
