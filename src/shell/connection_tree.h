@@ -217,7 +217,7 @@ class TConnectionTree final : public QObject {
   QList<TListRow> DatatypeProperties(const QString& name);
   QList<TListRow> VariableRows(const TTreeNode* node) const;
   void FillTableLists(TMySQLTable* table);
-  void SetPageCaption(const QString& caption, bool activate);
+  void SetPageCaption(const QString& caption);
   void SetBanner(int icon, const QString& title);
   void ResizeAutoColumns();
   void UpdateNavigationActions();

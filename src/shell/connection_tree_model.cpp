@@ -82,11 +82,26 @@ void TConnectionTreeModel::SetText(TTreeNode* node, const QString& text) {
   }
 }
 
+void TConnectionTreeModel::SetIcon(TTreeNode* node, int icon) {
+  if (!node || node->icon == icon) return;
+  node->icon = icon;
+  if (m_building == 0) {
+    const QModelIndex at = IndexOf(node);
+    emit dataChanged(at, at, {Qt::DecorationRole, IconRole});
+  }
+}
+
+void TConnectionTreeModel::ClearNodes() {
+  BeginBuild();
+  m_root.children.clear();
+  EndBuild();
+}
+
 void TConnectionTreeModel::Clear() {
-  beginResetModel();
+  BeginBuild();
   m_root.children.clear();
   m_schema.reset();
-  endResetModel();
+  EndBuild();
 }
 
 TTreeNode* TConnectionTreeModel::Node(const QModelIndex& index) const {

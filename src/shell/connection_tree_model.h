@@ -63,6 +63,9 @@ class TConnectionTreeModel final : public QAbstractItemModel {
   void RemoveChildren(TTreeNode* node);
   void RemoveNode(TTreeNode* node);
   void SetText(TTreeNode* node, const QString& text);
+  void SetIcon(TTreeNode* node, int icon);
+  // Removes every node; the schema model stays.
+  void ClearNodes();
   // Removes every node and frees the schema model.
   void Clear();
 

@@ -114,7 +114,7 @@ void TForm1::ReportConnectFailure(TConnectEntry entry, const QString& error) {
   QApplication::restoreOverrideCursor();
   switch (entry) {
     case TConnectEntry::ProfileTile:
-      QMessageBox::critical(this, DialogCaption(QMessageBox::Critical), error);
+      ShowMessage(this, QMessageBox::Critical, error);
       AddJournal(QStringLiteral("Not connected"));
       break;
     case TConnectEntry::SessionManager:
@@ -123,7 +123,7 @@ void TForm1::ReportConnectFailure(TConnectEntry entry, const QString& error) {
       AddJournal(QStringLiteral("Not connected"));
       break;
     case TConnectEntry::Direct:
-      QMessageBox::critical(this, DialogCaption(QMessageBox::Critical), error);
+      ShowMessage(this, QMessageBox::Critical, error);
       ShowTaskDialog(this, Catalog::Text("cptErrorHeader"), Catalog::Text("cptMySQLErrorHeader"), error,
                      QMessageBox::Critical);
       break;
@@ -321,8 +321,7 @@ void TForm1::OnTunnelWatch() {
   m_tunnelWatch->stop();
   m_tunnelProcessId = 0;
   const QString question = Catalog::Format("msgReestablish", {id});
-  if (QMessageBox::question(this, DialogCaption(QMessageBox::Question), question,
-                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+  if (ShowMessage(this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
     if (m_activeProfile.tunnel.isEmpty()) return;
     QString error;
     if (!StartTunnel(m_activeProfile, &error)) {

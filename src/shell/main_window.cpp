@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "task_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -30,10 +32,13 @@
 #include "language_file.h"
 #include "mysql_client.h"
 #include "start_page.h"
+#include "user_toolbars.h"
 
 namespace {
 
 const char* const kBaseCaption = "Corvane (Disconnected)";
+// Version stamp of the stored toolbar and dock layout.
+constexpr int kLayoutVersion = 1;
 
 // The client-state button's pictures, one per client state number.
 QIcon ClientStateIcon(int state) {
@@ -70,8 +75,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   // The help pages travel beside the program.
   const QString helpIndex = TDataFolders::HelpFolder() + QStringLiteral("/index.html");
   if (!QFileInfo::exists(helpIndex))
-    QMessageBox::information(this, DialogCaption(QMessageBox::Information),
-                             Catalog::Text("msgHelpNotFound") + helpIndex);
+    ShowMessage(this, QMessageBox::Information, Catalog::Text("msgHelpNotFound") + helpIndex);
 
 
   // The error log describes one run only.
@@ -210,7 +214,7 @@ void TForm1::OnClientState(int state) {
 
 void TForm1::ShowClientStatus() {
   if (!m_client->Connected()) {
-    QMessageBox::information(this, DialogCaption(QMessageBox::Information), Catalog::Text("msgStatusNotAvailable"));
+    ShowMessage(this, QMessageBox::Information, Catalog::Text("msgStatusNotAvailable"));
     return;
   }
   QString text = m_client->Statistics();
@@ -220,7 +224,7 @@ void TForm1::ShowClientStatus() {
         text += QLatin1Char('\n') + processes->Column(c).name + QStringLiteral(": ") + processes->Value(c);
     }
   }
-  QMessageBox::information(this, DialogCaption(QMessageBox::Information), text);
+  ShowMessage(this, QMessageBox::Information, text);
 }
 
 void TForm1::ShowHelpTopic(const QString& topic) {
@@ -297,7 +301,33 @@ void TForm1::showEvent(QShowEvent* event) {
   FinishStartup();
 }
 
+void TForm1::LoadUserToolbarsAndLayout() {
+  for (const TUserToolbar& def : LoadUserToolbars(UserToolbarsFile())) {
+    auto* bar = addToolBar(def.caption);
+    bar->setObjectName(def.name);
+    bar->setToolButtonStyle(def.state == 0   ? Qt::ToolButtonIconOnly
+                            : def.state == 1 ? Qt::ToolButtonTextUnderIcon
+                                             : Qt::ToolButtonTextBesideIcon);
+    for (const TUserToolbarButton& button : def.buttons) {
+      if (button.IsSeparator())
+        bar->addSeparator();
+      else if (QAction* a = Action(button.action))
+        bar->addAction(a);
+    }
+    m_userToolbars << def;
+  }
+  if (!Settings().toolbarLayout.isEmpty()) restoreState(Settings().toolbarLayout, kLayoutVersion);
+}
+
+void TForm1::SaveUserToolbarsAndLayout() {
+  Settings().toolbarLayout = saveState(kLayoutVersion);
+  if (m_userToolbars.isEmpty()) return;
+  QString error;
+  if (!SaveUserToolbars(UserToolbarsFile(), m_userToolbars, &error)) AddJournal(error);
+}
+
 void TForm1::FinishStartup() {
+  LoadUserToolbarsAndLayout();
   m_connectionDock->setVisible(false);
   m_infoDock->setVisible(false);
   m_outputDock->setVisible(false);
@@ -362,5 +392,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
   CloseConnection();
   SavePlacement();
   StoreSqlEditorSettings();
+  SaveUserToolbarsAndLayout();
   event->accept();
 }

@@ -9,6 +9,7 @@
 
 #include "server_version.h"
 #include "session_profile.h"
+#include "user_toolbars.h"
 
 class QAction;
 class QDockWidget;
@@ -133,6 +134,8 @@ class TForm1 final : public QMainWindow {
   void BuildLayout();
   void BuildStatusBar();
   void FinishStartup();
+  void LoadUserToolbarsAndLayout();
+  void SaveUserToolbarsAndLayout();
   void RestorePlacement();
   void RememberPlacement();
   void SavePlacement();
@@ -176,6 +179,7 @@ class TForm1 final : public QMainWindow {
   QHash<QString, QAction*> m_actions;
   QStringList m_actionOrder;
   QHash<QString, QMenu*> m_menus;
+  QList<TUserToolbar> m_userToolbars;
 
   TStartPage* m_startPage = nullptr;
   QWidget* m_centre = nullptr;

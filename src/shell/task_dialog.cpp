@@ -1,5 +1,7 @@
 #include "task_dialog.h"
 
+#include "language_file.h"
+
 QMessageBox::StandardButton ShowTaskDialog(QWidget* parent, const QString& title, const QString& instruction,
                                            const QString& content, QMessageBox::Icon icon,
                                            QMessageBox::StandardButtons buttons) {
@@ -8,5 +10,15 @@ QMessageBox::StandardButton ShowTaskDialog(QWidget* parent, const QString& title
   box.setTextFormat(Qt::PlainText);
   box.setText(instruction);
   box.setInformativeText(content);
+  ApplyDialogTexts(&box);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                        QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, DialogCaption(icon), text, buttons, parent);
+  box.setObjectName(QStringLiteral("MessageDialog"));
+  box.setTextFormat(Qt::PlainText);
+  ApplyDialogTexts(&box);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
