@@ -1,16 +1,20 @@
 #include "result_export.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
-#include <xlsxwriter.h>
-
 #include "result_data.h"
+#include "xlsx/xlsx_backend.h"
 
 namespace {
 
@@ -20,8 +24,8 @@ constexpr qsizetype kFlushBytes = 1 << 20;
 constexpr qint64 kProgressRows = 1024;
 constexpr int kTextColumnMax = 255;
 constexpr int kSampleRows = 1000;
-constexpr qint64 kXlsxRowsPerSheet = LXW_ROW_MAX - 1;  // under each sheet's header row
-constexpr qsizetype kXlsxStringMax = 32767;
+constexpr qint64 kXlsxRowsPerSheet = WENDLE_XLSX_ROW_MAX - 1;  // under each sheet's header row
+constexpr qsizetype kXlsxStringMax = WENDLE_XLSX_TEXT_MAX;
 
 // Buffered writing to the target; remembers a failed write.
 class TSink {
@@ -509,37 +513,76 @@ QByteArray XlsxText(const QString& text, bool* cut) {
   return t.toUtf8();
 }
 
+// The Excel writer module (xlsx/xlsx_backend.h), loaded from the program's folder on the
+// first Excel export and kept for the rest of the run.
+struct TXlsxModule {
+  decltype(&wendle_xlsx_begin) begin = nullptr;
+  decltype(&wendle_xlsx_add_sheet) addSheet = nullptr;
+  decltype(&wendle_xlsx_write_number) writeNumber = nullptr;
+  decltype(&wendle_xlsx_write_text) writeText = nullptr;
+  decltype(&wendle_xlsx_close) close = nullptr;
+  decltype(&wendle_xlsx_discard) discard = nullptr;
+  decltype(&wendle_xlsx_error_text) errorText = nullptr;
+  QString problem;  // why it is not available; empty when it is
+
+  QString ErrorText(int error) const { return QString::fromUtf8(errorText(error)); }
+};
+
+const TXlsxModule& XlsxModule() {
+  static const TXlsxModule module = [] {
+    TXlsxModule m;
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/" WENDLE_XLSX_MODULE);
+    if (!QFileInfo::exists(file)) {
+      m.problem = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(file));
+      return m;
+    }
+    QLibrary library(file);
+    if (!library.load()) {
+      m.problem = library.errorString();
+      return m;
+    }
+    bool complete = true;
+    const auto resolve = [&](auto* function, const char* name) {
+      *function = reinterpret_cast<std::remove_pointer_t<decltype(function)>>(library.resolve(name));
+      if (!*function && complete) {
+        complete = false;
+        m.problem = QStringLiteral("%1 lacks %2").arg(library.fileName(), QLatin1String(name));
+      }
+    };
+    resolve(&m.begin, "wendle_xlsx_begin");
+    resolve(&m.addSheet, "wendle_xlsx_add_sheet");
+    resolve(&m.writeNumber, "wendle_xlsx_write_number");
+    resolve(&m.writeText, "wendle_xlsx_write_text");
+    resolve(&m.close, "wendle_xlsx_close");
+    resolve(&m.discard, "wendle_xlsx_discard");
+    resolve(&m.errorText, "wendle_xlsx_error_text");
+    if (!complete) library.unload();
+    return m;  // a loaded library stays loaded: QLibrary's destructor does not unload
+  }();
+  return module;
+}
+
 TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TExportOptions& options,
                          const TExportProgress& progress) {
   TExportOutcome outcome;
+  const TXlsxModule& xlsx = XlsxModule();
+  if (!xlsx.problem.isEmpty()) {
+    outcome.error = QStringLiteral("Excel export is not available: %1").arg(xlsx.problem);
+    return outcome;
+  }
   QTemporaryDir work;  // private: the library's temporary files and the workbook
   if (!work.isValid()) {
     outcome.error = QStringLiteral("Cannot create a temporary folder: %1").arg(work.errorString());
     return outcome;
   }
   const QByteArray workbookPath = QFile::encodeName(work.filePath(QStringLiteral("export.xlsx")));
-  QByteArray tmpdir = QFile::encodeName(work.path());
-  lxw_workbook_options wbOptions{};
-  wbOptions.constant_memory = LXW_TRUE;  // rows go to disk as they are written
-  wbOptions.tmpdir = tmpdir.data();
-  wbOptions.use_zip64 = data.ValueBytes() > (qint64{1} << 30) ? LXW_TRUE : LXW_FALSE;
-  lxw_workbook* workbook = workbook_new_opt(workbookPath.constData(), &wbOptions);
-  if (!workbook) {
+  const bool zip64 = data.ValueBytes() > (qint64{1} << 30);
+  wendle_xlsx_book* book = xlsx.begin(workbookPath.constData(), QFile::encodeName(work.path()).constData(), zip64,
+                                      options.title.toUtf8().constData(), options.date.toSecsSinceEpoch());
+  if (!book) {
     outcome.error = QStringLiteral("Cannot create the workbook");
     return outcome;
   }
-  QByteArray title = options.title.toUtf8();
-  lxw_doc_properties properties{};
-  properties.title = title.data();
-  properties.created = static_cast<time_t>(options.date.toSecsSinceEpoch());
-  workbook_set_properties(workbook, &properties);
-  lxw_format* bold = workbook_add_format(workbook);
-  format_set_bold(bold);
-  lxw_format* right = workbook_add_format(workbook);
-  format_set_align(right, LXW_ALIGN_RIGHT);
-  lxw_format* boldRight = workbook_add_format(workbook);
-  format_set_bold(boldRight);
-  format_set_align(boldRight, LXW_ALIGN_RIGHT);
 
   const int columns = data.ColumnCount();
   std::vector<double> widths(size_t(columns), 8);
@@ -552,7 +595,7 @@ TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TEx
   }
 
   TTicker tick(progress, data.RowCount());
-  lxw_error error = LXW_NO_ERROR;
+  int error = 0;
   int cutValues = 0;
   bool cancelled = false;
   qint64 row = 0;
@@ -561,18 +604,14 @@ TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TEx
     ++sheetNumber;
     const QByteArray name =
         sheetNumber == 1 ? QByteArrayLiteral("Result") : "Result (" + QByteArray::number(sheetNumber) + ')';
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.constData());
-    if (!sheet) {
-      error = LXW_ERROR_MEMORY_MALLOC_FAILED;
-      break;
-    }
-    for (int c = 0; c < columns; ++c) worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[size_t(c)], nullptr);
-    lxw_row_t y = 0;
+    error = xlsx.addSheet(book, name.constData(), widths.data(), columns);
+    if (error) break;
+    uint32_t y = 0;
     if (options.headerRow) {
       for (int c = 0; c < columns && !error; ++c) {
         bool cut = false;
-        error = worksheet_write_string(sheet, y, lxw_col_t(c), XlsxText(data.Column(c).name, &cut).constData(),
-                                       data.Column(c).IsNumeric() ? boldRight : bold);
+        error = xlsx.writeText(book, y, uint16_t(c), XlsxText(data.Column(c).name, &cut).constData(),
+                               data.Column(c).IsNumeric() ? WENDLE_XLSX_BOLD_RIGHT : WENDLE_XLSX_BOLD);
       }
       ++y;
     }
@@ -590,11 +629,11 @@ TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TEx
         const bool numeric = data.Column(c).IsNumeric();
         double number = 0;
         if (numeric && !blob && ExactNumber(QByteArray::fromRawData(cell.data, cell.size), &number)) {
-          error = worksheet_write_number(sheet, y, lxw_col_t(c), number, nullptr);
+          error = xlsx.writeNumber(book, y, uint16_t(c), number);
         } else {
           bool cut = false;
-          error = worksheet_write_string(sheet, y, lxw_col_t(c), XlsxText(ShownText(data, c, cell), &cut).constData(),
-                                         numeric ? right : nullptr);
+          error = xlsx.writeText(book, y, uint16_t(c), XlsxText(ShownText(data, c, cell), &cut).constData(),
+                                 numeric ? WENDLE_XLSX_RIGHT : WENDLE_XLSX_PLAIN);
           cutValues += cut;
         }
       }
@@ -602,19 +641,19 @@ TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TEx
   } while (!error && !cancelled && row < data.RowCount());
 
   if (cancelled || error) {
-    lxw_workbook_free(workbook);
+    xlsx.discard(book);
     outcome.cancelled = cancelled;
-    if (error) outcome.error = QStringLiteral("Cannot write the workbook: %1").arg(QString::fromUtf8(lxw_strerror(error)));
+    if (error) outcome.error = QStringLiteral("Cannot write the workbook: %1").arg(xlsx.ErrorText(error));
     return outcome;
   }
   if (!tick.Done()) {
-    lxw_workbook_free(workbook);
+    xlsx.discard(book);
     outcome.cancelled = true;
     return outcome;
   }
-  error = workbook_close(workbook);
+  error = xlsx.close(book);
   if (error) {
-    outcome.error = QStringLiteral("Cannot write the workbook: %1").arg(QString::fromUtf8(lxw_strerror(error)));
+    outcome.error = QStringLiteral("Cannot write the workbook: %1").arg(xlsx.ErrorText(error));
     return outcome;
   }
   if (cutValues)
@@ -624,7 +663,7 @@ TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TEx
   if (sheetNumber > 1)
     outcome.notes << QStringLiteral("The rows fill %1 sheets: an Excel sheet holds at most %2 rows.")
                          .arg(sheetNumber)
-                         .arg(LXW_ROW_MAX);
+                         .arg(WENDLE_XLSX_ROW_MAX);
 
   // Into place in one step, as the other formats.
   QFile built(QFile::decodeName(workbookPath));

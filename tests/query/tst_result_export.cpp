@@ -357,6 +357,31 @@ class TestResultExport : public QObject {
     QVERIFY2(outcome.error.contains(path), qPrintable(outcome.error));
   }
 
+  // The Excel writer is a module loaded from the program's folder on first use. Without
+  // it the export fails with a clear error: checked in a copy of this test run from a
+  // folder that lacks the module.
+  void excelWithoutItsModuleGivesAClearError() {
+    const QString here = QCoreApplication::applicationDirPath();
+    if (QFile::exists(here + QStringLiteral("/libwendle-xlsx.so"))) {
+      const QString copy = m_dir.filePath(QStringLiteral("alone/tst_result_export"));
+      QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+      QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+      QProcess child;
+      child.setProcessChannelMode(QProcess::MergedChannels);
+      child.start(copy, {QString::fromLatin1(QTest::currentTestFunction())});
+      QVERIFY(child.waitForFinished(60000));
+      QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+      return;
+    }
+    const QString path = m_dir.filePath(QStringLiteral("out.xlsx"));
+    const TExportOutcome outcome = ExportResult(*Fixture(), TExportFormat::Excel, path);
+    QVERIFY(!outcome.ok);
+    QVERIFY(!outcome.cancelled);
+    QVERIFY2(outcome.error.startsWith(QStringLiteral("Excel export is not available: ")), qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(QStringLiteral("libwendle-xlsx.so")), qPrintable(outcome.error));
+    QVERIFY(!QFile::exists(path));
+  }
+
   void cancelledExportLeavesTheOldFile() {
     const QString path = m_dir.filePath(QStringLiteral("keep.csv"));
     QFile f(path);
