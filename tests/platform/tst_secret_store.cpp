@@ -58,6 +58,34 @@ class TestSecretStore : public QObject {
     }
   }
 
+  // The Secret Service code is a module loaded from beside the program on first use; a
+  // program without it still works, and every call says the module is what is missing.
+  // A module once loaded stays for the life of the process, so this runs a copy of the
+  // test program from a folder that has no module (the copy takes the other branch).
+  void withoutTheModuleEveryCallAnswersNoStore() {
+    const QString module = QStringLiteral("wendle-secrets.so");
+    if (QFileInfo::exists(QCoreApplication::applicationDirPath() + QLatin1Char('/') + module)) {
+      QTemporaryDir folder;
+      QVERIFY(folder.isValid());
+      const QString copy = folder.filePath(QStringLiteral("tst_secret_store"));
+      QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+      QProcess child;
+      child.setProcessChannelMode(QProcess::MergedChannels);
+      child.start(copy, {QString::fromLatin1(QTest::currentTestFunction())});
+      QVERIFY(child.waitForFinished(60000));
+      const QByteArray output = child.readAll();
+      QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+      QVERIFY2(output.contains("PASS   : TestSecretStore::withoutTheModule"), output.constData());
+      return;
+    }
+    for (const TSecretResult& r : {TSecretStore::Probe(), TSecretStore::Store("test:nomodule", "secret", QString()),
+                                   TSecretStore::Read("test:nomodule"), TSecretStore::Remove("test:nomodule")}) {
+      QCOMPARE(r.status, TSecretStatus::NoStore);
+      QVERIFY2(r.error.contains(module), qPrintable(r.error));
+      QVERIFY(r.secret.isEmpty());
+    }
+  }
+
   void aSecretIsStoredReadBackReplacedAndRemoved() {
     const TSecretResult probe = TSecretStore::Probe();
     QVERIFY2(probe.Ok(), qPrintable("No secret store; run the tests through scripts/test: " + probe.error));
