@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +21,6 @@
 #include "mysql_client.h"
 #include "mysql_databases.h"
 #include "object_list.h"
-#include "sql_text.h"
 #include "task_dialog.h"
 #include "tree_icons.h"
 
@@ -41,8 +39,7 @@ QWidget* Page(QTabWidget* pages, const char* name, int position) {
 
 }  // namespace
 
-TConnectionTree::TConnectionTree(TConnectionTreeHost host, QObject* parent)
-    : QObject(parent), m_host(std::move(host)) {
+TConnectionTree::TConnectionTree(TConnectionTreeHost host, QObject* parent) : QObject(parent), m_host(std::move(host)) {
   Q_ASSERT(m_host.tree && m_host.objectPages && m_host.infoBanner);
   m_model = new TConnectionTreeModel(this);
   m_list = new TObjectListModel(this);
@@ -126,8 +123,10 @@ void TConnectionTree::SetUpPages() {
     (*tabs)->hide();
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
-    QWidget* holder = page ? page : new QWidget;
-    auto* layout = qobject_cast<QBoxLayout*>(holder->layout());
+    // Without such a page the lists still exist (for the commands), just not shown.
+    QWidget* holder = page ? page : new QWidget(m_host.objectPages);
+    if (!page) holder->hide();
+    QLayout* layout = holder->layout();
     if (!layout) {
       layout = new QVBoxLayout(holder);
       layout->setContentsMargins(0, 0, 0, 0);
@@ -142,10 +141,10 @@ void TConnectionTree::SetUpPages() {
   for (int i = 0; i < m_indexes->Columns().size(); ++i) m_indexView->setColumnWidth(i, m_indexes->Columns()[i].width);
   for (int i = 0; i < m_foreignKeys->Columns().size(); ++i)
     m_foreignKeyView->setColumnWidth(i, m_foreignKeys->Columns()[i].width);
-  for (int i = 0; i < m_triggers->Columns().size(); ++i) m_triggerView->setColumnWidth(i, m_triggers->Columns()[i].width);
+  for (int i = 0; i < m_triggers->Columns().size(); ++i)
+    m_triggerView->setColumnWidth(i, m_triggers->Columns()[i].width);
 
-  connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { OnListCurrentChanged(); });
+  connect(m_listView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { OnListCurrentChanged(); });
   connect(m_listView, &QAbstractItemView::doubleClicked, this, &TConnectionTree::OnListDoubleClicked);
   connect(m_listView, &QWidget::customContextMenuRequested, this, &TConnectionTree::ShowListMenu);
   m_listView->setDragEnabled(true);
@@ -197,6 +196,10 @@ void TConnectionTree::ImportServerTriggers() {
   TAddonDatabase(*schema).ImportRawTriggers();
 }
 
+void TConnectionTree::SetServerCharsets(const QStringList& charsets) {
+  if (TMySQLDatabases* schema = Schema()) schema->Charsets = charsets;
+}
+
 void TConnectionTree::Close() {
   ++m_changing;
   m_list->Clear();
@@ -212,6 +215,8 @@ void TConnectionTree::Close() {
   m_captures = TServerCaptures();
   m_host.infoBanner->clear();
   m_bannerImage->hide();
+  if (m_fieldsPage)
+    m_host.objectPages->setTabText(m_host.objectPages->indexOf(m_fieldsPage), Catalog::Text("cptFields"));
   if (m_triggerTabs) m_triggerTabs->hide();
   if (m_foreignKeyTabs) m_foreignKeyTabs->hide();
   if (!m_tableNames.isEmpty()) {
@@ -299,9 +304,12 @@ void TConnectionTree::FillDatabaseNode(TTreeNode* node, TAddonDatabase* triggerF
 void TConnectionTree::ReadTriggerFile(TAddonDatabase& addon, const TMySQLTable& table) {
   if (addon.TriggerFilesStopped()) return;
   QStringList lines;
+  // The load reports a failure only through the last error; start from none.
+  Schema()->SetLastError(QString());
   const bool tried = addon.LoadTriggerFile(table, m_captures.dataFolder, &lines);
   for (const QString& line : lines) Journal(line);
-  if (tried && !addon.TriggerFilesStopped()) Journal(QStringLiteral("   Table: ") + table.TableName);
+  if (tried && !addon.TriggerFilesStopped() && Schema()->LastError().isEmpty())
+    Journal(QStringLiteral("   Table: ") + table.TableName);
 }
 
 void TConnectionTree::AddObjectsBranch() {
@@ -466,11 +474,20 @@ void TConnectionTree::RefreshBranch(int icon) {
   ++m_changing;
   m_model->RemoveChildren(branch);
   switch (icon) {
-    case TreeIcon::Users: FillUsers(branch); break;
-    case TreeIcon::Functions: FillFunctions(branch); break;
-    case TreeIcon::Datatypes: FillDatatypes(branch); break;
-    case TreeIcon::SystemVariables: FillVariables(branch); break;
-    default: break;
+    case TreeIcon::Users:
+      FillUsers(branch);
+      break;
+    case TreeIcon::Functions:
+      FillFunctions(branch);
+      break;
+    case TreeIcon::Datatypes:
+      FillDatatypes(branch);
+      break;
+    case TreeIcon::SystemVariables:
+      FillVariables(branch);
+      break;
+    default:
+      break;
   }
   --m_changing;
   QApplication::restoreOverrideCursor();
@@ -498,8 +515,7 @@ TTreeNode* TConnectionTree::DatabaseNodeOf(const TTreeNode* node) const {
 }
 
 QModelIndex TConnectionTree::FindDatabaseNode(const QString& name) const {
-  return m_model->IndexOf(
-      m_model->FindNode([&name](const TTreeNode& n) { return n.Database() && n.text == name; }));
+  return m_model->IndexOf(m_model->FindNode([&name](const TTreeNode& n) { return n.Database() && n.text == name; }));
 }
 
 QModelIndex TConnectionTree::FindTableNode(const QString& database, const QString& table) const {
@@ -569,11 +585,18 @@ bool TConnectionTree::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     if (const TTreeNode* node = Current()) {
       switch (node->icon) {
-        case TreeIcon::Database: Trigger("actRemoveDatabase"); return true;
+        case TreeIcon::Database:
+          Trigger("actRemoveDatabase");
+          return true;
         case TreeIcon::Table:
-        case TreeIcon::View: Trigger("actRemoveTable"); return true;
-        case TreeIcon::Routine: Trigger("actDropStoredProc"); return true;
-        default: break;
+        case TreeIcon::View:
+          Trigger("actRemoveTable");
+          return true;
+        case TreeIcon::Routine:
+          Trigger("actDropStoredProc");
+          return true;
+        default:
+          break;
       }
     }
   }

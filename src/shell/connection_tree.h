@@ -106,6 +106,9 @@ class TConnectionTree final : public QObject {
   void ImportServerTriggers();
   // Disconnect: frees the schema model; tree, lists, banner and history empty.
   void Close();
+  // The server's character sets once the server information is read, so reading a
+  // table's columns needs no statement for them.
+  void SetServerCharsets(const QStringList& charsets);
 
   // Builds the tree (refresh false, after Open) or reloads the schema model and rebuilds
   // it ("Refresh all"; nothing when the tree is empty).
@@ -118,6 +121,8 @@ class TConnectionTree final : public QObject {
   QModelIndex FindTableNode(const QString& database, const QString& table) const;
   // Rebuilds the object list's columns for the current list kind.
   void SetListColumns();
+  // After a language switch: the column captions of the object and index lists.
+  void ApplyCatalogCaptions();
   // "Refresh database": refills the database node from a reload of the database.
   void RefreshDatabaseNode(const QModelIndex& databaseNode);
   // Refills one branch of the Objects node (TreeIcon::Users, Functions, Datatypes or

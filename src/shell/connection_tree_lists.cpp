@@ -81,15 +81,14 @@ void TConnectionTree::DetachLists() {
 void TConnectionTree::SwitchOffNodeCommands() {
   QTabWidget* pages = m_host.objectPages;
   if (m_indexesPage) pages->setTabVisible(pages->indexOf(m_indexesPage), false);
-  SetActions({"actShowCreateTable", "actRemoveTable",       "actCopyTable",        "actMoveTable",
-              "actEmptyTable",      "actAddTrigger",        "actDropTrigger",      "actAlterTrigger",
-              "actEditTable",       "actEditView",          "actRemoveDatabase",   "actEditDatabase",
-              "actShowCreateDatabase", "actRefreshDatabase", "actRenameDatabase",  "actRenameTable",
-              "actDeleteField",     "actAddField",          "actRefreshTable",     "actCreateIndex",
-              "actPrimaryKeys",     "actEditIndex",         "actDropIndex",        "actLevelUp",
-              "actAddForeignKey",   "actDropForeignKey",    "actEditData",         "actEditUserVariable",
-              "actDropUserVariable"},
-             false);
+  SetActions(
+      {"actShowCreateTable", "actRemoveTable",  "actCopyTable",          "actMoveTable",       "actEmptyTable",
+       "actAddTrigger",      "actDropTrigger",  "actAlterTrigger",       "actEditTable",       "actEditView",
+       "actRemoveDatabase",  "actEditDatabase", "actShowCreateDatabase", "actRefreshDatabase", "actRenameDatabase",
+       "actRenameTable",     "actDeleteField",  "actAddField",           "actRefreshTable",    "actCreateIndex",
+       "actPrimaryKeys",     "actEditIndex",    "actDropIndex",          "actLevelUp",         "actAddForeignKey",
+       "actDropForeignKey",  "actEditData",     "actEditUserVariable",   "actDropUserVariable"},
+      false);
   // The new list has no row selected, so no column is there to act on either.
   SetActions({"actEditField", "actRenameField", "actFirstField", "actLastField", "actPriorField", "actNextField",
               "actMoveTop", "actMoveBottom", "actTopMost", "actBottomMost"},
@@ -109,8 +108,7 @@ void TConnectionTree::HandleSelection(TTreeNode* node, bool record) {
   m_listKind = ListKindOfIcon(icon);
   const bool tableNode = icon == TreeIcon::Table || icon == TreeIcon::View;
   if (m_dataPage)
-    pages->setTabVisible(pages->indexOf(m_dataPage),
-                         tableNode && DataSheetPlace() == TDataSheetPlace::InMainWindow);
+    pages->setTabVisible(pages->indexOf(m_dataPage), tableNode && DataSheetPlace() == TDataSheetPlace::InMainWindow);
   if (icon != m_lastIcon) {
     m_lastIcon = icon;
     SetListColumns();
@@ -155,6 +153,16 @@ void TConnectionTree::SetListColumns() {
   }
 }
 
+void TConnectionTree::ApplyCatalogCaptions() {
+  const auto captions = [](const QList<TListColumn>& columns) {
+    QStringList texts;
+    for (const TListColumn& column : columns) texts << column.caption;
+    return texts;
+  };
+  m_indexes->SetCaptions(captions(IndexListColumns()));
+  m_list->SetCaptions(captions(ObjectListColumns(m_listKind, m_connection.versionClass)));
+}
+
 void TConnectionTree::ResizeAutoColumns() {
   const QList<TListColumn>& columns = m_list->Columns();
   for (int i = 0; i < columns.size(); ++i)
@@ -191,8 +199,9 @@ void TConnectionTree::FillListFor(TTreeNode* node) {
       SetPageCaption(Catalog::Text(whole ? "cptTablesAndViews" : icon == TablesFolder ? "cptTables" : "cptViews"));
       SetBanner(icon, Catalog::Text("cptDatabase") + QStringLiteral(": ") + dbName +
                           (whole ? QString() : QStringLiteral(" - ") + node->text));
-      rows = TableRows(dbNode ? dbNode->Database() : nullptr,
-                       whole ? tfAll : icon == TablesFolder ? tfTablesOnly : tfViewsOnly);
+      rows = TableRows(dbNode ? dbNode->Database() : nullptr, whole                  ? tfAll
+                                                              : icon == TablesFolder ? tfTablesOnly
+                                                                                     : tfViewsOnly);
       SetAction("actLevelUp", true);
       if (m_host.setDatabaseActions) m_host.setDatabaseActions(true);
       break;
@@ -226,9 +235,9 @@ void TConnectionTree::FillListFor(TTreeNode* node) {
       SetPageCaption(Catalog::Text("cptUser"));
       SetBanner(icon, Catalog::Text("cptUser") + QStringLiteral(": ") + node->text);
       if (node->values.size() == 2)
-        rows = QueryProperties(QStringLiteral("SELECT * FROM `mysql`.`user` WHERE `User`=") +
-                               QuoteValue(node->values[0]) + QStringLiteral(" AND `Host`=") +
-                               QuoteValue(node->values[1]));
+        rows =
+            QueryProperties(QStringLiteral("SELECT * FROM `mysql`.`user` WHERE `User`=") + QuoteValue(node->values[0]) +
+                            QStringLiteral(" AND `Host`=") + QuoteValue(node->values[1]));
       SetActions({"actEditUser", "actDeleteUser"}, true);
       break;
     case Functions:
@@ -286,8 +295,7 @@ void TConnectionTree::ShowTable(TTreeNode* node) {
   // what the table has loaded once already comes from memory.
   if (isTable && modern) table->LoadTriggers(true);
   table->LoadFields();
-  // A view has no indexes; asking for them would only raise an error.
-  if (isTable) table->LoadIndexes();
+  table->LoadIndexes();
   table->LoadForeignKeys();
   table->LoadStatus();
 
@@ -314,15 +322,14 @@ void TConnectionTree::ShowTable(TTreeNode* node) {
 
 void TConnectionTree::FillTableLists(TMySQLTable* table) {
   QList<TListRow> indexes;
-  if (!table->IsView)
-    for (TMySQLIndex* index : table->Indexes) {
-      const QStringList& raw = index->IndexData.RawRow;
-      QStringList cells{index->IndexName};
-      for (int column : {TMyIndex::rcNonUnique, TMyIndex::rcColumnName, TMyIndex::rcSubPart, TMyIndex::rcCollation,
-                         TMyIndex::rcPacked, TMyIndex::rcNull, TMyIndex::rcIndexType, TMyIndex::rcComment})
-        cells << raw.value(column);
-      indexes.append({cells, TreeIcon::Index, index});
-    }
+  for (TMySQLIndex* index : table->Indexes) {
+    const QStringList& raw = index->IndexData.RawRow;
+    QStringList cells{index->IndexName};
+    for (int column : {TMyIndex::rcNonUnique, TMyIndex::rcColumnName, TMyIndex::rcSubPart, TMyIndex::rcCollation,
+                       TMyIndex::rcPacked, TMyIndex::rcNull, TMyIndex::rcIndexType, TMyIndex::rcComment})
+      cells << raw.value(column);
+    indexes.append({cells, TreeIcon::Index, index});
+  }
   m_indexes->SetRows(std::move(indexes));
 
   QList<TListRow> keys;
@@ -407,11 +414,10 @@ QList<TListRow> TConnectionTree::RoutineRows(const QString& database) const {
 }
 
 QList<TListRow> TConnectionTree::RoutineProperties(const TMySQLStoredProc* routine) const {
-  static const char* const kLabels[] = {"Database",       "Name",          "Type",    "Specific name",
-                                        "Language",       "Data access",   "Is deterministic",
-                                        "Security type",  "Parameter list", "Returns", "Body",
-                                        "Definer",        "Created",       "Modified", "SQL mode",
-                                        "Comment"};
+  static const char* const kLabels[] = {
+      "Database",         "Name",          "Type",           "Specific name", "Language", "Data access",
+      "Is deterministic", "Security type", "Parameter list", "Returns",       "Body",     "Definer",
+      "Created",          "Modified",      "SQL mode",       "Comment"};
   QList<TListRow> rows;
   if (!routine) return rows;
   const QStringList texts = routine->Texts();
@@ -474,12 +480,14 @@ QList<TListRow> TConnectionTree::DatatypeProperties(const QString& name) {
   TUserDatatype d;
   if (!Schema() || !TAddonDatabase(*Schema()).ReadDatatype(name, &d)) return rows;
   const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-  const QList<QPair<const char*, QString>> values{{"Type_name", d.Name},        {"Type_from", d.From},
-                                                  {"Type_default", d.Default},  {"Type_values", d.Values},
-                                                  {"Type_notnull", flag(d.NotNull)}, {"Type_unsigned", flag(d.Unsigned)},
+  const QList<QPair<const char*, QString>> values{{"Type_name", d.Name},
+                                                  {"Type_from", d.From},
+                                                  {"Type_default", d.Default},
+                                                  {"Type_values", d.Values},
+                                                  {"Type_notnull", flag(d.NotNull)},
+                                                  {"Type_unsigned", flag(d.Unsigned)},
                                                   {"Type_zerofill", flag(d.Zerofill)}};
-  for (const auto& [label, value] : values)
-    rows.append({{QString::fromLatin1(label), value}, TreeIcon::Property, {}});
+  for (const auto& [label, value] : values) rows.append({{QString::fromLatin1(label), value}, TreeIcon::Property, {}});
   return rows;
 }
 
@@ -590,10 +598,19 @@ void TConnectionTree::OnListDoubleClicked(const QModelIndex& index) {
       }
       break;
     }
-    case lkColumns: Trigger("actEditField"); break;
-    case lkRoutines: Trigger("actEditStoredProc"); break;
-    case lkDatatypes: Trigger("actEditUserVariable"); break;
-    case lkUsers: Trigger("actEditUser"); break;
-    default: break;
+    case lkColumns:
+      Trigger("actEditField");
+      break;
+    case lkRoutines:
+      Trigger("actEditStoredProc");
+      break;
+    case lkDatatypes:
+      Trigger("actEditUserVariable");
+      break;
+    case lkUsers:
+      Trigger("actEditUser");
+      break;
+    default:
+      break;
   }
 }

@@ -38,26 +38,43 @@ bool IsInnoDb(const TMySQLTable* table) {
 }
 
 QList<TEntry> DatabaseEntries(bool bold, bool modern) {
-  QList<TEntry> e{Cmd("actRenameDatabase"),  Cmd("actEditDatabase", bold), Cmd("actShowCreateDatabase"),
-                  Cmd("actRefreshDatabase"), Separator(),                Cmd("actRemoveDatabase"),
-                  Separator(),              Cmd("actAddTable")};
+  QList<TEntry> e{Cmd("actRenameDatabase"),
+                  Cmd("actEditDatabase", bold),
+                  Cmd("actShowCreateDatabase"),
+                  Cmd("actRefreshDatabase"),
+                  Separator(),
+                  Cmd("actRemoveDatabase"),
+                  Separator(),
+                  Cmd("actAddTable")};
   if (modern) e << Cmd("actAddView") << Cmd("actAddStoredProc");
   return e;
 }
 
 QList<TEntry> TableEntries(bool bold, const TMySQLTable* table) {
-  QList<TEntry> e{Cmd("actEditData"),     Separator(),           Cmd("actEditTable", bold), Cmd("actRenameTable"),
-                  Cmd("actShowCreateTable"), Cmd("actRefreshTable"), Separator(),             Cmd("actEmptyTable"),
-                  Cmd("actRemoveTable"),  Separator(),           Cmd("actCopyTable"),       Cmd("actMoveTable"),
-                  Separator(),            Cmd("actAddTrigger"),  Cmd("actAddField"),        Cmd("actCreateIndex"),
+  QList<TEntry> e{Cmd("actEditData"),
+                  Separator(),
+                  Cmd("actEditTable", bold),
+                  Cmd("actRenameTable"),
+                  Cmd("actShowCreateTable"),
+                  Cmd("actRefreshTable"),
+                  Separator(),
+                  Cmd("actEmptyTable"),
+                  Cmd("actRemoveTable"),
+                  Separator(),
+                  Cmd("actCopyTable"),
+                  Cmd("actMoveTable"),
+                  Separator(),
+                  Cmd("actAddTrigger"),
+                  Cmd("actAddField"),
+                  Cmd("actCreateIndex"),
                   Cmd("actPrimaryKeys")};
   if (IsInnoDb(table)) e << Cmd("actAddForeignKey");
   return e;
 }
 
 QList<TEntry> ViewEntries(bool bold) {
-  return {Cmd("actEditData"), Separator(), Cmd("actEditView", bold), Cmd("actShowCreateTable"), Separator(),
-          Cmd("actRemoveTable")};
+  return {Cmd("actEditData"),        Separator(), Cmd("actEditView", bold),
+          Cmd("actShowCreateTable"), Separator(), Cmd("actRemoveTable")};
 }
 
 QList<TEntry> ServerEntries(bool server) {
@@ -92,8 +109,7 @@ QList<TEntry> VariableEntries(bool variable) {
   return e;
 }
 
-std::unique_ptr<QMenu> MakeMenu(const QList<TEntry>& entries,
-                                const std::function<QAction*(const QString&)>& lookup) {
+std::unique_ptr<QMenu> MakeMenu(const QList<TEntry>& entries, const std::function<QAction*(const QString&)>& lookup) {
   auto menu = std::make_unique<QMenu>();
   for (const TEntry& entry : entries) {
     if (!entry.text.isEmpty()) {
@@ -128,10 +144,18 @@ std::unique_ptr<QMenu> TConnectionTree::BuildTreeMenu(const QModelIndex& index) 
   const bool modern = m_connection.versionClass == 3;
   QList<TEntry> entries;
   switch (node ? node->icon : -1) {
-    case -1: entries = Schema() ? ServerEntries(false) : QList<TEntry>{Text("cptNoContext")}; break;
-    case Server: entries = ServerEntries(true); break;
-    case Database: entries = DatabaseEntries(true, modern); break;
-    case TablesFolder: entries = {Cmd("actAddTable", true), Cmd("actRefreshDatabase")}; break;
+    case -1:
+      entries = Schema() ? ServerEntries(false) : QList<TEntry>{Text("cptNoContext")};
+      break;
+    case Server:
+      entries = ServerEntries(true);
+      break;
+    case Database:
+      entries = DatabaseEntries(true, modern);
+      break;
+    case TablesFolder:
+      entries = {Cmd("actAddTable", true), Cmd("actRefreshDatabase")};
+      break;
     case ViewsFolder:
       if (modern) entries << Cmd("actAddView");
       entries << Cmd("actRefreshDatabase");
@@ -140,19 +164,35 @@ std::unique_ptr<QMenu> TConnectionTree::BuildTreeMenu(const QModelIndex& index) 
       if (modern) entries << Cmd("actAddStoredProc");
       entries << Cmd("actRefreshDatabase");
       break;
-    case Table: entries = TableEntries(true, node->Table()); break;
-    case View: entries = ViewEntries(true); break;
-    case Routine: entries = {Cmd("actEditStoredProc"), Cmd("actDropStoredProc")}; break;
+    case Table:
+      entries = TableEntries(true, node->Table());
+      break;
+    case View:
+      entries = ViewEntries(true);
+      break;
+    case Routine:
+      entries = {Cmd("actEditStoredProc"), Cmd("actDropStoredProc")};
+      break;
     case Functions:
-    case Function: entries = FunctionEntries(node->icon == Function); break;
+    case Function:
+      entries = FunctionEntries(node->icon == Function);
+      break;
     case Datatypes:
-    case Datatype: entries = DatatypeEntries(node->icon == Datatype); break;
+    case Datatype:
+      entries = DatatypeEntries(node->icon == Datatype);
+      break;
     case Users:
-    case Account: entries = UserEntries(node->icon == Account); break;
+    case Account:
+      entries = UserEntries(node->icon == Account);
+      break;
     case SystemVariables:
     case VariableScope:
-    case Variable: entries = VariableEntries(node->icon == Variable); break;
-    default: entries = {Text("cptNoContext")}; break;
+    case Variable:
+      entries = VariableEntries(node->icon == Variable);
+      break;
+    default:
+      entries = {Text("cptNoContext")};
+      break;
   }
   return MakeMenu(entries, m_host.action);
 }
@@ -164,44 +204,78 @@ std::unique_ptr<QMenu> TConnectionTree::BuildListMenu(int rowNumber) const {
   QList<TEntry> entries;
   if (!row) {
     switch (m_listKind) {
-      case lkDatabases: entries = {Cmd("actAddDatabase")}; break;
-      case lkTables: entries = {Cmd("actAddTable")}; break;
-      case lkColumns: entries = {Cmd("actAddField")}; break;
+      case lkDatabases:
+        entries = {Cmd("actAddDatabase")};
+        break;
+      case lkTables:
+        entries = {Cmd("actAddTable")};
+        break;
+      case lkColumns:
+        entries = {Cmd("actAddField")};
+        break;
       case lkRoutines:
-      case lkRoutine: entries = {Cmd("actAddStoredProc")}; break;
+      case lkRoutine:
+        entries = {Cmd("actAddStoredProc")};
+        break;
       case lkFunctions:
-      case lkFunction: entries = {Cmd("actAddUDF")}; break;
+      case lkFunction:
+        entries = {Cmd("actAddUDF")};
+        break;
       case lkUsers:
-      case lkAccount: entries = {Cmd("actAddUser")}; break;
-      default: entries = {Text("cptNoContext")}; break;
+      case lkAccount:
+        entries = {Cmd("actAddUser")};
+        break;
+      default:
+        entries = {Text("cptNoContext")};
+        break;
     }
     return MakeMenu(entries, m_host.action);
   }
   const TTreeNode* node = m_model->Node(m_host.tree->currentIndex());
   switch (row->icon) {
-    case Database: entries = DatabaseEntries(false, modern); break;
+    case Database:
+      entries = DatabaseEntries(false, modern);
+      break;
     case Table: {
       const auto* table = std::get_if<TMySQLTable*>(&row->data);
       entries = TableEntries(false, table ? *table : nullptr);
       break;
     }
-    case View: entries = ViewEntries(false); break;
-    case Routine: entries = {Cmd("actAddStoredProc"), Cmd("actEditStoredProc"), Cmd("actDropStoredProc")}; break;
+    case View:
+      entries = ViewEntries(false);
+      break;
+    case Routine:
+      entries = {Cmd("actAddStoredProc"), Cmd("actEditStoredProc"), Cmd("actDropStoredProc")};
+      break;
     case Field:
     case PrimaryField:
       if (node && node->Table() && node->Table()->IsView)
         entries = {Text("cptNoContextForView")};
       else
-        entries = {Cmd("actAddField"),    Cmd("actEditField"), Cmd("actRenameField"), Cmd("actDeleteField"),
-                   Separator(),           Cmd("actMoveTop"),   Cmd("actMoveBottom")};
+        entries = {Cmd("actAddField"), Cmd("actEditField"), Cmd("actRenameField"), Cmd("actDeleteField"),
+                   Separator(),        Cmd("actMoveTop"),   Cmd("actMoveBottom")};
       break;
-    case Property: entries = {Text("cptNoContextDetailed")}; break;
-    case FunctionSelected: entries = FunctionEntries(true); break;
-    case DatatypeSelected: entries = DatatypeEntries(true); break;
-    case Account: entries = UserEntries(true); break;
-    case VariableScope: entries = VariableEntries(false); break;
-    case Variable: entries = VariableEntries(true); break;
-    default: entries = {Text("cptNoContext")}; break;
+    case Property:
+      entries = {Text("cptNoContextDetailed")};
+      break;
+    case FunctionSelected:
+      entries = FunctionEntries(true);
+      break;
+    case DatatypeSelected:
+      entries = DatatypeEntries(true);
+      break;
+    case Account:
+      entries = UserEntries(true);
+      break;
+    case VariableScope:
+      entries = VariableEntries(false);
+      break;
+    case Variable:
+      entries = VariableEntries(true);
+      break;
+    default:
+      entries = {Text("cptNoContext")};
+      break;
   }
   return MakeMenu(entries, m_host.action);
 }

@@ -35,7 +35,9 @@ struct TTreeNode {
   TMySQLDatabase* Database() const;
   TMySQLTable* Table() const;
   TMySQLStoredProc* Routine() const;
-  TTreeNode* Child(int i) const { return i >= 0 && i < static_cast<int>(children.size()) ? children[i].get() : nullptr; }
+  TTreeNode* Child(int i) const {
+    return i >= 0 && i < static_cast<int>(children.size()) ? children[i].get() : nullptr;
+  }
   int ChildCount() const { return static_cast<int>(children.size()); }
 };
 

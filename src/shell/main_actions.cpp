@@ -11,6 +11,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "connection_tree.h"
 #include "history_commands.h"
 #include "main_window.h"
 #include "app_settings.h"
@@ -331,8 +332,7 @@ void TForm1::SetTableActions(bool on) {
               "actShowCreateTable", "actCopyTable", "actMoveTable", "actEmptyTable", "actEditData"},
              on);
   SetEnabled({"actAddTrigger"}, on && VersionClass() == 3);
-  // The trigger list comes with the table's Fields page; no trigger is selected yet.
-  const bool triggerSelected = false;
+  const bool triggerSelected = m_connectionTree && m_connectionTree->SelectedTrigger(nullptr);
   SetEnabled({"actDropTrigger", "actAlterTrigger"}, on && VersionClass() == 3 && triggerSelected);
 }
 

@@ -21,6 +21,7 @@
 #include "charset_dialog.h"
 #include "connection_dialog.h"
 #include "language_file.h"
+#include "connection_tree.h"
 #include "main_window.h"
 #include "session_store.h"
 #include "mysql_client.h"
@@ -147,20 +148,11 @@ void TForm1::AfterConnect(const TSessionProfile& profile) {
   AddJournal(QStringLiteral("Protocol version: ") + QString::number(m_client->ProtocolVersion()));
   AddJournal(m_client->Statistics());
 
-  // Server values read while the object tree is built: packet size and the folders
-  // that tell where the server's own tools live.
-  if (std::unique_ptr<TMysqlResult> r;
-      m_client->Query(QStringLiteral("SELECT @@max_allowed_packet, @@basedir, @@character_sets_dir"),
-                      TQueryMode::StoreResult, &r) && r && !r->Eof()) {
-    m_maxAllowedPacket = r->Value(0).toLongLong();
-    m_serverBaseFolder = r->Value(1);
-    m_serverCharsetsFolder = r->Value(2);
-  }
-  SetEnabled({"actAddDatabase", "actAddTable"}, true);
-  SetEnabled({"actAddView"}, VersionClass() == 3);
-  SetEnabled({"actDeleteField"}, false);
-
+  m_connectionTree->Open({m_client, VersionClass(), TriggersViewSupported(), m_databaseFilter, {}});
+  FeedCompletion();
   LoadServerInfo(true);
+  m_connectionTree->SetServerCharsets(m_serverCharsets);
+  m_connectionTree->ImportServerTriggers();
   SetConnectedActions(true);
   ShowMainState(true);
   const TAppSettings& s = Settings();
@@ -346,7 +338,7 @@ void TForm1::CloseConnection() {
   m_version = TServerVersion();
   m_currentSessionName.clear();
   m_databaseFilter.clear();
-  m_tree->setModel(nullptr);
+  m_connectionTree->Close();
   m_infoPanel->clear();
   m_infoBanner->clear();
   SetConnectedActions(false);

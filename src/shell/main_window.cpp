@@ -31,6 +31,7 @@
 #include "data_folders.h"
 #include "language_file.h"
 #include "mysql_client.h"
+#include "connection_tree.h"
 #include "start_page.h"
 #include "user_toolbars.h"
 
@@ -65,6 +66,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   CreateMenus();
   WireActions();
   BuildStatusBar();
+  CreateConnectionTree();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
   connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);
   // The language file replaces catalog texts and window texts before anything shows them.
@@ -84,7 +86,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   m_objectPages->setCurrentIndex(0);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The tree controller talks to views inside the docks: it goes before they do.
+  delete m_connectionTree;
+  m_connectionTree = nullptr;
+}
 
 void TForm1::BuildLayout() {
   m_centre = new QWidget(this);
@@ -203,6 +209,7 @@ QAction* TForm1::Action(const QString& name) const { return m_actions.value(name
 QStringList TForm1::ActionNames() const { return m_actionOrder; }
 
 void TForm1::ApplyCatalogCaptions() {
+  if (m_connectionTree) m_connectionTree->ApplyCatalogCaptions();
   m_infoPanel->setHeaderLabels({Catalog::Text("infoColumnName"), Catalog::Text("infoColumnValue"),
                                 Catalog::Text("infoColumnComment")});
 }

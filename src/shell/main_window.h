@@ -33,6 +33,7 @@ class TSqlSearchCommands;
 class TMysqlClient;
 class TSshTunnel;
 class TStartPage;
+class TConnectionTree;
 struct TStartTile;
 
 // Which way a connect was asked for; decides how a failure is reported.
@@ -55,6 +56,7 @@ class TForm1 final : public QMainWindow {
   QStringList ActionNames() const;
 
   TMysqlClient* Client() const { return m_client; }
+  TConnectionTree* ConnectionTree() const { return m_connectionTree; }
   QPlainTextEdit* Journal() const { return m_journal; }
   QTreeWidget* InfoPanel() const { return m_infoPanel; }
   TStartPage* StartPage() const { return m_startPage; }
@@ -164,6 +166,10 @@ class TForm1 final : public QMainWindow {
   void WriteErrorLog(const QString& statement, unsigned int errorNumber, const QString& errorText);
   void SetMessagesImage(int image);
 
+  // main_tree.cpp
+  void CreateConnectionTree();
+  void FeedCompletion();
+
   // main_connection.cpp
   void AfterConnect(const TSessionProfile& profile);
   bool StartTunnel(const TSessionProfile& profile, QString* error);
@@ -175,6 +181,7 @@ class TForm1 final : public QMainWindow {
 
   TMysqlClient* m_client = nullptr;
   TSshTunnel* m_tunnel = nullptr;
+  TConnectionTree* m_connectionTree = nullptr;
   QTimer* m_tunnelWatch = nullptr;
   QHash<QString, QAction*> m_actions;
   QStringList m_actionOrder;
@@ -215,6 +222,7 @@ class TForm1 final : public QMainWindow {
   qint64 m_tunnelProcessId = 0;
   QString m_serverBaseFolder;
   QString m_serverCharsetsFolder;
+  QString m_serverDataFolder;
   QStringList m_serverCharsets;
   QStringList m_serverCollations;
   QStringList m_serverEngines;

@@ -23,26 +23,43 @@ TListColumn Plain(const char* caption, int width = 100) { return {QString::fromU
 
 int ListKindOfIcon(int icon) {
   switch (icon) {
-    case TreeIcon::Server: return lkDatabases;
+    case TreeIcon::Server:
+      return lkDatabases;
     case TreeIcon::Database:
     case TreeIcon::TablesFolder:
-    case TreeIcon::ViewsFolder: return lkTables;
+    case TreeIcon::ViewsFolder:
+      return lkTables;
     case TreeIcon::Table:
-    case TreeIcon::View: return lkColumns;
-    case TreeIcon::ProcsFolder: return lkRoutines;
-    case TreeIcon::Routine: return lkRoutine;
-    case TreeIcon::Objects: return lkObjects;
-    case TreeIcon::Functions: return lkFunctions;
-    case TreeIcon::Function: return lkFunction;
-    case TreeIcon::Datatypes: return lkDatatypes;
-    case TreeIcon::Datatype: return lkDatatype;
-    case TreeIcon::Users: return lkUsers;
-    case TreeIcon::Account: return lkAccount;
-    case TreeIcon::SystemVariables: return lkVariableGroups;
-    case TreeIcon::VariableScope: return lkVariables;
-    case TreeIcon::Variable: return lkVariable;
-    case -1: return lkDatabases;
-    default: return lkNone;
+    case TreeIcon::View:
+      return lkColumns;
+    case TreeIcon::ProcsFolder:
+      return lkRoutines;
+    case TreeIcon::Routine:
+      return lkRoutine;
+    case TreeIcon::Objects:
+      return lkObjects;
+    case TreeIcon::Functions:
+      return lkFunctions;
+    case TreeIcon::Function:
+      return lkFunction;
+    case TreeIcon::Datatypes:
+      return lkDatatypes;
+    case TreeIcon::Datatype:
+      return lkDatatype;
+    case TreeIcon::Users:
+      return lkUsers;
+    case TreeIcon::Account:
+      return lkAccount;
+    case TreeIcon::SystemVariables:
+      return lkVariableGroups;
+    case TreeIcon::VariableScope:
+      return lkVariables;
+    case TreeIcon::Variable:
+      return lkVariable;
+    case -1:
+      return lkDatabases;
+    default:
+      return lkNone;
   }
 }
 
@@ -54,16 +71,21 @@ QList<TListColumn> ObjectListColumns(int listKind, int versionClass) {
       return columns;
     }
     case lkTables:
-      return {Col("colName"),           Col("colType"),          Col("colDataSize", kAuto, kRight),
-              Col("colRows", 100, kRight), Col("colRowFormat", 100, kRight), Col("colCreated", 100, kRight),
-              Col("colChanged", 100, kRight), Col("colComments")};
+      return {Col("colName"),
+              Col("colType"),
+              Col("colDataSize", kAuto, kRight),
+              Col("colRows", 100, kRight),
+              Col("colRowFormat", 100, kRight),
+              Col("colCreated", 100, kRight),
+              Col("colChanged", 100, kRight),
+              Col("colComments")};
     case lkColumns:
-      return {Col("colName"), Col("colType"),         Col("colNull", 60),  Col("colFlags", kAuto),
+      return {Col("colName"), Col("colType"),         Col("colNull", 60), Col("colFlags", kAuto),
               Col("colKey"),  Col("colDefaultValue"), Plain("Comment")};
     case lkRoutines:
-      return {Col("colName", 180),  Col("colType", 150),   Col("colSpecName", 180), Col("colLanguage", 100),
-              Col("colDataAccess"), Col("colDetermenistic"), Col("colSecurityType"), Col("colParamList"),
-              Col("colReturns"),    Col("colBody"),          Col("colDefiner"),      Col("colCreated"),
+      return {Col("colName", 180),  Col("colType", 150),     Col("colSpecName", 180), Col("colLanguage", 100),
+              Col("colDataAccess"), Col("colDetermenistic"), Col("colSecurityType"),  Col("colParamList"),
+              Col("colReturns"),    Col("colBody"),          Col("colDefiner"),       Col("colCreated"),
               Col("colChanged"),    Col("colSQLMode"),       Col("colComments")};
     case lkObjects:
       return {Col("colComponent", 180), Col("colItems", kRest)};
@@ -71,8 +93,8 @@ QList<TListColumn> ObjectListColumns(int listKind, int versionClass) {
       return {Col("colFuncName", 200), Col("colReturnValue", 150), Col("colLibName", 180),
               Col("colAggregate", 160, kCentre)};
     case lkDatatypes:
-      return {Col("colName", 180), Col("colFrom", 150),  Col("colDefaultValue", 180), Col("colValues", 100),
-              Col("colNotNull"),   Col("colUnsigned"), Col("colZerofill")};
+      return {Col("colName", 180), Col("colFrom", 150), Col("colDefaultValue", 180), Col("colValues", 100),
+              Col("colNotNull"),   Col("colUnsigned"),  Col("colZerofill")};
     case lkUsers:
       return {Col("colUser", 180), Col("colHost", 150)};
     case lkVariableGroups:
@@ -91,15 +113,15 @@ QList<TListColumn> ObjectListColumns(int listKind, int versionClass) {
 
 QList<TListColumn> IndexListColumns() {
   QList<TListColumn> columns;
-  for (const char* key : {"itColumnIndexName", "itColumnNonunique", "itColumnColumnName", "itColumnSubPart",
-                          "itColumnCollation", "itColumnPacked", "itColumnNULL", "itColumnIndexType",
-                          "itColumnComment"})
+  for (const char* key :
+       {"itColumnIndexName", "itColumnNonunique", "itColumnColumnName", "itColumnSubPart", "itColumnCollation",
+        "itColumnPacked", "itColumnNULL", "itColumnIndexType", "itColumnComment"})
     columns << Col(key, key == QLatin1String("itColumnIndexName") ? 150 : 100);
   return columns;
 }
 
 QList<TListColumn> ForeignKeyListColumns() {
-  return {Plain("Constraint", 150),      Plain("ID"),           Plain("Fields", 150), Plain("Reference table", 150),
+  return {Plain("Constraint", 150),       Plain("ID"),        Plain("Fields", 150), Plain("Reference table", 150),
           Plain("Reference fields", 150), Plain("On Update"), Plain("On Delete")};
 }
 
@@ -117,6 +139,11 @@ void TObjectListModel::SetColumns(const QList<TListColumn>& columns) {
   m_columns = columns;
   m_rows.clear();
   endResetModel();
+}
+
+void TObjectListModel::SetCaptions(const QStringList& captions) {
+  for (int i = 0; i < m_columns.size() && i < captions.size(); ++i) m_columns[i].caption = captions[i];
+  if (!m_columns.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_columns.size()) - 1);
 }
 
 void TObjectListModel::SetRows(QList<TListRow> rows) {

@@ -15,21 +15,21 @@ struct TMySQLStoredProc;
 // What the object list shows, chosen by the picture of the selected tree node.
 enum TListKind : int {
   lkNone = 0,
-  lkDatabases = 1,     // server node
-  lkTables = 2,        // database, Tables folder, Views folder
-  lkColumns = 3,       // table or view
-  lkRoutines = 4,      // Stored procs folder
-  lkRoutine = 5,       // one routine's properties
-  lkObjects = 6,       // the Objects node
-  lkFunctions = 7,     // functions branch
-  lkFunction = 8,      // one user-defined function
-  lkDatatypes = 9,     // user datatypes branch
-  lkDatatype = 10,     // one user datatype
-  lkUsers = 13,        // users branch
-  lkAccount = 14,      // one account
+  lkDatabases = 1,        // server node
+  lkTables = 2,           // database, Tables folder, Views folder
+  lkColumns = 3,          // table or view
+  lkRoutines = 4,         // Stored procs folder
+  lkRoutine = 5,          // one routine's properties
+  lkObjects = 6,          // the Objects node
+  lkFunctions = 7,        // functions branch
+  lkFunction = 8,         // one user-defined function
+  lkDatatypes = 9,        // user datatypes branch
+  lkDatatype = 10,        // one user datatype
+  lkUsers = 13,           // users branch
+  lkAccount = 14,         // one account
   lkVariableGroups = 15,  // System variables
-  lkVariables = 16,    // GLOBAL or LOCAL
-  lkVariable = 17      // one variable
+  lkVariables = 16,       // GLOBAL or LOCAL
+  lkVariable = 17         // one variable
 };
 
 // The list kind for a node picture (TreeIcon); lkDatabases for -1 (no node).
@@ -75,6 +75,8 @@ class TObjectListModel final : public QAbstractTableModel {
   explicit TObjectListModel(QObject* parent = nullptr);
 
   void SetColumns(const QList<TListColumn>& columns);
+  // New captions for the columns there are (a language switch); widths and rows stay.
+  void SetCaptions(const QStringList& captions);
   const QList<TListColumn>& Columns() const { return m_columns; }
   void SetRows(QList<TListRow> rows);
   // No rows, no columns.

@@ -56,8 +56,8 @@ void Grid(QPainter& p, const QRectF& r, const QColor& colour) {
 void Folder(QPainter& p, bool open, const QColor& colour) {
   p.setPen(QPen(colour.darker(150), 0.8));
   p.setBrush(colour.darker(110));
-  p.drawPolygon(QPolygonF{QPointF(1, 3), QPointF(6, 3), QPointF(7.5, 4.5), QPointF(15, 4.5), QPointF(15, 14),
-                          QPointF(1, 14)});
+  p.drawPolygon(
+      QPolygonF{QPointF(1, 3), QPointF(6, 3), QPointF(7.5, 4.5), QPointF(15, 4.5), QPointF(15, 14), QPointF(1, 14)});
   p.setBrush(colour);
   if (open)
     p.drawPolygon(QPolygonF{QPointF(3, 7), QPointF(16, 7), QPointF(14, 14), QPointF(1, 14)});
@@ -99,8 +99,7 @@ void Key(QPainter& p, const QPointF& at, const QColor& colour) {
 void Bolt(QPainter& p, const QColor& colour) {
   p.setPen(QPen(colour.darker(150), 0.8));
   p.setBrush(colour);
-  p.drawPolygon(QPolygonF{QPointF(9, 1), QPointF(3, 9), QPointF(7, 9), QPointF(5, 15), QPointF(12, 6),
-                          QPointF(8, 6)});
+  p.drawPolygon(QPolygonF{QPointF(9, 1), QPointF(3, 9), QPointF(7, 9), QPointF(5, 15), QPointF(12, 6), QPointF(8, 6)});
 }
 
 void Draw(QPainter& p, int icon) {
@@ -163,7 +162,7 @@ void Draw(QPainter& p, int icon) {
       Folder(p, open, kFolder);
       const QColor mark = icon == TablesFolder || icon == TablesFolderSelected ? kTable
                           : icon == ViewsFolder || icon == ViewsFolderSelected ? kView
-                                                                              : kRoutine;
+                                                                               : kRoutine;
       p.setPen(Qt::NoPen);
       p.setBrush(mark);
       p.drawRect(QRectF(9, 9, 5, 4));
@@ -255,7 +254,7 @@ void Draw(QPainter& p, int icon) {
       p.drawLine(QPointF(2, 8), QPointF(14, 8));
       break;
     case Variable:
-      Letter(p, QRectF(0, 1, 16, 14), QStringLiteral("x="), kVariable);
+      Letter(p, QRectF(0, 3, 16, 10), QStringLiteral("x="), kVariable);
       break;
     default:
       p.setPen(QPen(kNeutral, 1));
@@ -311,22 +310,38 @@ namespace TreeIcon {
 
 int SelectedOf(int icon) {
   switch (icon) {
-    case Database: return DatabaseSelected;
-    case Table: return TableSelected;
-    case View: return ViewSelected;
-    case TablesFolder: return TablesFolderSelected;
-    case ViewsFolder: return ViewsFolderSelected;
-    case ProcsFolder: return ProcsFolderSelected;
-    case Routine: return RoutineSelected;
-    case Objects: return ObjectsSelected;
-    case Functions: return FunctionsSelected;
-    case Function: return FunctionSelected;
-    case Datatypes: return DatatypesSelected;
-    case Datatype: return DatatypeSelected;
-    case Users: return UsersSelected;
-    case Account: return AccountSelected;
-    case SystemVariables: return SystemVariablesSelected;
-    default: return icon;  // the server, scopes, variables and list pictures keep theirs
+    case Database:
+      return DatabaseSelected;
+    case Table:
+      return TableSelected;
+    case View:
+      return ViewSelected;
+    case TablesFolder:
+      return TablesFolderSelected;
+    case ViewsFolder:
+      return ViewsFolderSelected;
+    case ProcsFolder:
+      return ProcsFolderSelected;
+    case Routine:
+      return RoutineSelected;
+    case Objects:
+      return ObjectsSelected;
+    case Functions:
+      return FunctionsSelected;
+    case Function:
+      return FunctionSelected;
+    case Datatypes:
+      return DatatypesSelected;
+    case Datatype:
+      return DatatypeSelected;
+    case Users:
+      return UsersSelected;
+    case Account:
+      return AccountSelected;
+    case SystemVariables:
+      return SystemVariablesSelected;
+    default:
+      return icon;  // the server, scopes, variables and list pictures keep theirs
   }
 }
 

@@ -165,7 +165,11 @@ class TestMainWindow : public QObject {
     QVERIFY2(lines[3].contains("support triggers view in INFORMATION_SCHEMA"), qPrintable(lines[3]));
     QVERIFY(lines[4].startsWith("Protocol version: 10"));
     QVERIFY(lines[5].startsWith("Uptime: "));
-    QVERIFY2(lines[6].startsWith("GRANT ALL PRIVILEGES ON *.* TO"), qPrintable(lines[6]));
+    // The tree's reading lines come next, then the grants line.
+    QVERIFY(lines.contains("SHOW DATABASES"));
+    for (const char* step : {"Reading users...", "Reading UDFs...", "Reading global variables..."})
+      QVERIFY2(lines.contains(step), step);
+    QVERIFY(lines.indexOf("Reading users...") < lines.indexOf(lines.filter("GRANT ALL PRIVILEGES ON *.* TO").value(0)));
     QCOMPARE(lines.last(), ">User " + p.username + " connected with " + where);
     QVERIFY(!w.Journal()->toPlainText().contains(p.password));
 
