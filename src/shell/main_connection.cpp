@@ -148,6 +148,8 @@ void TForm1::AfterConnect(const TSessionProfile& profile) {
   AddJournal(QStringLiteral("Protocol version: ") + QString::number(m_client->ProtocolVersion()));
   AddJournal(m_client->Statistics());
 
+  // Like the SQL page, the tree and its lists are made at the first connect.
+  if (!m_connectionTree) CreateConnectionTree();
   m_connectionTree->Open({m_client, VersionClass(), TriggersViewSupported(), m_databaseFilter, {}});
   FeedCompletion();
   LoadServerInfo(true);
@@ -338,7 +340,7 @@ void TForm1::CloseConnection() {
   m_version = TServerVersion();
   m_currentSessionName.clear();
   m_databaseFilter.clear();
-  m_connectionTree->Close();
+  if (m_connectionTree) m_connectionTree->Close();
   m_infoPanel->clear();
   m_infoBanner->clear();
   SetConnectedActions(false);

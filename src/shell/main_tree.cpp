@@ -39,7 +39,7 @@ void TForm1::CreateConnectionTree() {
 }
 
 void TForm1::FeedCompletion() {
-  if (!m_completion) return;
+  if (!m_completion || !m_connectionTree) return;
   QList<TCompletionObject> objects;
   if (TMySQLDatabases* schema = m_connectionTree->Schema()) {
     for (int i = 0; i < schema->Count(); ++i) {

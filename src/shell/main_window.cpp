@@ -66,7 +66,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   CreateMenus();
   WireActions();
   BuildStatusBar();
-  CreateConnectionTree();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
   connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);
   // The language file replaces catalog texts and window texts before anything shows them.
