@@ -29,7 +29,7 @@ class TSshTunnel final : public QObject {
   explicit TSshTunnel(QObject* parent = nullptr);
   ~TSshTunnel() override;  // stops the process
 
-  // Launches ssh. False with *error when the spec is refused (protocol 1, no host,
+  // Launches ssh. False with *error when the request is refused (protocol 1, no host,
   // local port already taken, helper or ssh missing) or ssh cannot be started.
   bool Start(const TTunnelSpec& spec, QString* error);
   // Keeps the event loop turning until the local port accepts connections (true), ssh
