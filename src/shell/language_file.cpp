@@ -34,7 +34,16 @@ QString g_languageFilePath;
 
 bool FileExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-QString Key(const QString& name) { return name.toCaseFolded(); }
+QString Key(const QString& name) {
+  // Names are nearly always ASCII: lower-case them directly, fold the rest fully.
+  QString key = name;
+  for (QChar& c : key) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) return name.toCaseFolded();
+    if (u >= 'A' && u <= 'Z') c = QChar(char16_t(u + 32));
+  }
+  return key;
+}
 
 bool Enclosed(const QString& value) {
   return value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&

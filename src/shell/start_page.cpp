@@ -141,12 +141,20 @@ TStartPage::Group* TStartPage::FindGroup(int id) {
 
 void TStartPage::DefineGroup(int group, const QString& caption) {
   if (Group* existing = FindGroup(group)) {
-    existing->header->setText(caption);
+    existing->caption = caption;
+    if (existing->header) existing->header->setText(caption);
     return;
   }
   Group g;
   g.id = group;
-  g.header = new QLabel(caption);
+  g.caption = caption;
+  m_groups << g;
+}
+
+// A group's header and list are made with its first tile: empty groups cost nothing.
+void TStartPage::MakeGroupWidgets(Group& g) {
+  const int group = g.id;
+  g.header = new QLabel(g.caption);
   QFont f = g.header->font();
   f.setBold(true);
   f.setPointSizeF(f.pointSizeF() * 1.15);
@@ -182,7 +190,12 @@ void TStartPage::DefineGroup(int group, const QString& caption) {
     }
     emit TileContextMenu(index, grp->list->viewport()->mapToGlobal(pos));
   });
-  const int insertAt = m_layout->count() - 1;  // before the stretch
+  // Groups keep their defined order on the page: count the widgets of the groups before.
+  int insertAt = 0;
+  for (const Group& other : std::as_const(m_groups)) {
+    if (other.id == group) break;
+    if (other.header) insertAt += 2;
+  }
   m_layout->insertWidget(insertAt, g.header);
   m_layout->insertWidget(insertAt + 1, g.list);
   connect(g.list, &QListWidget::itemDoubleClicked, this, [this, id = group](QListWidgetItem* item) {
@@ -191,29 +204,19 @@ void TStartPage::DefineGroup(int group, const QString& caption) {
     const int row = grp->list->row(item);
     if (row >= 0 && row < grp->tiles.size()) emit TileActivated(grp->tiles[row]);
   });
-  m_groups << g;
-  UpdateGroupVisibility();
 }
 
 void TStartPage::AddTile(const TStartTile& tile) {
   Group* g = FindGroup(tile.group);
   if (!g) return;
+  if (!g->list) MakeGroupWidgets(*g);
   auto* item = new QListWidgetItem(StartPageIcon(tile.icon),
                                    tile.caption + QLatin1Char('\n') + tile.line1 + QLatin1Char('\n') + tile.line2);
   item->setToolTip(tile.line1 + QLatin1Char('\n') + tile.line2);
   g->list->addItem(item);
   g->tiles << tile;
-  UpdateGroupVisibility();
 }
 
-void TStartPage::UpdateGroupVisibility() {
-  for (Group& g : m_groups) {
-    const bool any = !g.tiles.isEmpty();
-    if (g.list->isVisibleTo(this) == any && g.header->isVisibleTo(this) == any) continue;
-    g.header->setVisible(any);
-    g.list->setVisible(any);
-  }
-}
 
 QList<TStartTile> TStartPage::Tiles() const {
   QList<TStartTile> all;
@@ -226,6 +229,7 @@ int TStartPage::TileCount() const { return Tiles().size(); }
 int TStartPage::SelectedTile() const {
   int offset = 0;
   for (const Group& g : m_groups) {
+    if (!g.list) continue;
     const int row = g.list->currentRow();
     if (row >= 0 && g.list->currentItem() && g.list->currentItem()->isSelected()) return offset + row;
     offset += g.tiles.size();
@@ -249,7 +253,7 @@ bool TStartPage::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     bool onTile = false;
     for (Group& g : m_groups)
-      if (watched == g.list->viewport()) onTile = g.list->itemAt(mouse->position().toPoint()) != nullptr;
+      if (g.list && watched == g.list->viewport()) onTile = g.list->itemAt(mouse->position().toPoint()) != nullptr;
     if (!onTile) {
       emit EmptyActivated();
       return true;

@@ -67,12 +67,13 @@ class TStartPage final : public QWidget {
  private:
   struct Group {
     int id = 0;
+    QString caption;
     QLabel* header = nullptr;
     QListWidget* list = nullptr;
     QList<TStartTile> tiles;
   };
   Group* FindGroup(int id);
-  void UpdateGroupVisibility();
+  void MakeGroupWidgets(Group& g);
 
   QVBoxLayout* m_layout = nullptr;
   QList<Group> m_groups;
