@@ -74,10 +74,10 @@ bool TForm1::ConnectWith(const TSessionProfile& profile, const QString& sessionN
   CloseConnection();
 
   const bool tunnelled = !profile.tunnel.isEmpty();
-  // With a tunnel the server is reached through the local end of the forwarding,
-  // which must be a TCP port, not the local socket that "localhost" would mean.
-  const bool viaLocalName = profile.host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-  m_client->SetHost(tunnelled && viaLocalName ? QStringLiteral("127.0.0.1") : profile.host);
+  // With a tunnel the server is reached through the local end of the forwarding: a TCP
+  // port on this machine, whatever host the profile names ("localhost" would even mean
+  // the local socket to the client library).
+  m_client->SetHost(tunnelled ? QStringLiteral("127.0.0.1") : profile.host);
   m_client->SetPort(static_cast<unsigned int>(profile.port));
   m_client->SetUser(profile.username);
   m_client->SetPassword(profile.password);
