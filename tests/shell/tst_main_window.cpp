@@ -550,6 +550,31 @@ class TestMainWindow : public QObject {
     QVERIFY(w.Action("actNextHistory")->isEnabled());
   }
 
+  void storeProfileOptionKeepsThePasswordOffTheCommandLine() {
+    QProcess wendle;
+    wendle.start(QCoreApplication::applicationDirPath() + "/wendle",
+                 {"--store-profile", "From the run script", "127.0.0.1", "3399", "demo"});
+    QVERIFY(wendle.waitForStarted());
+    wendle.write("s3cret-demo\n");
+    wendle.closeWriteChannel();
+    QVERIFY(wendle.waitForFinished(30000));
+    QCOMPARE(wendle.exitCode(), 0);
+    const TSessionRead read = ReadSessionProfile("From the run script");
+    QVERIFY(read.exists);
+    QCOMPARE(read.profile.host, QString("127.0.0.1"));
+    QCOMPARE(read.profile.port, 3399);
+    QCOMPARE(read.profile.username, QString("demo"));
+    QCOMPARE(read.profile.password, QString("s3cret-demo"));  // from the secret store
+    QFile registry(TDataFolders::RegistryFile());
+    QVERIFY(registry.open(QIODevice::ReadOnly));
+    QVERIFY(!registry.readAll().contains("s3cret-demo"));
+    QVERIFY(DeleteSessionProfile("From the run script"));
+
+    wendle.start(QCoreApplication::applicationDirPath() + "/wendle", {"--store-profile", "too few"});
+    QVERIFY(wendle.waitForFinished(30000));
+    QCOMPARE(wendle.exitCode(), 2);
+  }
+
   void placementIsRestoredAndKeptWhileMaximized() {
     Settings().placement = QRect(40, 50, 900, 640);
     {
