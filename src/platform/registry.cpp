@@ -188,35 +188,27 @@ QString TRegistry::StoredName(const TRegistryKey& key) const {
   return exists ? UnescapeRegistryName(group.section(QLatin1Char('/'), -1)) : key.Name();
 }
 
-QStringList TRegistry::SubKeys(const TRegistryKey& key) const {
+// The names of a key's subkeys (groups) or values, unescaped, in the registry's
+// case-insensitive order.
+QStringList TRegistry::ChildNames(const TRegistryKey& key, bool subKeys) const {
   if (!key.IsValid()) return {};
   bool exists = false;
   const QString group = GroupOf(key, &exists);
   if (!exists) return {};
   if (!group.isEmpty()) m_settings->beginGroup(group);
-  const QStringList stored = m_settings->childGroups();
+  const QStringList stored = subKeys ? m_settings->childGroups() : m_settings->childKeys();
   if (!group.isEmpty()) m_settings->endGroup();
   QStringList names;
   names.reserve(stored.size());
-  for (const QString& s : stored) names << UnescapeRegistryName(s);
+  for (const QString& s : stored)
+    if (subKeys || s != kKeyMarker) names << UnescapeRegistryName(s);
   std::sort(names.begin(), names.end(), LessCaseInsensitive);
   return names;
 }
 
-QStringList TRegistry::ValueNames(const TRegistryKey& key) const {
-  if (!key.IsValid()) return {};
-  bool exists = false;
-  const QString group = GroupOf(key, &exists);
-  if (!exists) return {};
-  if (!group.isEmpty()) m_settings->beginGroup(group);
-  const QStringList stored = m_settings->childKeys();
-  if (!group.isEmpty()) m_settings->endGroup();
-  QStringList names;
-  for (const QString& s : stored)
-    if (s != kKeyMarker) names << UnescapeRegistryName(s);
-  std::sort(names.begin(), names.end(), LessCaseInsensitive);
-  return names;
-}
+QStringList TRegistry::SubKeys(const TRegistryKey& key) const { return ChildNames(key, true); }
+
+QStringList TRegistry::ValueNames(const TRegistryKey& key) const { return ChildNames(key, false); }
 
 QVariant TRegistry::RawValue(const TRegistryKey& key, const QString& name, bool* found) const {
   *found = false;

@@ -105,6 +105,7 @@ class TRegistry {
   TRegistryStatus RenameKey(const TRegistryKey& key, const QString& newName);
 
  private:
+  QStringList ChildNames(const TRegistryKey& key, bool subKeys) const;
   // The QSettings group of a key: stored spellings where they exist, else escaped names.
   QString GroupOf(const TRegistryKey& key, bool* exists = nullptr) const;
   QString EntryOf(const QString& group, const QString& name) const;
