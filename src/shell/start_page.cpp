@@ -12,6 +12,9 @@
 
 namespace {
 
+// Room of one tile: the 48-pixel picture and three lines of text below it.
+constexpr QSize kTileGrid(260, 124);
+
 // Tile pictures are drawn rather than loaded: a coloured badge with a simple white
 // sign made of lines and shapes, so the start page decodes no images and rasterises no
 // extra glyphs at start-up.
@@ -167,12 +170,14 @@ void TStartPage::MakeGroupWidgets(Group& g) {
   g.list->setWrapping(true);
   g.list->setResizeMode(QListView::Adjust);
   g.list->setMovement(QListView::Static);
-  g.list->setGridSize(QSize(260, 96));
+  g.list->setGridSize(kTileGrid);
   // Lines are broken by the tile text itself; no word-wrapping layout pass is needed.
   g.list->setWordWrap(false);
   g.list->setTextElideMode(Qt::ElideRight);
   g.list->setFrameShape(QFrame::NoFrame);
-  g.list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  // The page scrolls as a whole; each group is exactly as tall as its rows of tiles.
+  g.list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  g.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g.list->viewport()->installEventFilter(this);
   g.list->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(g.list, &QListWidget::customContextMenuRequested, this, [this, id = group](const QPoint& pos) {
@@ -215,6 +220,21 @@ void TStartPage::AddTile(const TStartTile& tile) {
   item->setToolTip(tile.line1 + QLatin1Char('\n') + tile.line2);
   g->list->addItem(item);
   g->tiles << tile;
+  FitGroupHeight(*g);
+}
+
+void TStartPage::FitGroupHeight(Group& g) {
+  if (!g.list) return;
+  // The page's width less its margins and a vertical scroll bar.
+  const int available = qMax(kTileGrid.width(), width() - 40);
+  const int perRow = qMax(1, available / kTileGrid.width());
+  const int rows = (static_cast<int>(g.tiles.size()) + perRow - 1) / perRow;
+  g.list->setFixedHeight(rows * kTileGrid.height() + 2 * g.list->frameWidth() + 4);
+}
+
+void TStartPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  for (Group& g : m_groups) FitGroupHeight(g);
 }
 
 

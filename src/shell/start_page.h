@@ -63,6 +63,7 @@ class TStartPage final : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Group {
@@ -74,6 +75,7 @@ class TStartPage final : public QWidget {
   };
   Group* FindGroup(int id);
   void MakeGroupWidgets(Group& g);
+  void FitGroupHeight(Group& g);
 
   QVBoxLayout* m_layout = nullptr;
   QList<Group> m_groups;
