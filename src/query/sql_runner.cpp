@@ -1,4 +1,5 @@
 #include "sql_runner.h"
+#include "wait_cursor.h"
 #include "sql_editor.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -21,13 +22,6 @@
 namespace {
 
 // The SQL-wait cursor for the length of a command, however it ends.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // One command at a time: the connection serves one statement, and a wait for the
 // client tool must not start another.

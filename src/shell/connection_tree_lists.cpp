@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 
+#include "wait_cursor.h"
 #include "addon_database.h"
 #include "catalog.h"
 #include "connection_tree.h"
@@ -22,12 +23,6 @@ namespace {
 
 enum TTableFilter { tfAll, tfTablesOnly, tfViewsOnly };
 
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  Q_DISABLE_COPY_MOVE(WaitCursor)
-};
 
 QString DataSize(const QString& bytes) {
   bool ok = false;
@@ -99,7 +94,7 @@ void TConnectionTree::SwitchOffNodeCommands() {
 }
 
 void TConnectionTree::HandleSelection(TTreeNode* node, bool record) {
-  WaitCursor wait;
+  TWaitCursor wait;
   QTabWidget* pages = m_host.objectPages;
   // Hiding a page moves the active one; which page was active decides what comes back.
   QWidget* const activeBefore = pages->currentWidget();

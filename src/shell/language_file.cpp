@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <optional>
 
+#include "wait_cursor.h"
 #include "catalog.h"
 #include "data_folders.h"
 
@@ -314,12 +315,6 @@ bool IsProgramWindow(QWidget* w) {
   return !w->objectName().isEmpty() && (qobject_cast<QMainWindow*>(w) || qobject_cast<QDialog*>(w));
 }
 
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  Q_DISABLE_COPY_MOVE(TWaitCursor)
-};
 
 const char* const kCaptionNames[Catalog::kDialogCaptionCount] = {"Captions0", "Captions1", "Captions2", "Captions3",
                                                                   "Captions4"};

@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "wait_cursor.h"
 #include "app_settings.h"
 #include "catalog.h"
 #include "change_user_dialog.h"
@@ -53,12 +54,6 @@ TTunnelSpec TunnelSpecFrom(const TSessionProfile& profile) {
   return spec;
 }
 
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  Q_DISABLE_COPY_MOVE(WaitCursor)
-};
 
 }  // namespace
 
@@ -70,7 +65,7 @@ void TForm1::OpenDirectConnection() {
 
 bool TForm1::ConnectWith(const TSessionProfile& profile, const QString& sessionName, TConnectEntry entry) {
   if (m_client->ConnectInProgress()) return false;
-  WaitCursor wait;
+  TWaitCursor wait;
   CloseConnection();
 
   const bool tunnelled = !profile.tunnel.isEmpty();
@@ -366,7 +361,7 @@ void TForm1::ChangeUser() {
   TfrmChangeUser dialog(m_client->User(), !m_currentSessionName.isEmpty(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   const QString oldUser = m_client->User();
-  WaitCursor wait;
+  TWaitCursor wait;
   if (!m_client->ChangeUser(dialog.NewUser(), dialog.NewPassword())) {
     AddJournal(m_client->LastError());
     return;
