@@ -11,22 +11,12 @@
 #include "data_folders.h"
 #include "dialog_answerer.h"
 #include "main_window.h"
+#include "test_server.h"
 #include "mysql_client.h"
 #include "password_mask.h"
 #include "sql_error_dialog.h"
 
 namespace {
-
-QString Env(const char* name) { return qEnvironmentVariable(name); }
-
-TSessionProfile ServerProfile() {
-  TSessionProfile p;
-  p.host = Env("WENDLE_TEST_HOST");
-  p.port = Env("WENDLE_TEST_PORT").toInt();
-  p.username = Env("WENDLE_TEST_USER");
-  p.password = Env("WENDLE_TEST_PASSWORD");
-  return p;
-}
 
 QString ReadLog() {
   QFile f(TDataFolders::ErrorLogFile());

@@ -22,6 +22,7 @@
 #include "data_folders.h"
 #include "dialog_answerer.h"
 #include "main_window.h"
+#include "test_server.h"
 #include "registry.h"
 #include "result_model.h"
 #include "result_pages.h"
@@ -31,18 +32,6 @@
 #include "start_page.h"
 
 namespace {
-
-QString Env(const char* name) { return qEnvironmentVariable(name); }
-
-TSessionProfile ServerProfile() {
-  TSessionProfile p;
-  p.host = Env("WENDLE_TEST_HOST");
-  p.port = Env("WENDLE_TEST_PORT").toInt();
-  p.username = Env("WENDLE_TEST_USER");
-  p.password = Env("WENDLE_TEST_PASSWORD");
-  p.timeout = 10;
-  return p;
-}
 
 int FreePort() {
   QTcpServer probe;
