@@ -1,9 +1,10 @@
 #include "desktop_shortcut.h"
 
+#include "atomic_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace TDesktopShortcut {
@@ -94,18 +95,14 @@ QString Put(const QString& profileName, QString* error, const QString& folder, c
     return QString();
   }
   const QString path = QDir(target).filePath(FileName(profileName));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
-    return QString();
-  }
-  file.write(EntryText(exe, profileName, kIconName).toUtf8());
   // Desktops start only launchers that are executable.
-  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                      QFileDevice::ExeOther);
-  if (!file.commit()) {
-    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+  TAtomicWriteOptions options;
+  options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                        QFileDevice::ExeOther;
+  QString why;
+  if (!WriteFileAtomically(path, EntryText(exe, profileName, kIconName).toUtf8(), &why, options)) {
+    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
     return QString();
   }
   return path;

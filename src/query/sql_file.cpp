@@ -1,11 +1,12 @@
 #include "sql_file.h"
 
+#include "atomic_file.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "sql_editor.h"
@@ -53,16 +54,15 @@ bool ReadSqlFile(const QString& path, QString* text, QString* error, bool* fallb
 }
 
 bool WriteSqlFile(const QString& path, const QString& text, QString* error) {
-  QSaveFile file(path);
-  // A file the user may change in a folder that takes no new files is still written.
-  file.setDirectWriteFallback(true);
   QByteArray bytes = text.toUtf8();
   if (!bytes.isEmpty() && !bytes.endsWith('\n')) bytes += '\n';
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("Cannot write the file %1: %2").arg(path, file.errorString());
-    return false;
-  }
-  return true;
+  // A file the user may change in a folder that takes no new files is still written.
+  TAtomicWriteOptions options;
+  options.directWriteFallback = true;
+  QString why;
+  if (WriteFileAtomically(path, bytes, &why, options)) return true;
+  if (error) *error = QStringLiteral("Cannot write the file %1: %2").arg(path, why);
+  return false;
 }
 
 bool LoadSqlIntoBox(QsciScintilla* box, const QString& path, QString* error, QString* notice) {

@@ -1,8 +1,9 @@
 #include "sql_history.h"
 
+#include "atomic_file.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "sql_file.h"
 
@@ -117,13 +118,12 @@ bool TSqlHistory::Save(QString* error) const {
   }
   QByteArray bytes;
   for (const QString& e : m_entries) bytes += e.toUtf8() + '\n';
-  QSaveFile file(m_fileName);
   // The history holds the user's statements: only the user may read it. Set on the new
   // file before it replaces the old one, so it is never readable by others.
-  bool ok = file.open(QIODevice::WriteOnly) &&
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-            file.write(bytes) == bytes.size() && file.commit();
-  if (!ok && error)
-    *error = QStringLiteral("Cannot write the SQL history %1: %2").arg(m_fileName, file.errorString());
-  return ok;
+  TAtomicWriteOptions options;
+  options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  QString why;
+  if (WriteFileAtomically(m_fileName, bytes, &why, options)) return true;
+  if (error) *error = QStringLiteral("Cannot write the SQL history %1: %2").arg(m_fileName, why);
+  return false;
 }

@@ -1,7 +1,8 @@
 #include "big_ini_file.h"
 
+#include "atomic_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <limits>
 
 namespace {
@@ -77,25 +78,7 @@ QByteArray TBigIniFile::Text() const {
 }
 
 bool TBigIniFile::Save(const QString& file, QString* error) const {
-  // Unbuffered, so a short write (a full disk) shows in write()'s count: a buffered
-  // flush that writes only part of the data still lets commit() succeed.
-  QSaveFile f(file);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  const QByteArray text = Text();
-  if (f.write(text) != text.size()) {
-    if (error) *error = f.error() == QFileDevice::NoError ? QStringLiteral("Disk full") : f.errorString();
-    f.cancelWriting();
-    return false;
-  }
-  // commit() flushes and syncs; a full disk shows up here and leaves the old file.
-  if (!f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(file, Text(), error);
 }
 
 QStringList TBigIniFile::Sections() const {

@@ -1,7 +1,8 @@
 #include "user_toolbars.h"
 
+#include "atomic_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include "data_folders.h"
 
@@ -94,21 +95,5 @@ QList<TUserToolbar> LoadUserToolbars(const QString& file) {
 }
 
 bool SaveUserToolbars(const QString& file, const QList<TUserToolbar>& toolbars, QString* error) {
-  // Unbuffered, so a short write (a full disk) shows in write()'s count before commit().
-  QSaveFile f(file);
-  const QByteArray text = FormatUserToolbars(toolbars).toUtf8();
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  if (f.write(text) != text.size()) {
-    if (error) *error = f.error() == QFileDevice::NoError ? QStringLiteral("Disk full") : f.errorString();
-    f.cancelWriting();
-    return false;
-  }
-  if (!f.commit()) {
-    if (error) *error = f.errorString();
-    return false;  // QSaveFile drops its temporary file; the old file is untouched
-  }
-  return true;
+  return WriteFileAtomically(file, FormatUserToolbars(toolbars).toUtf8(), error);
 }

@@ -1,5 +1,7 @@
 #include "language_file.h"
 
+#include "atomic_file.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -15,7 +17,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMetaProperty>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <optional>
@@ -176,12 +177,10 @@ class TIniText {
         text += name + QLatin1Char('=') + Quoted(e.value) + QLatin1Char('\n');
       }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-      if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-      return false;
-    }
-    return true;
+    QString why;
+    if (WriteFileAtomically(path, text.toUtf8(), &why)) return true;
+    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
+    return false;
   }
 
  private:
