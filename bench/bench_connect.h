@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "mysql_client.h"
+#include "mysql/mysql_client.h"
 
 inline bool BenchConnect(TMysqlClient& client, const char* program) {
   for (const char* name : {"WENDLE_TEST_HOST", "WENDLE_TEST_PORT", "WENDLE_TEST_USER", "WENDLE_TEST_PASSWORD"}) {

@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "connection_tree.h"
-#include "mysql_client.h"
-#include "server_version.h"
+#include "shell/connection_tree.h"
+#include "mysql/mysql_client.h"
+#include "mysql/server_version.h"
 
 struct TBenchTree {
   QWidget window;

@@ -13,11 +13,11 @@
 #include <cstdio>
 
 #include "bench_connect.h"
-#include "mysql_client.h"
-#include "result_data.h"
-#include "result_export.h"
-#include "result_pages.h"
-#include "sql_runner.h"
+#include "mysql/mysql_client.h"
+#include "core/result_data.h"
+#include "core/result_export.h"
+#include "query/result_pages.h"
+#include "query/sql_runner.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

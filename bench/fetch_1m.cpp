@@ -3,7 +3,7 @@
 // table bench/make_table.sql builds; prints the row count.
 //   WENDLE_TEST_HOST/PORT/USER/PASSWORD=... bench_fetch_1m bench.t
 
-#include "mysql_client.h"
+#include "mysql/mysql_client.h"
 
 #include <QCoreApplication>
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app_settings.h"
+#include "settings/app_settings.h"
 #include "bench_connect.h"
 #include "bench_tree.h"
-#include "object_list.h"
+#include "shell/object_list.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

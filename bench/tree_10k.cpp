@@ -11,10 +11,10 @@
 #include <QFile>
 #include <cstdio>
 
-#include "app_settings.h"
+#include "settings/app_settings.h"
 #include "bench_connect.h"
 #include "bench_tree.h"
-#include "connection_tree_model.h"
+#include "shell/connection_tree_model.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "change_user_dialog.h"
-#include "charset_dialog.h"
-#include "connection_dialog.h"
-#include "language_file.h"
-#include "main_window.h"
+#include "shell/change_user_dialog.h"
+#include "shell/charset_dialog.h"
+#include "shell/connection_dialog.h"
+#include "shell/language_file.h"
+#include "shell/main_window.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 2) {

@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app_settings.h"
-#include "application.h"
-#include "data_folders.h"
-#include "main_window.h"
-#include "session_store.h"
+#include "settings/app_settings.h"
+#include "shell/application.h"
+#include "platform/data_folders.h"
+#include "shell/main_window.h"
+#include "core/session_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mysql_client.h"
+#include "mysql/mysql_client.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

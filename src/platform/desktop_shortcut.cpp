@@ -1,6 +1,6 @@
-#include "desktop_shortcut.h"
+#include "platform/desktop_shortcut.h"
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "registry.h"
+#include "platform/registry.h"
 
 #include <QSettings>
 #include <algorithm>
 
-#include "data_folders.h"
+#include "platform/data_folders.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The module wendle-secrets.so: the desktop's Secret Service through libsecret, behind
 // the plain C functions of secret_backend.h. No Qt here; secret_store.cpp turns the
 // answers into TSecretResult.
-#include "secret_backend.h"
+#include "platform/secret_backend.h"
 
 #include <libsecret/secret.h>
 

@@ -1,6 +1,6 @@
-#include "secret_store.h"
+#include "platform/secret_store.h"
 
-#include "secret_backend.h"
+#include "platform/secret_backend.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

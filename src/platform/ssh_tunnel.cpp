@@ -1,4 +1,4 @@
-#include "ssh_tunnel.h"
+#include "platform/ssh_tunnel.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "client_tool.h"
+#include "query/client_tool.h"
 
 #include <QEventLoop>
 #include <QFile>

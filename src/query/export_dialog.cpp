@@ -1,4 +1,4 @@
-#include "export_dialog.h"
+#include "query/export_dialog.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "result_data.h"
+#include "core/result_data.h"
 
 namespace {
 

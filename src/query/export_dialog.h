@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "result_export.h"
+#include "core/result_export.h"
 
 class QCheckBox;
 class QLineEdit;

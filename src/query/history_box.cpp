@@ -1,10 +1,10 @@
-#include "history_box.h"
+#include "query/history_box.h"
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QSignalBlocker>
 
-#include "sql_history.h"
+#include "core/sql_history.h"
 
 namespace {
 

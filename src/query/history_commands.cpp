@@ -1,9 +1,9 @@
-#include "history_commands.h"
+#include "query/history_commands.h"
 
 #include <QAction>
 
-#include "history_box.h"
-#include "sql_editor.h"
+#include "query/history_box.h"
+#include "query/sql_editor.h"
 
 TSqlHistoryCommands::TSqlHistoryCommands(const QString& fileName, QsciScintilla* editor, TSqlHistoryBox* box,
                                          QAction* prior, QAction* next, QObject* parent)

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "sql_history.h"
+#include "core/sql_history.h"
 
 class QAction;
 class QsciScintilla;

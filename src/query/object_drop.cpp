@@ -1,8 +1,8 @@
-#include "object_drop.h"
+#include "query/object_drop.h"
 
 #include <QMimeData>
 
-#include "sql_text.h"
+#include "schema/sql_text.h"
 
 QString TreeNodeInsertText(TTreeNodeKind kind, const QString& database, const QString& table) {
   switch (kind) {

@@ -1,4 +1,4 @@
-#include "query_toolbar.h"
+#include "query/query_toolbar.h"
 
 #include <QAction>
 #include <QToolBar>

@@ -1,6 +1,6 @@
-#include "result_model.h"
+#include "query/result_model.h"
 
-#include "control_pictures.h"
+#include "query/control_pictures.h"
 
 #include <QColor>
 #include <QFontMetrics>

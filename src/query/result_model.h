@@ -5,7 +5,7 @@
 #include <QVector>
 #include <memory>
 
-#include "result_data.h"
+#include "core/result_data.h"
 
 class QFontMetrics;
 

@@ -1,5 +1,5 @@
-#include "result_pages.h"
-#include "sql_editor.h"
+#include "query/result_pages.h"
+#include "query/sql_editor.h"
 
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
@@ -19,9 +19,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "export_dialog.h"
-#include "result_model.h"
-#include "result_text_view.h"
+#include "query/export_dialog.h"
+#include "query/result_model.h"
+#include "query/result_text_view.h"
 
 namespace {
 

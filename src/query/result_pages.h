@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "query_host.h"
-#include "result_data.h"
+#include "query/query_host.h"
+#include "core/result_data.h"
 
 class QAction;
 class QMenu;

@@ -1,6 +1,6 @@
-#include "result_text_view.h"
+#include "query/result_text_view.h"
 
-#include "control_pictures.h"
+#include "query/control_pictures.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "search_commands.h"
+#include "query/search_commands.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 
-#include "search_dialog.h"
+#include "query/search_dialog.h"
 
 namespace {
 using Sci = QsciScintillaBase;

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "sql_search.h"
+#include "query/sql_search.h"
 
 class QWidget;
 class QsciScintilla;

@@ -1,4 +1,4 @@
-#include "search_dialog.h"
+#include "query/search_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "sql_search.h"
+#include "query/sql_search.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "sql_editor.h"
+#include "query/sql_editor.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -8,9 +8,9 @@
 #include <QMimeData>
 #include <QTimer>
 
-#include "editor_settings.h"
-#include "object_drop.h"
-#include "sql_lexer.h"
+#include "query/editor_settings.h"
+#include "query/object_drop.h"
+#include "query/sql_lexer.h"
 
 namespace {
 

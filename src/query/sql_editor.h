@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "sql_completion.h"
+#include "core/sql_completion.h"
 
 class QAction;
 class QMimeData;

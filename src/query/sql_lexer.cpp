@@ -1,10 +1,10 @@
-#include "sql_lexer.h"
+#include "query/sql_lexer.h"
 
 #include <QFontDatabase>
 #include <QSet>
 
-#include "sql_keywords.h"
-#include "win_color.h"
+#include "core/sql_keywords.h"
+#include "settings/win_color.h"
 
 TSqlLexer::TSqlLexer(QObject* parent) : QsciLexerSQL(parent) {
   setHashComments(true);

@@ -1,6 +1,6 @@
-#include "sql_runner.h"
-#include "wait_cursor.h"
-#include "sql_editor.h"
+#include "query/sql_runner.h"
+#include "ui/wait_cursor.h"
+#include "query/sql_editor.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -13,11 +13,11 @@
 #include <QStringDecoder>
 #include <new>
 
-#include "app_settings.h"
-#include "client_tool.h"
-#include "mysql_client.h"
-#include "result_data.h"
-#include "result_pages.h"
+#include "settings/app_settings.h"
+#include "query/client_tool.h"
+#include "mysql/mysql_client.h"
+#include "core/result_data.h"
+#include "query/result_pages.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "query_host.h"
+#include "query/query_host.h"
 
 class QAction;
 class TResultData;

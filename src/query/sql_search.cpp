@@ -1,4 +1,4 @@
-#include "sql_search.h"
+#include "query/sql_search.h"
 
 #include <Qsci/qsciscintilla.h>
 

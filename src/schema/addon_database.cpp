@@ -1,8 +1,8 @@
-#include "addon_database.h"
+#include "schema/addon_database.h"
 
-#include "mysql_client.h"
-#include "mysql_databases.h"
-#include "sql_text.h"
+#include "mysql/mysql_client.h"
+#include "schema/mysql_databases.h"
+#include "schema/sql_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "name_values.h"
+#include "schema/name_values.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "field_definition.h"
+#include "schema/field_definition.h"
 
 #include <QRegularExpression>
 
-#include "sql_text.h"
-#include "type_codes.h"
+#include "schema/sql_text.h"
+#include "schema/type_codes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "name_values.h"
+#include "schema/name_values.h"
 
 // One column definition: parsed from a "SHOW FULL FIELDS" row by the schema model,
 // built and edited by the column editor and the table designer, and rendered back into

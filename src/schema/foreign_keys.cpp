@@ -1,4 +1,4 @@
-#include "foreign_keys.h"
+#include "schema/foreign_keys.h"
 
 #include <QList>
 

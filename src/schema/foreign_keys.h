@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "owned_list.h"
+#include "schema/owned_list.h"
 
 // One foreign key of a table, read from its CREATE TABLE text. Owned by the table's
 // TMySQLForeignKeys.

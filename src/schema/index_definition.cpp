@@ -1,7 +1,7 @@
-#include "index_definition.h"
+#include "schema/index_definition.h"
 
-#include "name_values.h"
-#include "sql_text.h"
+#include "schema/name_values.h"
+#include "schema/sql_text.h"
 
 const char* const TMyIndex::RawColumnNames[TMyIndex::rcCount] = {
     "Table", "Non_unique", "Key_name", "Seq_in_index", "Column_name", "Collation",

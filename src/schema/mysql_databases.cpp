@@ -1,10 +1,10 @@
-#include "mysql_databases.h"
+#include "schema/mysql_databases.h"
 
 #include <QMap>
 
-#include "mysql_client.h"
-#include "name_values.h"
-#include "sql_text.h"
+#include "mysql/mysql_client.h"
+#include "schema/name_values.h"
+#include "schema/sql_text.h"
 
 // ---- TMySQLDatabases ---------------------------------------------------------------
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "mysql_table.h"
-#include "owned_list.h"
-#include "stored_procs.h"
+#include "schema/mysql_table.h"
+#include "schema/owned_list.h"
+#include "schema/stored_procs.h"
 
 class TMysqlClient;
 class TMysqlResult;

@@ -1,10 +1,10 @@
-#include "mysql_table.h"
+#include "schema/mysql_table.h"
 
-#include "mysql_client.h"
-#include "mysql_databases.h"
-#include "name_values.h"
-#include "sql_text.h"
-#include "type_codes.h"
+#include "mysql/mysql_client.h"
+#include "schema/mysql_databases.h"
+#include "schema/name_values.h"
+#include "schema/sql_text.h"
+#include "schema/type_codes.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-#include "field_definition.h"
-#include "foreign_keys.h"
-#include "index_definition.h"
-#include "owned_list.h"
-#include "status_definition.h"
-#include "table_rows.h"
-#include "triggers.h"
+#include "schema/field_definition.h"
+#include "schema/foreign_keys.h"
+#include "schema/index_definition.h"
+#include "schema/owned_list.h"
+#include "schema/status_definition.h"
+#include "schema/table_rows.h"
+#include "schema/triggers.h"
 
 class TMysqlClient;
 class TMySQLDatabase;

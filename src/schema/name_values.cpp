@@ -1,6 +1,6 @@
-#include "name_values.h"
+#include "schema/name_values.h"
 
-#include "mysql_client.h"
+#include "mysql/mysql_client.h"
 
 QString NameValue(const TNameValues& row, const QString& name) {
   for (const auto& pair : row)

@@ -1,4 +1,4 @@
-#include "sql_text.h"
+#include "schema/sql_text.h"
 
 #include <QLocale>
 #include <cmath>

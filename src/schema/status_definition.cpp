@@ -1,6 +1,6 @@
-#include "status_definition.h"
+#include "schema/status_definition.h"
 
-#include "name_values.h"
+#include "schema/name_values.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "stored_procs.h"
+#include "schema/stored_procs.h"
 
 const QStringList& TMySQLStoredProc::ColumnNames() {
   static const QStringList names{

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "owned_list.h"
+#include "schema/owned_list.h"
 
 class TMysqlClient;
 

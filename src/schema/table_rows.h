@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "owned_list.h"
+#include "schema/owned_list.h"
 
 // The raw bytes of one cell (a cell of length 0 holds none).
 struct TMySQLFieldData {

@@ -1,4 +1,4 @@
-#include "triggers.h"
+#include "schema/triggers.h"
 
 int TTriggers::Find(const QString& schema, const QString& table, const QString& name) const {
   for (int i = 0; i < m_items.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "type_codes.h"
+#include "schema/type_codes.h"
 
 namespace {
 

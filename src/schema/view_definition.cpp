@@ -1,4 +1,4 @@
-#include "view_definition.h"
+#include "schema/view_definition.h"
 
 namespace {
 

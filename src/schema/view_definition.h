@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "name_values.h"
+#include "schema/name_values.h"
 
 // One column of a view's select list as the view designer shows it.
 struct TViewColumn {

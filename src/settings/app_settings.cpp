@@ -1,10 +1,10 @@
-#include "app_settings.h"
+#include "settings/app_settings.h"
 
 #include <QFileInfo>
 #include <limits>
 
-#include "data_folders.h"
-#include "registry.h"
+#include "platform/data_folders.h"
+#include "platform/registry.h"
 
 namespace {
 

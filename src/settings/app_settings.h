@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "big_ini_file.h"
-#include "win_color.h"
+#include "settings/big_ini_file.h"
+#include "settings/win_color.h"
 
 // The switches of the SQL editors (section "EditorOptions"), one per behaviour.
 struct TEditorOptions {

@@ -1,6 +1,6 @@
-#include "big_ini_file.h"
+#include "settings/big_ini_file.h"
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <QFile>
 #include <limits>

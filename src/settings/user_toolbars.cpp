@@ -1,10 +1,10 @@
-#include "user_toolbars.h"
+#include "settings/user_toolbars.h"
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <QFile>
 
-#include "data_folders.h"
+#include "platform/data_folders.h"
 
 namespace {
 

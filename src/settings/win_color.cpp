@@ -1,4 +1,4 @@
-#include "win_color.h"
+#include "settings/win_color.h"
 
 #include <QGuiApplication>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "change_user_dialog.h"
+#include "shell/change_user_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "language_file.h"
+#include "shell/language_file.h"
 
 TfrmChangeUser::TfrmChangeUser(const QString& currentUser, bool canOverwriteSession, QWidget* parent)
     : QDialog(parent) {

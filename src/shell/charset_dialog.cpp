@@ -1,4 +1,4 @@
-#include "charset_dialog.h"
+#include "shell/charset_dialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "catalog.h"
-#include "language_file.h"
+#include "core/catalog.h"
+#include "shell/language_file.h"
 
 TfCharset::TfCharset(int versionClass, const QStringList& serverCharsets, ValueReader reader, QWidget* parent)
     : QDialog(parent), m_reader(std::move(reader)) {

@@ -1,4 +1,4 @@
-#include "connection_dialog.h"
+#include "shell/connection_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,9 +15,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "catalog.h"
-#include "language_file.h"
-#include "main_window.h"
+#include "core/catalog.h"
+#include "shell/language_file.h"
+#include "shell/main_window.h"
 
 namespace {
 

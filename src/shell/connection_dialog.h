@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "session_profile.h"
+#include "core/session_profile.h"
 
 class QCheckBox;
 class QComboBox;

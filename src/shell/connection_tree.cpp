@@ -2,7 +2,7 @@
 // them, navigation, and what other commands read from the selection. The selection
 // handling and the lists are in connection_tree_lists.cpp, the context menus in
 // connection_tree_menus.cpp.
-#include "connection_tree.h"
+#include "shell/connection_tree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,15 +14,15 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "addon_database.h"
-#include "app_settings.h"
-#include "catalog.h"
-#include "connection_tree_model.h"
-#include "mysql_client.h"
-#include "mysql_databases.h"
-#include "object_list.h"
-#include "task_dialog.h"
-#include "tree_icons.h"
+#include "schema/addon_database.h"
+#include "settings/app_settings.h"
+#include "core/catalog.h"
+#include "shell/connection_tree_model.h"
+#include "mysql/mysql_client.h"
+#include "schema/mysql_databases.h"
+#include "shell/object_list.h"
+#include "ui/task_dialog.h"
+#include "shell/tree_icons.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "navigation_history.h"
+#include "core/session.h"
+#include "shell/navigation_history.h"
 
 class QAction;
 class QLabel;
@@ -33,14 +34,6 @@ struct TTreeNode;
 
 // Where the data sheet of the selected table is shown (the data sheet decides).
 enum class TDataSheetPlace { Closed, InMainWindow, OwnWindow };
-
-// Server values read while the System variables branch is filled.
-struct TServerCaptures {
-  qint64 maxAllowedPacket = 1048576;
-  QString baseFolder;      // basedir, trimmed
-  QString charsetsFolder;  // character_sets_dir
-  QString dataFolder;      // datadir, trimmed
-};
 
 // What the connection tree needs from the window that holds it. The three widgets are
 // required; every callback may be left empty (then that part is skipped, and errors go

@@ -8,16 +8,16 @@
 #include <QTabWidget>
 #include <QTreeView>
 
-#include "wait_cursor.h"
-#include "addon_database.h"
-#include "catalog.h"
-#include "connection_tree.h"
-#include "connection_tree_model.h"
-#include "mysql_client.h"
-#include "mysql_databases.h"
-#include "object_list.h"
-#include "sql_text.h"
-#include "tree_icons.h"
+#include "ui/wait_cursor.h"
+#include "schema/addon_database.h"
+#include "core/catalog.h"
+#include "shell/connection_tree.h"
+#include "shell/connection_tree_model.h"
+#include "mysql/mysql_client.h"
+#include "schema/mysql_databases.h"
+#include "shell/object_list.h"
+#include "schema/sql_text.h"
+#include "shell/tree_icons.h"
 
 namespace {
 

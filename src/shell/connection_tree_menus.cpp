@@ -5,12 +5,12 @@
 #include <QMenu>
 #include <QTreeView>
 
-#include "catalog.h"
-#include "connection_tree.h"
-#include "connection_tree_model.h"
-#include "mysql_table.h"
-#include "object_list.h"
-#include "tree_icons.h"
+#include "core/catalog.h"
+#include "shell/connection_tree.h"
+#include "shell/connection_tree_model.h"
+#include "schema/mysql_table.h"
+#include "shell/object_list.h"
+#include "shell/tree_icons.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "connection_tree_model.h"
+#include "shell/connection_tree_model.h"
 
-#include "mysql_databases.h"
-#include "tree_icons.h"
+#include "schema/mysql_databases.h"
+#include "shell/tree_icons.h"
 
 TMySQLDatabase* TTreeNode::Database() const {
   auto* p = std::get_if<TMySQLDatabase*>(&data);

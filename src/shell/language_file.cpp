@@ -1,6 +1,6 @@
-#include "language_file.h"
+#include "shell/language_file.h"
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,9 +21,9 @@
 #include <QTabWidget>
 #include <optional>
 
-#include "wait_cursor.h"
-#include "catalog.h"
-#include "data_folders.h"
+#include "ui/wait_cursor.h"
+#include "core/catalog.h"
+#include "platform/data_folders.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "connection_tree.h"
-#include "history_commands.h"
-#include "main_window.h"
-#include "app_settings.h"
-#include "data_folders.h"
-#include "language_file.h"
+#include "shell/connection_tree.h"
+#include "query/history_commands.h"
+#include "shell/main_window.h"
+#include "settings/app_settings.h"
+#include "platform/data_folders.h"
+#include "shell/language_file.h"
 
 namespace {
 

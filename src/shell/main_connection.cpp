@@ -15,20 +15,20 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "wait_cursor.h"
-#include "app_settings.h"
-#include "catalog.h"
-#include "change_user_dialog.h"
-#include "charset_dialog.h"
-#include "connection_dialog.h"
-#include "language_file.h"
-#include "connection_tree.h"
-#include "main_window.h"
-#include "session_store.h"
-#include "mysql_client.h"
-#include "ssh_tunnel.h"
-#include "start_page.h"
-#include "task_dialog.h"
+#include "ui/wait_cursor.h"
+#include "settings/app_settings.h"
+#include "core/catalog.h"
+#include "shell/change_user_dialog.h"
+#include "shell/charset_dialog.h"
+#include "shell/connection_dialog.h"
+#include "shell/language_file.h"
+#include "shell/connection_tree.h"
+#include "shell/main_window.h"
+#include "core/session_store.h"
+#include "mysql/mysql_client.h"
+#include "platform/ssh_tunnel.h"
+#include "shell/start_page.h"
+#include "ui/task_dialog.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "app_settings.h"
-#include "catalog.h"
-#include "data_folders.h"
-#include "main_window.h"
-#include "mysql_client.h"
-#include "password_mask.h"
-#include "sql_error_dialog.h"
-#include "task_dialog.h"
+#include "settings/app_settings.h"
+#include "core/catalog.h"
+#include "platform/data_folders.h"
+#include "shell/main_window.h"
+#include "mysql/mysql_client.h"
+#include "core/password_mask.h"
+#include "shell/sql_error_dialog.h"
+#include "ui/task_dialog.h"
 
 namespace {
 
@@ -83,8 +83,12 @@ bool TForm1::LoadWarnings() {
 }
 
 void TForm1::ReportSqlError(const QString& statement) {
-  const QString error = m_client->LastError();
-  const unsigned int number = m_client->LastErrorNumber();
+  ReportSqlError(statement, TSqlError{m_client->LastErrorNumber(), m_client->LastSqlState(), m_client->LastError()});
+}
+
+void TForm1::ReportSqlError(const QString& statement, const TSqlError& sqlError) {
+  const QString error = sqlError.text;
+  const unsigned int number = sqlError.number;
   AddJournal(error);
   if (m_outputDock->isVisible()) {
     TAppSettings& s = Settings();

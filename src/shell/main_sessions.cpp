@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "app_settings.h"
-#include "catalog.h"
-#include "main_window.h"
-#include "session_manager.h"
-#include "session_store.h"
-#include "start_page.h"
+#include "settings/app_settings.h"
+#include "core/catalog.h"
+#include "shell/main_window.h"
+#include "shell/session_manager.h"
+#include "core/session_store.h"
+#include "shell/start_page.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <QLabel>
 #include <QTreeView>
 
-#include "catalog.h"
-#include "connection_tree.h"
-#include "main_window.h"
-#include "mysql_client.h"
-#include "mysql_databases.h"
-#include "mysql_table.h"
-#include "sql_completion.h"
-#include "stored_procs.h"
-#include "task_dialog.h"
+#include "core/catalog.h"
+#include "shell/connection_tree.h"
+#include "shell/main_window.h"
+#include "mysql/mysql_client.h"
+#include "schema/mysql_databases.h"
+#include "schema/mysql_table.h"
+#include "core/sql_completion.h"
+#include "schema/stored_procs.h"
+#include "ui/task_dialog.h"
 
 void TForm1::CreateConnectionTree() {
   TConnectionTreeHost host;

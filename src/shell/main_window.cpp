@@ -1,5 +1,5 @@
-#include "main_window.h"
-#include "task_dialog.h"
+#include "shell/main_window.h"
+#include "ui/task_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,14 +26,14 @@
 #include <QVBoxLayout>
 
 
-#include "app_settings.h"
-#include "catalog.h"
-#include "data_folders.h"
-#include "language_file.h"
-#include "mysql_client.h"
-#include "connection_tree.h"
-#include "start_page.h"
-#include "user_toolbars.h"
+#include "settings/app_settings.h"
+#include "core/catalog.h"
+#include "platform/data_folders.h"
+#include "shell/language_file.h"
+#include "mysql/mysql_client.h"
+#include "shell/connection_tree.h"
+#include "shell/start_page.h"
+#include "settings/user_toolbars.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ QIcon ClientStateIcon(int state) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QLatin1Char(' ') + QString::fromLatin1(kBaseCaption));
-  m_client = new TMysqlClient(this);
+  m_session = new TSession(this);
+  m_client = m_session->Client();
 
   BuildLayout();
   CreateActions();

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "server_version.h"
-#include "session_profile.h"
-#include "user_toolbars.h"
+#include "core/session.h"
+#include "core/workbench.h"
+#include "mysql/server_version.h"
+#include "core/session_profile.h"
+#include "settings/user_toolbars.h"
 
 class QAction;
 class QDockWidget;
@@ -43,7 +45,7 @@ enum class TConnectEntry { ProfileTile, SessionManager, Direct };
 // connection, the start page, the docks (connection tree, server information, output)
 // and the object pages. Connection handling lives in main_connection.cpp, the command
 // table and its enabling rules in main_actions.cpp.
-class TForm1 final : public QMainWindow {
+class TForm1 final : public QMainWindow, public TWorkbench {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TForm1)
 
@@ -55,6 +57,7 @@ class TForm1 final : public QMainWindow {
   QAction* Action(const QString& name) const;
   QStringList ActionNames() const;
 
+  TSession* Session() const { return m_session; }
   TMysqlClient* Client() const { return m_client; }
   TConnectionTree* ConnectionTree() const { return m_connectionTree; }
   QPlainTextEdit* Journal() const { return m_journal; }
@@ -103,9 +106,24 @@ class TForm1 final : public QMainWindow {
   void ShowClientStatus();
   // Fills the Messages page from the server's warnings of the last statement; true
   // when the list has rows.
-  bool LoadWarnings();
+  bool LoadWarnings() override;
   // Reports the client's last error for a failed statement: journal, dialog, error log.
   void ReportSqlError(const QString& statement);
+
+  // TWorkbench (main_workbench.cpp).
+  void Journal(const QString& text) override;
+  void ReportSqlError(const QString& statement, const TSqlError& error) override;
+  void ShowJournal() override;
+  void ClearMessages() override;
+  void ReportFailure(const QString& message) override;
+  bool AskConfirmation(const QString& caption, const QString& text) override;
+  void RunCommand(TCommand command) override;
+  void UpdateCommands() override;
+  void PutIntoSqlEditor(const QString& text) override;
+  void ShowSqlEditor() override;
+  bool HistoryEnabled() const override;
+  void AddToHistory(const QString& text) override;
+  void ShowStatus(int panel, const QString& text) override;
   // An error no command handled: it goes to the journal and the error log, never lost.
   void ReportUnhandledError(const QString& what);
   QTreeWidget* MessagesList() const { return m_messages; }
@@ -179,7 +197,8 @@ class TForm1 final : public QMainWindow {
   void ShowMainState(bool connected);
   void ApplyToolsFolderFromServer();
 
-  TMysqlClient* m_client = nullptr;
+  TSession* m_session = nullptr;
+  TMysqlClient* m_client = nullptr;  // the session's
   TSshTunnel* m_tunnel = nullptr;
   TConnectionTree* m_connectionTree = nullptr;
   QTimer* m_tunnelWatch = nullptr;

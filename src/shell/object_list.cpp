@@ -1,9 +1,9 @@
-#include "object_list.h"
+#include "shell/object_list.h"
 
 #include <QMimeData>
 
-#include "catalog.h"
-#include "tree_icons.h"
+#include "core/catalog.h"
+#include "shell/tree_icons.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "session_manager.h"
+#include "shell/session_manager.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "catalog.h"
-#include "connection_dialog.h"
-#include "desktop_shortcut.h"
-#include "main_window.h"
-#include "session_store.h"
+#include "core/catalog.h"
+#include "shell/connection_dialog.h"
+#include "platform/desktop_shortcut.h"
+#include "shell/main_window.h"
+#include "core/session_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sql_error_dialog.h"
+#include "shell/sql_error_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "catalog.h"
+#include "core/catalog.h"
 
 TfrmSqlError::TfrmSqlError(const QString& errorText, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSQLError"));

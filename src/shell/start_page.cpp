@@ -1,4 +1,4 @@
-#include "start_page.h"
+#include "shell/start_page.h"
 
 #include <QApplication>
 #include <QEvent>

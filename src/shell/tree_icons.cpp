@@ -1,4 +1,4 @@
-#include "tree_icons.h"
+#include "shell/tree_icons.h"
 
 #include <QHash>
 #include <QIconEngine>

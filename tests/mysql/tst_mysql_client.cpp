@@ -1,5 +1,5 @@
-#include "mysql_client.h"
-#include "server_version.h"
+#include "mysql/mysql_client.h"
+#include "mysql/server_version.h"
 
 #include <QSignalSpy>
 #include <QTimer>

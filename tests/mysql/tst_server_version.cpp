@@ -1,4 +1,4 @@
-#include "server_version.h"
+#include "mysql/server_version.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "registry.h"
+#include "platform/registry.h"
 
 // The registry layer over one ini file: names that ini files, QSettings and paths treat
 // specially, letter case, value types and reported write failures.

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "secret_store.h"
+#include "platform/secret_store.h"
 
 // The secret store against a real gnome-keyring (scripts/test runs every test inside a
 // D-Bus session with an unlocked keyring) and without any session bus.

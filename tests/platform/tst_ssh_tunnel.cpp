@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "ssh_tunnel.h"
+#include "platform/ssh_tunnel.h"
 
 namespace {
 

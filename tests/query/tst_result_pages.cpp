@@ -11,12 +11,12 @@
 #include <QTabWidget>
 #include <QTableView>
 
-#include "mysql_client.h"
-#include "export_dialog.h"
-#include "result_data.h"
-#include "result_model.h"
-#include "result_pages.h"
-#include "result_text_view.h"
+#include "mysql/mysql_client.h"
+#include "query/export_dialog.h"
+#include "core/result_data.h"
+#include "query/result_model.h"
+#include "query/result_pages.h"
+#include "query/result_text_view.h"
 
 namespace {
 

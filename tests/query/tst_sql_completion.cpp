@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "sql_completion.h"
-#include "sql_editor.h"
-#include "sql_lexer.h"
+#include "core/sql_completion.h"
+#include "query/sql_editor.h"
+#include "query/sql_lexer.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QMimeData>
 #include <QToolBar>
 
-#include "object_drop.h"
-#include "query_toolbar.h"
-#include "sql_editor.h"
-#include "sql_lexer.h"
+#include "query/object_drop.h"
+#include "query/query_toolbar.h"
+#include "query/sql_editor.h"
+#include "query/sql_lexer.h"
 
 namespace {
 using Sci = QsciScintillaBase;

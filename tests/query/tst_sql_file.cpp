@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "sql_editor.h"
-#include "sql_file.h"
+#include "query/sql_editor.h"
+#include "query/sql_file.h"
 
 namespace {
 

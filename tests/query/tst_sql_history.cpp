@@ -3,10 +3,10 @@
 #include <QAction>
 #include <sys/stat.h>
 
-#include "history_box.h"
-#include "history_commands.h"
-#include "sql_editor.h"
-#include "sql_history.h"
+#include "query/history_box.h"
+#include "query/history_commands.h"
+#include "query/sql_editor.h"
+#include "core/sql_history.h"
 
 namespace {
 

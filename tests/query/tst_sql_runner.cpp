@@ -11,13 +11,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app_settings.h"
-#include "mysql_client.h"
-#include "result_data.h"
-#include "result_model.h"
-#include "result_pages.h"
-#include "result_text_view.h"
-#include "sql_runner.h"
+#include "settings/app_settings.h"
+#include "mysql/mysql_client.h"
+#include "core/result_data.h"
+#include "query/result_model.h"
+#include "query/result_pages.h"
+#include "query/result_text_view.h"
+#include "query/sql_runner.h"
 
 namespace {
 

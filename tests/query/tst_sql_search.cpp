@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "search_commands.h"
-#include "search_dialog.h"
-#include "sql_editor.h"
+#include "query/search_commands.h"
+#include "query/search_dialog.h"
+#include "query/sql_editor.h"
 
 namespace {
 

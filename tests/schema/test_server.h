@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "mysql_client.h"
+#include "mysql/mysql_client.h"
 
 // The server the test script started, named by WENDLE_TEST_*. Each test executable
 // makes its own databases (names carry the process id) and drops them at the end.

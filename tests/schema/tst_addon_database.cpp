@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "addon_database.h"
-#include "mysql_databases.h"
-#include "sql_text.h"
+#include "schema/addon_database.h"
+#include "schema/mysql_databases.h"
+#include "schema/sql_text.h"
 #include "test_server.h"
 
 // The add-on database: trigger-file pieces, datatypes and templates on a server that

@@ -1,13 +1,13 @@
 #include <QtTest>
 
-#include "field_definition.h"
-#include "index_definition.h"
-#include "mysql_databases.h"
-#include "sql_text.h"
-#include "status_definition.h"
+#include "schema/field_definition.h"
+#include "schema/index_definition.h"
+#include "schema/mysql_databases.h"
+#include "schema/sql_text.h"
+#include "schema/status_definition.h"
 #include "test_server.h"
-#include "type_codes.h"
-#include "view_definition.h"
+#include "schema/type_codes.h"
+#include "schema/view_definition.h"
 
 namespace {
 

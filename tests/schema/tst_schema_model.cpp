@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "mysql_databases.h"
-#include "sql_text.h"
+#include "schema/mysql_databases.h"
+#include "schema/sql_text.h"
 #include "test_server.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "sql_text.h"
+#include "schema/sql_text.h"
 
 class TestSqlText : public QObject {
   Q_OBJECT

@@ -5,8 +5,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "app_settings.h"
-#include "data_folders.h"
+#include "settings/app_settings.h"
+#include "platform/data_folders.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "data_folders.h"
-#include "user_toolbars.h"
+#include "platform/data_folders.h"
+#include "settings/user_toolbars.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "session_profile.h"
+#include "core/session_profile.h"
 
 // The throwaway server scripts/test starts, as the tests of the window reach it.
 inline QString Env(const char* name) { return qEnvironmentVariable(name); }

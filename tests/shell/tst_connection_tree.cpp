@@ -7,19 +7,19 @@
 #include <QtTest>
 #include <memory>
 
-#include "addon_database.h"
-#include "app_settings.h"
-#include "catalog.h"
-#include "connection_tree.h"
-#include "connection_tree_model.h"
-#include "data_folders.h"
-#include "main_window.h"
-#include "mysql_client.h"
-#include "mysql_databases.h"
-#include "object_list.h"
-#include "server_version.h"
-#include "sql_text.h"
-#include "tree_icons.h"
+#include "schema/addon_database.h"
+#include "settings/app_settings.h"
+#include "core/catalog.h"
+#include "shell/connection_tree.h"
+#include "shell/connection_tree_model.h"
+#include "platform/data_folders.h"
+#include "shell/main_window.h"
+#include "mysql/mysql_client.h"
+#include "schema/mysql_databases.h"
+#include "shell/object_list.h"
+#include "mysql/server_version.h"
+#include "schema/sql_text.h"
+#include "shell/tree_icons.h"
 
 namespace {
 

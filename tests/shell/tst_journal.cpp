@@ -7,14 +7,14 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "app_settings.h"
-#include "data_folders.h"
+#include "settings/app_settings.h"
+#include "platform/data_folders.h"
 #include "dialog_answerer.h"
-#include "main_window.h"
+#include "shell/main_window.h"
 #include "test_server.h"
-#include "mysql_client.h"
-#include "password_mask.h"
-#include "sql_error_dialog.h"
+#include "mysql/mysql_client.h"
+#include "core/password_mask.h"
+#include "shell/sql_error_dialog.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <QToolButton>
 #include <memory>
 
-#include "catalog.h"
-#include "change_user_dialog.h"
-#include "charset_dialog.h"
-#include "connection_dialog.h"
-#include "data_folders.h"
-#include "language_file.h"
-#include "main_window.h"
+#include "core/catalog.h"
+#include "shell/change_user_dialog.h"
+#include "shell/charset_dialog.h"
+#include "shell/connection_dialog.h"
+#include "platform/data_folders.h"
+#include "shell/language_file.h"
+#include "shell/main_window.h"
 
 namespace {
 

@@ -15,21 +15,21 @@
 #include <csignal>
 #include <memory>
 
-#include "app_settings.h"
-#include "charset_dialog.h"
-#include "change_user_dialog.h"
-#include "connection_dialog.h"
-#include "data_folders.h"
+#include "settings/app_settings.h"
+#include "shell/charset_dialog.h"
+#include "shell/change_user_dialog.h"
+#include "shell/connection_dialog.h"
+#include "platform/data_folders.h"
 #include "dialog_answerer.h"
-#include "main_window.h"
+#include "shell/main_window.h"
 #include "test_server.h"
-#include "registry.h"
-#include "result_model.h"
-#include "result_pages.h"
-#include "sql_editor.h"
-#include "session_store.h"
-#include "mysql_client.h"
-#include "start_page.h"
+#include "platform/registry.h"
+#include "query/result_model.h"
+#include "query/result_pages.h"
+#include "query/sql_editor.h"
+#include "core/session_store.h"
+#include "mysql/mysql_client.h"
+#include "shell/start_page.h"
 
 namespace {
 

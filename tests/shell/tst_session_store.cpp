@@ -7,14 +7,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "connection_dialog.h"
-#include "data_folders.h"
-#include "desktop_shortcut.h"
+#include "shell/connection_dialog.h"
+#include "platform/data_folders.h"
+#include "platform/desktop_shortcut.h"
 #include "dialog_answerer.h"
-#include "registry.h"
-#include "secret_store.h"
-#include "session_manager.h"
-#include "session_store.h"
+#include "platform/registry.h"
+#include "platform/secret_store.h"
+#include "shell/session_manager.h"
+#include "core/session_store.h"
 
 namespace {
 

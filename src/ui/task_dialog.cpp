@@ -1,6 +1,6 @@
-#include "task_dialog.h"
+#include "ui/task_dialog.h"
 
-#include "language_file.h"
+#include "shell/language_file.h"
 
 QMessageBox::StandardButton ShowTaskDialog(QWidget* parent, const QString& title, const QString& instruction,
                                            const QString& content, QMessageBox::Icon icon,

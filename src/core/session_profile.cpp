@@ -1,4 +1,4 @@
-#include "session_profile.h"
+#include "core/session_profile.h"
 
 #include <QStringList>
 

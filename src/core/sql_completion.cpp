@@ -1,10 +1,10 @@
-#include "sql_completion.h"
+#include "core/sql_completion.h"
 
 #include <QRegularExpression>
 
-#include "sql_file.h"
-#include "sql_keywords.h"
-#include "sql_text.h"
+#include "core/sql_text_file.h"
+#include "core/sql_keywords.h"
+#include "schema/sql_text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "sql_history.h"
+#include "core/sql_history.h"
 
-#include "atomic_file.h"
+#include "platform/atomic_file.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
-#include "sql_file.h"
+#include "core/sql_text_file.h"
 
 namespace {
 

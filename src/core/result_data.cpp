@@ -1,9 +1,9 @@
-#include "result_data.h"
+#include "core/result_data.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "mysql_client.h"
+#include "mysql/mysql_client.h"
 
 namespace {
 

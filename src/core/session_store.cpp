@@ -1,7 +1,7 @@
-#include "session_store.h"
+#include "core/session_store.h"
 
-#include "registry.h"
-#include "secret_store.h"
+#include "platform/registry.h"
+#include "platform/secret_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "password_mask.h"
+#include "core/password_mask.h"
 
 #include <QRegularExpression>
 

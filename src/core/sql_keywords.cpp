@@ -1,4 +1,4 @@
-#include "sql_keywords.h"
+#include "core/sql_keywords.h"
 
 #include <QList>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "editor_settings.h"
+#include "query/editor_settings.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>

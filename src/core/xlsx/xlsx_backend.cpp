@@ -1,4 +1,4 @@
-#include "xlsx_backend.h"
+#include "core/xlsx/xlsx_backend.h"
 
 #include <xlsxwriter.h>
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "session_profile.h"
+#include "core/session_profile.h"
 
 // The tunnel argument string between the SSH page and the stored profile.
 class TestSessionProfile : public QObject {

@@ -9,7 +9,7 @@
 #include <QFontDatabase>
 #include <memory>
 
-#include "editor_settings.h"
+#include "query/editor_settings.h"
 
 namespace {
 

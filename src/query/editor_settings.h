@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QString>
 
-#include "app_settings.h"
+#include "settings/app_settings.h"
 
 class QsciLexer;
 class QsciScintilla;

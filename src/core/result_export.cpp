@@ -1,4 +1,4 @@
-#include "result_export.h"
+#include "core/result_export.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "result_data.h"
-#include "xlsx/xlsx_backend.h"
+#include "core/result_data.h"
+#include "core/xlsx/xlsx_backend.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QXmlStreamReader>
 #include <optional>
 
-#include "mysql_client.h"
-#include "result_data.h"
-#include "result_export.h"
+#include "mysql/mysql_client.h"
+#include "core/result_data.h"
+#include "core/result_export.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "catalog.h"
+#include "core/catalog.h"
 
 // The message catalog on its own: the fixed key set, the built-in texts, the
 // line-break mark and the dialog texts.

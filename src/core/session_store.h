@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "session_profile.h"
+#include "core/session_profile.h"
 
 // Outcome of a change to the stored profiles.
 struct TSessionStoreResult {

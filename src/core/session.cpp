@@ -1,0 +1,77 @@
+#include "core/session.h"
+
+#include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
+#include "platform/ssh_tunnel.h"
+#include "schema/mysql_databases.h"
+
+struct TSession::TParts {
+  TMysqlClient* client = nullptr;
+  TStatementFlow* flow = nullptr;
+  TSshTunnel* tunnel = nullptr;
+};
+
+TSession::TSession(QObject* parent) : QObject(parent), m_parts(std::make_unique<TParts>()) {
+  m_parts->client = new TMysqlClient(this);
+  m_parts->flow = new TStatementFlow(m_parts->client, this);
+}
+
+TSession::~TSession() {
+  // The model reads through the client, so it goes first.
+  m_schema.reset();
+}
+
+TMysqlClient* TSession::Client() const { return m_parts->client; }
+TStatementFlow* TSession::Flow() const { return m_parts->flow; }
+TSshTunnel* TSession::Tunnel() const { return m_parts->tunnel; }
+bool TSession::Connected() const { return m_parts->client->Connected(); }
+
+TMySQLDatabases* TSession::ResetSchema() {
+  m_schema.reset();
+  m_schema = std::make_unique<TMySQLDatabases>(m_parts->client, m_version.versionClass);
+  m_schema->TriggersViewSupported = m_version.triggersViewSupported;
+  m_schema->DatabaseFilter = m_profile.databases;
+  if (!m_charsets.isEmpty()) m_schema->Charsets = m_charsets;
+  emit SchemaChanged();
+  return m_schema.get();
+}
+
+void TSession::ClearSchema() {
+  if (!m_schema) return;
+  m_schema.reset();
+  emit SchemaChanged();
+}
+
+void TSession::SetProfile(const TSessionProfile& profile, const QString& sessionName) {
+  m_profile = profile;
+  m_sessionName = sessionName;
+}
+
+void TSession::SetServerLists(const QStringList& charsets, const QStringList& collations, const QStringList& engines) {
+  m_charsets = charsets;
+  m_collations = collations;
+  m_engines = engines;
+  if (m_schema && !charsets.isEmpty()) m_schema->Charsets = charsets;
+}
+
+void TSession::SetTunnel(TSshTunnel* tunnel) {
+  if (m_parts->tunnel == tunnel) return;
+  if (m_parts->tunnel) m_parts->tunnel->deleteLater();
+  m_parts->tunnel = tunnel;
+  if (tunnel) tunnel->setParent(this);
+}
+
+void TSession::Reset() {
+  ClearSchema();
+  m_profile = TSessionProfile();
+  m_sessionName.clear();
+  m_version = TServerVersion();
+  m_charsets.clear();
+  m_collations.clear();
+  m_engines.clear();
+  m_hasAllPrivileges = false;
+  m_captures = TServerCaptures();
+  emit Disconnected();
+}
+
+void TSession::AnnounceConnected() { emit Connected(); }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "core/session_profile.h"
+#include "mysql/server_version.h"
+
+class TMysqlClient;
+class TMySQLDatabases;
+class TSshTunnel;
+class TStatementFlow;
+
+// Server values captured while connecting and while the System variables branch is read.
+struct TServerCaptures {
+  qint64 maxAllowedPacket = 1048576;
+  QString baseFolder;      // basedir, trimmed
+  QString charsetsFolder;  // character_sets_dir
+  QString dataFolder;      // datadir, trimmed
+};
+
+// One open (or openable) server connection and everything known about it: the client and
+// its statement flow, the SSH tunnel, the profile it was made with, the server version
+// and the server data captured after connecting, and the schema model. Created once by
+// the main window (a tool window that needs its own link makes its own session); the
+// connection tree and every area observe it. Qt Core only.
+class TSession final : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TSession)
+
+ public:
+  explicit TSession(QObject* parent = nullptr);
+  ~TSession() override;
+
+  TMysqlClient* Client() const;
+  // Every statement of the program goes through this.
+  TStatementFlow* Flow() const;
+  // nullptr while no tunnel is open.
+  TSshTunnel* Tunnel() const;
+
+  bool Connected() const;
+  // The profile the open connection was made with, and its name (empty for a direct
+  // connection).
+  const TSessionProfile& Profile() const { return m_profile; }
+  QString SessionName() const { return m_sessionName; }
+  QString DatabaseFilter() const { return m_profile.databases; }
+
+  const TServerVersion& Version() const { return m_version; }
+  int VersionClass() const { return m_version.versionClass; }
+  bool TriggersViewSupported() const { return m_version.triggersViewSupported; }
+
+  // Captured server data.
+  const QStringList& Charsets() const { return m_charsets; }
+  const QStringList& Collations() const { return m_collations; }
+  const QStringList& Engines() const { return m_engines; }
+  bool HasAllPrivileges() const { return m_hasAllPrivileges; }
+  const TServerCaptures& Captures() const { return m_captures; }
+  qint64 MaxAllowedPacket() const { return m_captures.maxAllowedPacket; }
+
+  // The schema model of the open connection; nullptr while disconnected.
+  TMySQLDatabases* Schema() const { return m_schema.get(); }
+  // A fresh schema model over the flow, with the version class, the trigger storage and
+  // the database filter of the open connection (the caller sets the display options);
+  // the old one is freed. Emits SchemaChanged.
+  TMySQLDatabases* ResetSchema();
+  // Frees the schema model (on disconnect).
+  void ClearSchema();
+
+  // Filled by the connection code while connecting.
+  void SetProfile(const TSessionProfile& profile, const QString& sessionName);
+  void SetVersion(const TServerVersion& version) { m_version = version; }
+  void SetServerLists(const QStringList& charsets, const QStringList& collations, const QStringList& engines);
+  void SetHasAllPrivileges(bool on) { m_hasAllPrivileges = on; }
+  void SetCaptures(const TServerCaptures& captures) { m_captures = captures; }
+  // The session takes the tunnel (nullptr ends the one it has).
+  void SetTunnel(TSshTunnel* tunnel);
+  // Forgets what the last connection captured (after it closed). Emits Disconnected.
+  void Reset();
+  // Emits Connected once the connection code finished every step.
+  void AnnounceConnected();
+
+ signals:
+  void Connected();
+  void Disconnected();
+  // The schema model was rebuilt or a part of it changed (a table created, a database
+  // dropped): observers refresh what they show.
+  void SchemaChanged();
+
+ private:
+  TSessionProfile m_profile;
+  QString m_sessionName;
+  TServerVersion m_version;
+  QStringList m_charsets;
+  QStringList m_collations;
+  QStringList m_engines;
+  bool m_hasAllPrivileges = false;
+  TServerCaptures m_captures;
+  std::unique_ptr<TMySQLDatabases> m_schema;
+  struct TParts;
+  std::unique_ptr<TParts> m_parts;
+};
