@@ -3,23 +3,18 @@
 #include "mysql/mysql_client.h"
 #include "schema/mysql_databases.h"
 #include "schema/sql_text.h"
+#include "schema/statements.h"
 
 namespace {
 
 constexpr unsigned int kErrBadDatabase = 1049;
 constexpr unsigned int kErrNoSuchTable = 1146;
 
-const char kNewLine[] = "\r\n";
-
-QString Lines(const QStringList& lines) { return lines.join(QLatin1String(kNewLine)); }
-
 int FlagValue(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
   return ok ? value : 0;
 }
-
-QString Flag(bool on) { return QuoteValue(on ? QStringLiteral("1") : QStringLiteral("0")); }
 
 TUserDatatype DatatypeOfRow(const TMysqlResult& result) {
   TUserDatatype d;
@@ -93,52 +88,27 @@ TRawTrigger ParseRawTrigger(const QString& input) {
 
 TAddonDatabase::TAddonDatabase(TMySQLDatabases& model) : m_model(model), m_name(model.AddonDatabaseName) {}
 
-QString TAddonDatabase::Table(const char* name) const { return QuoteName(m_name, QLatin1String(name)); }
-
 QString TAddonDatabase::TableOptions() const {
   // Names and bodies are the user's text: keep every character where the server can.
   const TMysqlClient* client = m_model.Client();
-  const bool utf8mb4 = client && client->ServerVersionNumber() >= 50503;
-  return utf8mb4 ? QStringLiteral(") ENGINE=MyISAM DEFAULT CHARSET=utf8mb4")
-                 : QStringLiteral(") ENGINE=MyISAM DEFAULT CHARSET=latin1");
+  return SchemaSql::AddonTableOptions(client ? client->ServerVersionNumber() : 0);
 }
 
 bool TAddonDatabase::SetupAddonDatabase() {
-  if (!m_model.Run(QLatin1String("CREATE DATABASE IF NOT EXISTS ") + QuoteName(m_name))) return false;
+  if (!m_model.Run(SchemaSql::CreateDatabaseIfNotExists(m_name))) return false;
   if (m_model.VersionClass == 3) {
-    if (!m_model.Run(QLatin1String("DROP TABLE IF EXISTS ") + Table("raw_triggers"))) return false;
-    if (!m_model.Run(Lines({QLatin1String("CREATE TEMPORARY TABLE IF NOT EXISTS ") + Table("raw_triggers"),
-                            QStringLiteral("("), QStringLiteral("`Desc` text"),
-                            QStringLiteral(") ENGINE=MyISAM DEFAULT CHARSET=latin1")})))
-      return false;
-    if (!m_model.Run(Lines({QLatin1String("CREATE TABLE IF NOT EXISTS ") + Table("triggers"), QStringLiteral("("),
-                            QStringLiteral("`Db_name` char(64),"), QStringLiteral("`Table_name` char(64),"),
-                            QStringLiteral("`Trigger_name` char(64),"),
-                            QStringLiteral("`Trigger_time` enum('BEFORE','AFTER'),"),
-                            QStringLiteral("`Trigger_event` enum('INSERT','UPDATE','DELETE'),"),
-                            QStringLiteral("`Trigger_body` text"), TableOptions()})))
-      return false;
-    if (!m_model.Run(QLatin1String("TRUNCATE TABLE ") + Table("triggers"))) return false;
+    if (!m_model.Run(SchemaSql::DropTableIfExists(m_name, QStringLiteral("raw_triggers")))) return false;
+    if (!m_model.Run(SchemaSql::CreateRawTriggersTable(m_name))) return false;
+    if (!m_model.Run(SchemaSql::CreateAddonTriggersTable(m_name, TableOptions()))) return false;
+    if (!m_model.Run(SchemaSql::TruncateTable(m_name, QStringLiteral("triggers")))) return false;
   }
   return EnsureStore();
 }
 
 bool TAddonDatabase::EnsureStore() {
-  if (!m_model.Run(QLatin1String("CREATE DATABASE IF NOT EXISTS ") + QuoteName(m_name))) return false;
-  if (!m_model.Run(Lines({QLatin1String("CREATE TABLE IF NOT EXISTS ") + Table("templates"), QStringLiteral("("),
-                          QStringLiteral("`Template_name` char(64),"), QStringLiteral("`Template_short` char(16),"),
-                          QStringLiteral("`Template_body` text,"), QStringLiteral("PRIMARY KEY  (`Template_short`)"),
-                          TableOptions()})))
-    return false;
-  QStringList prototypes;
-  for (const QString& name : DatatypePrototypes()) prototypes.append(QuoteValue(name));
-  return m_model.Run(Lines({QLatin1String("CREATE TABLE IF NOT EXISTS ") + Table("datatypes"), QStringLiteral("("),
-                            QStringLiteral("`Type_name` char(32),"),
-                            QLatin1String("`Type_from` enum(") + prototypes.join(QLatin1Char(',')) + QLatin1String("),"),
-                            QStringLiteral("`Type_default` text,"), QStringLiteral("`Type_values` text,"),
-                            QStringLiteral("`Type_notnull` smallint,"), QStringLiteral("`Type_unsigned` smallint,"),
-                            QStringLiteral("`Type_zerofill` smallint,"), QStringLiteral("PRIMARY KEY  (`Type_name`)"),
-                            TableOptions()}));
+  if (!m_model.Run(SchemaSql::CreateDatabaseIfNotExists(m_name))) return false;
+  if (!m_model.Run(SchemaSql::CreateTemplatesTable(m_name, TableOptions()))) return false;
+  return m_model.Run(SchemaSql::CreateDatatypesTable(m_name, DatatypePrototypes(), TableOptions(), QuoteValue));
 }
 
 bool TAddonDatabase::Read(const QString& sql, std::unique_ptr<TMysqlResult>* result) {
@@ -154,7 +124,7 @@ bool TAddonDatabase::Read(const QString& sql, std::unique_ptr<TMysqlResult>* res
 bool TAddonDatabase::ReadDatatypes(QList<TUserDatatype>* datatypes) {
   datatypes->clear();
   std::unique_ptr<TMysqlResult> result;
-  if (!Read(QLatin1String("SELECT * FROM ") + Table("datatypes"), &result)) return false;
+  if (!Read(SchemaSql::SelectAll(m_name, QStringLiteral("datatypes")), &result)) return false;
   if (result)
     for (; !result->Eof(); result->Next()) datatypes->append(DatatypeOfRow(*result));
   return true;
@@ -162,9 +132,7 @@ bool TAddonDatabase::ReadDatatypes(QList<TUserDatatype>* datatypes) {
 
 bool TAddonDatabase::ReadDatatype(const QString& name, TUserDatatype* datatype) {
   std::unique_ptr<TMysqlResult> result;
-  if (!Read(QLatin1String("SELECT * FROM ") + Table("datatypes") + QLatin1String(" WHERE `Type_name`=") +
-                QuoteValue(name),
-            &result) ||
+  if (!Read(SchemaSql::SelectDatatype(m_name, name, QuoteValue), &result) ||
       !result || result->Eof())
     return false;
   *datatype = DatatypeOfRow(*result);
@@ -172,16 +140,11 @@ bool TAddonDatabase::ReadDatatype(const QString& name, TUserDatatype* datatype) 
 }
 
 QString TAddonDatabase::DatatypeInsertText(const TUserDatatype& d) const {
-  return QLatin1String("INSERT INTO ") + Table("datatypes") + QLatin1String(" VALUES(") +
-         QStringList{QuoteValue(d.Name), QuoteValue(d.From), QuoteValue(d.Default), QuoteValue(d.Values),
-                     Flag(d.NotNull), Flag(d.Unsigned), Flag(d.Zerofill)}
-             .join(QLatin1Char(',')) +
-         QLatin1Char(')');
+  return SchemaSql::InsertDatatype(m_name, d, QuoteValue);
 }
 
 QString TAddonDatabase::DatatypeDeleteText(const QString& name) const {
-  return QLatin1String("DELETE FROM ") + Table("datatypes") + QLatin1String(" WHERE `Type_name`=") +
-         QuoteValue(name);
+  return SchemaSql::DeleteDatatype(m_name, name, QuoteValue);
 }
 
 bool TAddonDatabase::AddDatatype(const TUserDatatype& datatype) {
@@ -195,12 +158,7 @@ bool TAddonDatabase::ChangeDatatype(const QString& oldName, const TUserDatatype&
     if (!m_model.LastError().isEmpty()) return false;
     return m_model.Run(DatatypeInsertText(d));
   }
-  return m_model.Run(QLatin1String("UPDATE ") + Table("datatypes") + QLatin1String(" SET `Type_name`=") +
-                     QuoteValue(d.Name) + QLatin1String(", `Type_from`=") + QuoteValue(d.From) +
-                     QLatin1String(", `Type_default`=") + QuoteValue(d.Default) + QLatin1String(", `Type_values`=") +
-                     QuoteValue(d.Values) + QLatin1String(", `Type_notnull`=") + Flag(d.NotNull) +
-                     QLatin1String(", `Type_unsigned`=") + Flag(d.Unsigned) + QLatin1String(", `Type_zerofill`=") +
-                     Flag(d.Zerofill) + QLatin1String(" WHERE `Type_name`=") + QuoteValue(oldName));
+  return m_model.Run(SchemaSql::UpdateDatatype(m_name, oldName, d, QuoteValue));
 }
 
 bool TAddonDatabase::DeleteDatatype(const QString& name) { return m_model.Run(DatatypeDeleteText(name)); }
@@ -210,7 +168,7 @@ bool TAddonDatabase::DeleteDatatype(const QString& name) { return m_model.Run(Da
 bool TAddonDatabase::ReadTemplates(QList<TSqlTemplate>* templates) {
   templates->clear();
   std::unique_ptr<TMysqlResult> result;
-  if (!Read(QLatin1String("SELECT * FROM ") + Table("templates"), &result)) return false;
+  if (!Read(SchemaSql::SelectAll(m_name, QStringLiteral("templates")), &result)) return false;
   if (result)
     for (; !result->Eof(); result->Next())
       templates->append({result->Value(QStringLiteral("Template_name")), result->Value(QStringLiteral("Template_short")),
@@ -220,9 +178,7 @@ bool TAddonDatabase::ReadTemplates(QList<TSqlTemplate>* templates) {
 
 bool TAddonDatabase::ReadTemplate(const QString& name, TNameValues* row) {
   std::unique_ptr<TMysqlResult> result;
-  if (!Read(QLatin1String("SELECT * FROM ") + Table("templates") + QLatin1String(" WHERE `Template_name`=") +
-                QuoteValue(name),
-            &result) ||
+  if (!Read(SchemaSql::SelectTemplate(m_name, name, QuoteValue), &result) ||
       !result || result->Eof())
     return false;
   *row = RowNameValues(*result);
@@ -242,10 +198,7 @@ bool TAddonDatabase::LoadTriggerFile(const TMySQLTable& table, const QString& da
   QString folder = dataDirectory;
   if (!folder.isEmpty() && !folder.endsWith(separator)) folder += separator;
   const QString file = folder + table.DatabaseName + separator + table.TableName + QLatin1String(".TRG");
-  const QString sql = QLatin1String("LOAD DATA INFILE ") + QuoteValue(file) + QLatin1String(" INTO TABLE ") +
-                      Table("raw_triggers") + QLatin1String(" FIELDS TERMINATED BY ") +
-                      QuoteValue(QString(QChar(0xA6))) + QLatin1String(" LINES TERMINATED BY ") +
-                      QuoteValue(QStringLiteral("' '"));
+  const QString sql = SchemaSql::LoadTriggerFile(m_name, file, QuoteValue);
   if (!m_model.Run(sql) && m_model.LastErrorNumber() >= 1000) {
     if (journal) {
       journal->append(QLatin1String("SQL Query: ") + sql);
@@ -263,7 +216,7 @@ bool TAddonDatabase::LoadTriggerFile(const TMySQLTable& table, const QString& da
 bool TAddonDatabase::ImportRawTriggers() {
   if (m_model.VersionClass != 3) return false;
   std::unique_ptr<TMysqlResult> result;
-  if (!m_model.Run(QLatin1String("SELECT * FROM ") + Table("raw_triggers"), &result)) return false;
+  if (!m_model.Run(SchemaSql::SelectAll(m_name, QStringLiteral("raw_triggers")), &result)) return false;
   QStringList texts;
   if (result)
     for (; !result->Eof(); result->Next()) texts.append(result->Value(0));
@@ -271,12 +224,9 @@ bool TAddonDatabase::ImportRawTriggers() {
   bool ok = true;
   for (const QString& text : texts) {
     const TRawTrigger t = ParseRawTrigger(text);
-    ok = m_model.Run(QLatin1String("INSERT INTO ") + Table("triggers") + QLatin1String(" VALUES(") +
-                     QStringList{QuoteValue(t.Database), QuoteValue(t.Table), QuoteValue(t.Name), QuoteValue(t.Timing),
-                                 QuoteValue(t.Event), QuoteValue(t.Body)}
-                         .join(QLatin1Char(',')) +
-                     QLatin1Char(')')) &&
-         ok;
+    const TStringTrigger record{.Name = t.Name, .Schema = t.Database, .Table = t.Table, .Event = t.Event,
+                                .Timing = t.Timing, .Statement = t.Body};
+    ok = m_model.Run(SchemaSql::InsertAddonTrigger(m_name, record, QuoteValue)) && ok;
   }
   return ok;
 }

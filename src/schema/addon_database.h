@@ -90,7 +90,6 @@ class TAddonDatabase {
   // Runs a read; a missing add-on database or table counts as an empty success.
   bool Read(const QString& sql, std::unique_ptr<TMysqlResult>* result);
   QString TableOptions() const;
-  QString Table(const char* name) const;  // `database`.`name`
 
   TMySQLDatabases& m_model;
   QString m_name;

@@ -5,6 +5,7 @@
 #include "mysql/mysql_client.h"
 #include "schema/name_values.h"
 #include "schema/sql_text.h"
+#include "schema/statements.h"
 
 // ---- TMySQLDatabases ---------------------------------------------------------------
 
@@ -49,7 +50,7 @@ const QStringList& TMySQLDatabases::CharsetNames() {
   if (Charsets.isEmpty() && !m_charsetsRead && VersionClass >= 2) {
     m_charsetsRead = true;
     std::unique_ptr<TMysqlResult> result;
-    if (Run(QStringLiteral("SHOW CHARACTER SET"), &result) && result) {
+    if (Run(SchemaSql::ShowCharacterSet(), &result) && result) {
       const int column = qMax(0, result->ColumnIndex(QStringLiteral("Charset")));
       for (; !result->Eof(); result->Next()) Charsets.append(result->Value(column));
     }
@@ -64,7 +65,7 @@ bool TMySQLDatabases::Load() {
     if (!entry.trimmed().isEmpty()) filter.append(entry.trimmed());
 
   std::unique_ptr<TMysqlResult> result;
-  if (!Run(QStringLiteral("SHOW DATABASES"), &result)) return false;
+  if (!Run(SchemaSql::ShowDatabases(), &result)) return false;
   m_loaded = true;
   QStringList names;
   if (result)
@@ -108,7 +109,7 @@ bool TMySQLDatabases::LoadRoutines() {
 
 bool TMySQLDatabases::ReadRoutinesFromProc() {
   std::unique_ptr<TMysqlResult> result;
-  if (!Run(QStringLiteral("SELECT * FROM `mysql`.`proc`"), &result)) return false;
+  if (!Run(SchemaSql::SelectAll(QStringLiteral("mysql"), QStringLiteral("proc")), &result)) return false;
   if (!result) return true;
   const QStringList& names = TMySQLStoredProc::ColumnNames();
   QList<int> columns;
@@ -127,11 +128,7 @@ bool TMySQLDatabases::ReadRoutinesFromSchema() {
   // Parameter lists first, keyed by schema, routine type and name.
   QMap<QString, QStringList> parameters;
   std::unique_ptr<TMysqlResult> result;
-  if (Run(QStringLiteral("SELECT `SPECIFIC_SCHEMA`, `SPECIFIC_NAME`, `ROUTINE_TYPE`, `PARAMETER_MODE`, "
-                         "`PARAMETER_NAME`, `DTD_IDENTIFIER` FROM `INFORMATION_SCHEMA`.`PARAMETERS` "
-                         "WHERE `ORDINAL_POSITION` > 0 ORDER BY `SPECIFIC_SCHEMA`, `SPECIFIC_NAME`, "
-                         "`ORDINAL_POSITION`"),
-          &result) &&
+  if (Run(SchemaSql::SelectRoutineParameters(), &result) &&
       result) {
     for (; !result->Eof(); result->Next()) {
       const QString key = result->Value(0) + QChar(0) + result->Value(2).toUpper() + QChar(0) + result->Value(1);
@@ -144,7 +141,7 @@ bool TMySQLDatabases::ReadRoutinesFromSchema() {
   }
   result.reset();
 
-  if (!Run(QStringLiteral("SELECT * FROM `INFORMATION_SCHEMA`.`ROUTINES`"), &result)) return false;
+  if (!Run(SchemaSql::SelectAll(QStringLiteral("INFORMATION_SCHEMA"), QStringLiteral("ROUTINES")), &result)) return false;
   if (!result) return true;
   const auto value = [&](const char* name) { return result->Value(QLatin1String(name)); };
   for (; !result->Eof(); result->Next()) {
@@ -186,7 +183,7 @@ bool TMySQLDatabase::Load(bool full) {
 
   CreateOptions.clear();
   if (root.VersionClass == 2 || root.VersionClass == 3) {
-    if (root.Run(QLatin1String("SHOW CREATE DATABASE ") + QuoteName(DatabaseName), &result) && result && !result->Eof() &&
+    if (root.Run(SchemaSql::ShowCreateDatabase(DatabaseName), &result) && result && !result->Eof() &&
         result->ColumnCount() > 1) {
       const QString text = result->Value(1);
       const int comment = text.indexOf(QLatin1String("/*"));
@@ -195,8 +192,7 @@ bool TMySQLDatabase::Load(bool full) {
     result.reset();
   }
 
-  const QString list = full ? QStringLiteral("SHOW FULL TABLES FROM ") : QStringLiteral("SHOW TABLES FROM ");
-  if (!root.Run(list + QuoteName(DatabaseName), &result)) return false;
+  if (!root.Run(SchemaSql::ShowTables(DatabaseName, full), &result)) return false;
   Loaded = true;
   if (result)
     for (; !result->Eof(); result->Next()) {
@@ -212,7 +208,7 @@ bool TMySQLDatabase::Load(bool full) {
 void TMySQLDatabase::ReadStatusRows() {
   TMySQLDatabases& root = *m_owner;
   std::unique_ptr<TMysqlResult> result;
-  if (!root.Run(QLatin1String("SHOW TABLE STATUS FROM ") + QuoteName(DatabaseName), &result) || !result) return;
+  if (!root.Run(SchemaSql::ShowTableStatus(DatabaseName), &result) || !result) return;
   const QStringList names = ColumnNames(*result);
   const int nameColumn = qMax(0, ColumnIndexOf(names, QStringLiteral("Name")));
   for (; !result->Eof(); result->Next()) {
@@ -252,8 +248,7 @@ std::unique_ptr<TMySQLTable> TMySQLDatabase::FetchTable(const QString& name) {
   TMySQLDatabases& root = *m_owner;
   const bool full = root.VersionClass == 3;
   std::unique_ptr<TMysqlResult> result;
-  const QString sql = (full ? QStringLiteral("SHOW FULL TABLES FROM ") : QStringLiteral("SHOW TABLES FROM ")) +
-                      QuoteName(DatabaseName) + QLatin1String(" LIKE ") + QuoteValue(EscapeLikePattern(name));
+  const QString sql = SchemaSql::ShowTablesLike(DatabaseName, full, name, QuoteValue);
   if (!root.Run(sql, &result) || !result) return nullptr;
   std::unique_ptr<TMySQLTable> table;
   // LIKE ignores letter case on some systems: take the row that names the table exactly.

@@ -4,6 +4,7 @@
 #include "schema/mysql_databases.h"
 #include "schema/name_values.h"
 #include "schema/sql_text.h"
+#include "schema/statements.h"
 #include "schema/type_codes.h"
 
 namespace {
@@ -53,7 +54,7 @@ bool TMySQLTable::LoadFields() {
 bool TMySQLTable::ReadFieldsFromSelect() {
   TMySQLDatabases& root = *Root();
   std::unique_ptr<TMysqlResult> result;
-  if (!root.Run(QLatin1String("SELECT * FROM ") + QualifiedName() + QLatin1String(" LIMIT 1"), &result)) {
+  if (!root.Run(SchemaSql::SelectFirstRow(DatabaseName, TableName), &result)) {
     root.ReportError();
     return false;
   }
@@ -83,7 +84,7 @@ bool TMySQLTable::ReadFullFields() {
   TMySQLDatabases& root = *Root();
   const QStringList charsets = root.CharsetNames();  // before the next result opens
   std::unique_ptr<TMysqlResult> result;
-  if (!root.Run(QLatin1String("SHOW FULL FIELDS FROM ") + QualifiedName(), &result)) {
+  if (!root.Run(SchemaSql::ShowFullFields(DatabaseName, TableName), &result)) {
     root.ReportError();
     return false;
   }
@@ -136,10 +137,7 @@ void TMySQLTable::ResolveTextDefaults() {
   }
   if (unsure.isEmpty()) return;
   std::unique_ptr<TMysqlResult> result;
-  const QString sql = QLatin1String(
-                          "SELECT `TABLE_NAME`, `COLUMN_NAME`, `COLUMN_DEFAULT` FROM `INFORMATION_SCHEMA`.`COLUMNS` "
-                          "WHERE `TABLE_SCHEMA` = ") +
-                      QuoteValue(DatabaseName) + QLatin1String(" AND `TABLE_NAME` = ") + QuoteValue(TableName);
+  const QString sql = SchemaSql::SelectColumnDefaults(DatabaseName, TableName, QuoteValue);
   if (!root.Run(sql, &result) || !result) return;
   for (; !result->Eof(); result->Next()) {
     if (result->Value(0) != TableName) continue;
@@ -163,7 +161,7 @@ bool TMySQLTable::LoadIndexes() {
   if (IndexesLoaded) return true;
   TMySQLDatabases& root = *Root();
   std::unique_ptr<TMysqlResult> result;
-  if (!root.Run(QLatin1String("SHOW INDEX FROM ") + QualifiedName(), &result)) {
+  if (!root.Run(SchemaSql::ShowIndex(DatabaseName, TableName), &result)) {
     root.ReportError();
     return false;
   }
@@ -196,7 +194,7 @@ bool TMySQLTable::LoadForeignKeys() {
   if (ForeignKeysLoaded) return true;
   TMySQLDatabases& root = *Root();
   std::unique_ptr<TMysqlResult> result;
-  if (!root.Run(QLatin1String("SHOW CREATE TABLE ") + QualifiedName(), &result)) {
+  if (!root.Run(SchemaSql::ShowCreateTable(DatabaseName, TableName), &result)) {
     root.ReportError();
     return false;
   }
@@ -218,8 +216,7 @@ bool TMySQLTable::LoadStatus() {
   if (StatusLoaded) return true;
   TMySQLDatabases& root = *Root();
   std::unique_ptr<TMysqlResult> result;
-  const QString sql = QLatin1String("SHOW TABLE STATUS FROM ") + QuoteName(DatabaseName) + QLatin1String(" LIKE ") +
-                      QuoteValue(EscapeLikePattern(TableName));
+  const QString sql = SchemaSql::ShowTableStatusLike(DatabaseName, TableName, QuoteValue);
   if (!root.Run(sql, &result)) {
     root.ReportError();
     return false;
@@ -298,7 +295,7 @@ bool TMySQLTable::IsColumnVisible(int i) const {
 
 QStringList TMySQLTable::DescribeRow(int i) {
   std::unique_ptr<TMysqlResult> result;
-  if (!Root()->Run(QLatin1String("DESCRIBE ") + QualifiedName(), &result) || !result) return {};
+  if (!Root()->Run(SchemaSql::Describe(DatabaseName, TableName), &result) || !result) return {};
   for (int row = 0; !result->Eof(); result->Next(), ++row)
     if (row == i) return RowValues(*result);
   return {};
@@ -306,7 +303,7 @@ QStringList TMySQLTable::DescribeRow(int i) {
 
 QStringList TMySQLTable::FullFieldsRow(int i) {
   std::unique_ptr<TMysqlResult> result;
-  if (!Root()->Run(QLatin1String("SHOW FULL FIELDS FROM ") + QualifiedName(), &result) || !result) return {};
+  if (!Root()->Run(SchemaSql::ShowFullFields(DatabaseName, TableName), &result) || !result) return {};
   for (int row = 0; !result->Eof(); result->Next(), ++row)
     if (row == i) return NameValueLines(RowNameValues(*result));
   return {};
@@ -321,8 +318,7 @@ int TMySQLTable::LoadTriggers(bool reload) {
   TMySQLDatabases& root = *Root();
   std::unique_ptr<TMysqlResult> result;
   if (root.TriggersViewSupported) {
-    const QString sql = QLatin1String("SELECT * FROM `INFORMATION_SCHEMA`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA`=") +
-                        QuoteValue(DatabaseName) + QLatin1String(" AND `EVENT_OBJECT_TABLE`=") + QuoteValue(TableName);
+    const QString sql = SchemaSql::SelectTriggers(DatabaseName, TableName, QuoteValue);
     if (!root.Run(sql, &result)) return 0;
     TriggersLoaded = true;
     if (!result) return 0;
@@ -341,9 +337,7 @@ int TMySQLTable::LoadTriggers(bool reload) {
       Triggers.Add(t);
     }
   } else {
-    const QString sql = QLatin1String("SELECT * FROM ") + QuoteName(root.AddonDatabaseName, QStringLiteral("triggers")) +
-                        QLatin1String(" WHERE `Db_name`=") + QuoteValue(DatabaseName) +
-                        QLatin1String(" AND `Table_name`=") + QuoteValue(TableName);
+    const QString sql = SchemaSql::SelectAddonTriggers(root.AddonDatabaseName, DatabaseName, TableName, QuoteValue);
     if (!root.Run(sql, &result)) return 0;
     TriggersLoaded = true;
     if (!result) return 0;
@@ -379,10 +373,8 @@ bool TMySQLTable::CreateTrigger(const TStringTrigger& trigger, bool orReplace) {
     return false;
   }
   // Servers without the triggers view name triggers per table, without a database.
-  const QString name = root.TriggersViewSupported ? QuoteName(DatabaseName, t.Name) : QuoteName(t.Name);
-  const QString sql = QLatin1String(orReplace ? "CREATE OR REPLACE TRIGGER " : "CREATE TRIGGER ") + name +
-                      QLatin1Char(' ') + t.Timing + QLatin1Char(' ') + t.Event + QLatin1String(" ON ") +
-                      QualifiedName() + QLatin1String(" FOR EACH ROW \r\n") + t.Statement + QLatin1String("\r\n");
+  const QString sql =
+      SchemaSql::CreateTrigger(DatabaseName, TableName, t, root.TriggersViewSupported, orReplace);
   return root.Run(sql);
 }
 
@@ -392,11 +384,7 @@ bool TMySQLTable::AddTrigger(const TStringTrigger& trigger) {
   const TStringTrigger t = Normalized(trigger, DatabaseName, TableName);
   Triggers.Add(t);
   if (root.TriggersViewSupported) return true;
-  return root.Run(QLatin1String("INSERT INTO ") + QuoteName(root.AddonDatabaseName, QStringLiteral("triggers")) + QLatin1String(" VALUES(") +
-                  QStringList{QuoteValue(t.Schema), QuoteValue(t.Table), QuoteValue(t.Name), QuoteValue(t.Timing),
-                              QuoteValue(t.Event), QuoteValue(t.Statement)}
-                      .join(QLatin1Char(',')) +
-                  QLatin1Char(')'));
+  return root.Run(SchemaSql::InsertAddonTrigger(root.AddonDatabaseName, t, QuoteValue));
 }
 
 bool TMySQLTable::DropTrigger(const QString& name) {
@@ -407,14 +395,12 @@ bool TMySQLTable::DropTrigger(const QString& name) {
     return false;
   }
   const QString serverName = Triggers.Get(index).Name;
-  const QString sql = root.TriggersViewSupported ? QLatin1String("DROP TRIGGER ") + QuoteName(DatabaseName, serverName)
-                                                 : QLatin1String("DROP TRIGGER ") + QuoteName(TableName, serverName);
+  const QString sql = SchemaSql::DropTrigger(DatabaseName, TableName, serverName, root.TriggersViewSupported);
   if (!root.Run(sql)) return false;
   Triggers.Delete(index);
   if (root.TriggersViewSupported) return true;
-  return root.Run(QLatin1String("DELETE FROM ") + QuoteName(root.AddonDatabaseName, QStringLiteral("triggers")) + QLatin1String(" WHERE `Db_name`=") +
-                  QuoteValue(DatabaseName) + QLatin1String(" AND `Table_name`=") + QuoteValue(TableName) +
-                  QLatin1String(" AND `Trigger_name`=") + QuoteValue(serverName));
+  return root.Run(
+      SchemaSql::DeleteAddonTrigger(root.AddonDatabaseName, DatabaseName, TableName, serverName, QuoteValue));
 }
 
 bool TMySQLTable::ReplaceTrigger(const QString& oldName, const TStringTrigger& trigger) {
@@ -455,25 +441,16 @@ bool TMySQLTable::RestoreTrigger(const TStringTrigger& old) {
   TMySQLDatabases& root = *Root();
   if (!root.TriggersViewSupported) return AddTrigger(old);
 
-  QString definer;
-  const int at = old.Definer.lastIndexOf(QLatin1Char('@'));
-  if (at > 0)
-    definer = QLatin1String("DEFINER=") + QuoteValue(old.Definer.left(at)) + QLatin1Char('@') +
-              QuoteValue(old.Definer.mid(at + 1)) + QLatin1Char(' ');
+  const QString definer = SchemaSql::DefinerClause(old.Definer, QuoteValue);
   const bool setMode = !old.SqlMode.isNull();
-  if (setMode && !root.Run(QLatin1String("SET @wendle_saved_sql_mode = @@SESSION.sql_mode, SESSION sql_mode = ") +
-                           QuoteValue(old.SqlMode)))
-    return false;
-  const QString body = QLatin1String("TRIGGER ") + QuoteName(DatabaseName, old.Name) + QLatin1Char(' ') + old.Timing +
-                       QLatin1Char(' ') + old.Event + QLatin1String(" ON ") + QualifiedName() +
-                       QLatin1String(" FOR EACH ROW \r\n") + old.Statement + QLatin1String("\r\n");
-  bool ok = root.Run(QLatin1String("CREATE ") + definer + body);
+  if (setMode && !root.Run(SchemaSql::SaveAndSetSqlMode(old.SqlMode, QuoteValue))) return false;
+  bool ok = root.Run(SchemaSql::CreateTrigger(DatabaseName, TableName, old, true, false, definer));
   // Naming another definer needs a privilege the account may lack: the trigger itself
   // matters more than its definer.
-  if (!ok && !definer.isEmpty()) ok = root.Run(QLatin1String("CREATE ") + body);
+  if (!ok && !definer.isEmpty()) ok = root.Run(SchemaSql::CreateTrigger(DatabaseName, TableName, old, true, false));
   const QString error = root.LastError();
   const unsigned int number = root.LastErrorNumber();
-  if (setMode) root.Run(QStringLiteral("SET SESSION sql_mode = @wendle_saved_sql_mode"));
+  if (setMode) root.Run(SchemaSql::RestoreSqlMode());
   if (ok) {
     Triggers.Add(old);
   } else {

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "core/catalog.h"
+#include "core/server_statements.h"
 #include "shell/language_file.h"
 
 TfCharset::TfCharset(int versionClass, const QStringList& serverCharsets, ValueReader reader, QWidget* parent)
@@ -76,8 +77,7 @@ bool TfCharset::GlobalScope() const { return m_global->isChecked(); }
 QString TfCharset::NewCharset() const { return m_newCharset->currentText(); }
 
 QString TfCharset::StatementText() const {
-  return QStringLiteral("SET @@") + (GlobalScope() ? QStringLiteral("global.") : QStringLiteral("local.")) +
-         VariableName() + QLatin1Char('=') + NewCharset() + QLatin1Char(';');
+  return ServerSql::SetCharsetVariable(VariableName(), GlobalScope(), NewCharset());
 }
 
 void TfCharset::Refresh() {

@@ -17,6 +17,7 @@
 #include "schema/addon_database.h"
 #include "settings/app_settings.h"
 #include "core/catalog.h"
+#include "core/server_statements.h"
 #include "shell/connection_tree_model.h"
 #include "mysql/mysql_client.h"
 #include "schema/mysql_databases.h"
@@ -325,7 +326,7 @@ void TConnectionTree::AddObjectsBranch() {
 
 void TConnectionTree::FillUsers(TTreeNode* branch) {
   std::unique_ptr<TMysqlResult> result;
-  if (Schema()->Run(QStringLiteral("SELECT * FROM `mysql`.`user`"), &result) && result) {
+  if (Schema()->Run(ServerSql::SelectAccounts(), &result) && result) {
     const int user = result->ColumnIndex(QStringLiteral("user"));
     const int host = result->ColumnIndex(QStringLiteral("host"));
     for (; user >= 0 && host >= 0 && !result->Eof(); result->Next()) {
@@ -339,7 +340,7 @@ void TConnectionTree::FillUsers(TTreeNode* branch) {
 
 void TConnectionTree::FillFunctions(TTreeNode* branch) {
   std::unique_ptr<TMysqlResult> result;
-  if (Schema()->Run(QStringLiteral("SELECT * FROM `mysql`.`func`"), &result) && result) {
+  if (Schema()->Run(ServerSql::SelectFunctions(), &result) && result) {
     const int name = result->ColumnIndex(QStringLiteral("name"));
     for (; name >= 0 && !result->Eof(); result->Next())
       m_model->AddNode(branch, TreeIcon::Function, result->Value(name));
@@ -358,7 +359,7 @@ void TConnectionTree::FillVariables(TTreeNode* branch) {
   TMySQLDatabases* schema = Schema();
   std::unique_ptr<TMysqlResult> result;
   Journal(QStringLiteral("Reading global variables..."));
-  if (schema->Run(QStringLiteral("SHOW GLOBAL VARIABLES"), &result) && result) {
+  if (schema->Run(ServerSql::ShowGlobalVariables(), &result) && result) {
     TTreeNode* global = m_model->AddNode(branch, TreeIcon::VariableScope, QStringLiteral("GLOBAL"));
     TServerCaptures captures = m_captures;
     for (; !result->Eof(); result->Next()) {
@@ -383,7 +384,7 @@ void TConnectionTree::FillVariables(TTreeNode* branch) {
   }
   result.reset();
   Journal(QStringLiteral("Reading local variables..."));
-  if (schema->Run(QStringLiteral("SHOW LOCAL VARIABLES"), &result) && result) {
+  if (schema->Run(ServerSql::ShowLocalVariables(), &result) && result) {
     TTreeNode* local = m_model->AddNode(branch, TreeIcon::VariableScope, QStringLiteral("LOCAL"));
     for (; !result->Eof(); result->Next())
       m_model->AddNode(local, TreeIcon::Variable, result->Value(0) + QLatin1Char('=') + result->Value(1));

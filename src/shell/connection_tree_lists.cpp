@@ -11,6 +11,7 @@
 #include "ui/wait_cursor.h"
 #include "schema/addon_database.h"
 #include "core/catalog.h"
+#include "core/server_statements.h"
 #include "shell/connection_tree.h"
 #include "shell/connection_tree_model.h"
 #include "mysql/mysql_client.h"
@@ -223,7 +224,7 @@ void TConnectionTree::FillListFor(TTreeNode* node) {
     case Users:
       SetPageCaption(Catalog::Text("cptUsers"));
       SetBanner(icon, node->text);
-      rows = QueryRows(QStringLiteral("SELECT * FROM `mysql`.`user`"), Account, 0,
+      rows = QueryRows(ServerSql::SelectAccounts(), Account, 0,
                        {QStringLiteral("User"), QStringLiteral("Host")});
       break;
     case Account:
@@ -231,19 +232,18 @@ void TConnectionTree::FillListFor(TTreeNode* node) {
       SetBanner(icon, Catalog::Text("cptUser") + QStringLiteral(": ") + node->text);
       if (node->values.size() == 2)
         rows =
-            QueryProperties(QStringLiteral("SELECT * FROM `mysql`.`user` WHERE `User`=") + QuoteValue(node->values[0]) +
-                            QStringLiteral(" AND `Host`=") + QuoteValue(node->values[1]));
+            QueryProperties(ServerSql::SelectAccount(node->values[0], node->values[1], QuoteValue));
       SetActions({"actEditUser", "actDeleteUser"}, true);
       break;
     case Functions:
       SetPageCaption(Catalog::Text("cptFunctions"));
       SetBanner(icon, node->text);
-      rows = QueryRows(QStringLiteral("SELECT * FROM `mysql`.`func`"), FunctionSelected, 7, {});
+      rows = QueryRows(ServerSql::SelectFunctions(), FunctionSelected, 7, {});
       break;
     case Function:
       SetPageCaption(Catalog::Text("cptUdfs"));
       SetBanner(icon, QStringLiteral("UDF: ") + node->text);
-      rows = QueryProperties(QStringLiteral("SELECT * FROM `mysql`.`func` WHERE `name`=") + QuoteValue(node->text));
+      rows = QueryProperties(ServerSql::SelectFunction(node->text, QuoteValue));
       SetAction("actDropUDF", true);
       break;
     case Datatypes:

@@ -18,6 +18,8 @@
 #include "ui/wait_cursor.h"
 #include "settings/app_settings.h"
 #include "core/catalog.h"
+#include "core/server_statements.h"
+#include "schema/sql_text.h"
 #include "shell/change_user_dialog.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
@@ -166,7 +168,7 @@ void TForm1::AfterConnect(const TSessionProfile& profile) {
     // rather than pasted into a statement.
     static const QRegularExpression kCharsetName(QStringLiteral("^[A-Za-z0-9_]+$"));
     if (kCharsetName.match(profile.defaultCharset).hasMatch() &&
-        m_client->Execute(QStringLiteral("SET CHARACTER SET ") + profile.defaultCharset))
+        m_client->Execute(ServerSql::SetCharacterSet(profile.defaultCharset)))
       AddJournal(QStringLiteral(">Character set changed to ") + profile.defaultCharset);
     else
       AddJournal(m_client->LastError().isEmpty() ? QStringLiteral("Unknown character set: ") + profile.defaultCharset
@@ -199,31 +201,31 @@ void TForm1::LoadServerInfo(bool withGrantsLine) {
     return item;
   };
   // Runs one statement and hands each row to 'row'; a failed statement only skips its part.
-  auto each = [this](const char* sql, const std::function<void(TMysqlResult&)>& row) {
+  auto each = [this](const QString& sql, const std::function<void(TMysqlResult&)>& row) {
     std::unique_ptr<TMysqlResult> r;
-    if (!m_client->Query(QString::fromLatin1(sql), TQueryMode::UseResult, &r) || !r) return;
+    if (!m_client->Query(sql, TQueryMode::UseResult, &r) || !r) return;
     for (; !r->Eof(); r->Next()) row(*r);
   };
   const bool modern = VersionClass() == 2 || VersionClass() == 3;
 
   QTreeWidgetItem* status = addGroup(QStringLiteral("Status"));
-  each("SHOW STATUS", [status](TMysqlResult& r) { new QTreeWidgetItem(status, {r.Value(0), r.Value(1)}); });
+  each(ServerSql::ShowStatus(), [status](TMysqlResult& r) { new QTreeWidgetItem(status, {r.Value(0), r.Value(1)}); });
   if (modern) {
     QTreeWidgetItem* engines = addGroup(QStringLiteral("Engines"));
-    each("SHOW ENGINES", [this, engines](TMysqlResult& r) {
+    each(ServerSql::ShowEngines(), [this, engines](TMysqlResult& r) {
       new QTreeWidgetItem(engines, {r.Value(0), r.Value(1), r.Value(2)});
       if (r.Value(1).trimmed().toUpper() != QLatin1String("NO")) m_serverEngines << r.Value(0);
     });
     QTreeWidgetItem* privileges = addGroup(QStringLiteral("Privileges"));
-    each("SHOW PRIVILEGES",
+    each(ServerSql::ShowPrivileges(),
          [privileges](TMysqlResult& r) { new QTreeWidgetItem(privileges, {r.Value(0), r.Value(1), r.Value(2)}); });
     QTreeWidgetItem* charsets = addGroup(QStringLiteral("Charsets"));
-    each("SHOW CHARACTER SET", [this, charsets](TMysqlResult& r) {
+    each(SchemaSql::ShowCharacterSet(), [this, charsets](TMysqlResult& r) {
       m_serverCharsets << r.Value(0);
       new QTreeWidgetItem(charsets, {r.Value(0), r.Value(2), r.Value(1)});
     });
     QTreeWidgetItem* collations = addGroup(QStringLiteral("Collation"));
-    each("SHOW COLLATION", [this, collations](TMysqlResult& r) {
+    each(ServerSql::ShowCollation(), [this, collations](TMysqlResult& r) {
       m_serverCollations << r.Value(0);
       new QTreeWidgetItem(collations, {r.Value(0), r.Value(1),
                                        QStringLiteral("ID=") + r.Value(2) + QStringLiteral(", Default=") + r.Value(3) +
@@ -232,7 +234,7 @@ void TForm1::LoadServerInfo(bool withGrantsLine) {
     });
   }
   if (m_serverCharsets.isEmpty()) {
-    each("SHOW VARIABLES like 'character_sets'", [this](TMysqlResult& r) {
+    each(ServerSql::ShowVariablesLike(QStringLiteral("character_sets"), QuoteValue), [this](TMysqlResult& r) {
       if (r.ColumnCount() > 1) m_serverCharsets = SplitCommaText(r.Value(1));
     });
   }
@@ -243,7 +245,7 @@ void TForm1::LoadServerInfo(bool withGrantsLine) {
   }
   if (modern) {
     std::unique_ptr<TMysqlResult> r;
-    if (m_client->Query(QStringLiteral("SHOW GRANTS"), TQueryMode::UseResult, &r) && r && !r->Eof()) {
+    if (m_client->Query(ServerSql::ShowGrants(), TQueryMode::UseResult, &r) && r && !r->Eof()) {
       const QString grants = r->Value(0);
       r.reset();
       m_hasAllPrivileges = grants.contains(QLatin1String("GRANT ALL PRIVILEGES"));
@@ -318,7 +320,7 @@ void TForm1::OnTunnelWatch() {
       return;
     }
     // The old server connection went down with the tunnel; bring it back over the new one.
-    if (!m_client->Execute(QStringLiteral("DO 0")) && !m_client->Connect()) AddJournal(m_client->LastError());
+    if (!m_client->Execute(ServerSql::Ping()) && !m_client->Connect()) AddJournal(m_client->LastError());
   } else {
     CloseConnection();
   }
@@ -381,8 +383,7 @@ void TForm1::ChangeCharset() {
   if (!m_client->Connected()) return;
   auto reader = [this](const QString& variable, bool global) {
     std::unique_ptr<TMysqlResult> r;
-    const QString sql = QStringLiteral("SELECT @@") + (global ? QStringLiteral("global.") : QStringLiteral("session.")) +
-                        variable;
+    const QString sql = ServerSql::SelectVariable(variable, global);
     if (!m_client->Query(sql, TQueryMode::StoreResult, &r) || !r || r->Eof()) return QString();
     return r->Value(0);
   };

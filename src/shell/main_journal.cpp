@@ -15,6 +15,7 @@
 
 #include "settings/app_settings.h"
 #include "core/catalog.h"
+#include "core/server_statements.h"
 #include "platform/data_folders.h"
 #include "shell/main_window.h"
 #include "mysql/mysql_client.h"
@@ -59,7 +60,7 @@ bool TForm1::LoadWarnings() {
   int errors = 0, warnings = 0, notes = 0;
   if (VersionClass() == 2 || VersionClass() == 3) {
     std::unique_ptr<TMysqlResult> r;
-    if (m_client->Query(QStringLiteral("SHOW WARNINGS"), TQueryMode::StoreResult, &r) && r) {
+    if (m_client->Query(ServerSql::ShowWarnings(), TQueryMode::StoreResult, &r) && r) {
       for (; !r->Eof(); r->Next()) {
         const QString level = r->Value(0).trimmed().toLower();
         const int image = level == QLatin1String("error") ? 0 : level == QLatin1String("warning") ? 1 : 2;
