@@ -141,7 +141,8 @@ bool TMySQLDatabases::ReadRoutinesFromSchema() {
   }
   result.reset();
 
-  if (!Run(SchemaSql::SelectAll(QStringLiteral("INFORMATION_SCHEMA"), QStringLiteral("ROUTINES")), &result)) return false;
+  if (!Run(SchemaSql::SelectAll(QStringLiteral("INFORMATION_SCHEMA"), QStringLiteral("ROUTINES")), &result))
+    return false;
   if (!result) return true;
   const auto value = [&](const char* name) { return result->Value(QLatin1String(name)); };
   for (; !result->Eof(); result->Next()) {

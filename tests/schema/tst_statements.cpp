@@ -104,13 +104,15 @@ class TstStatements : public QObject {
     QTest::newRow("sql mode") << SaveAndSetSqlMode("ANSI_QUOTES", Marked)
                               << "SET @wendle_saved_sql_mode = @@SESSION.sql_mode, SESSION sql_mode = <ANSI_QUOTES>";
     QTest::newRow("add-on triggers") << SelectAddonTriggers("add`on", kDb, kTable, Marked)
-                                     << "SELECT * FROM `add``on`.`triggers` WHERE `Db_name`=<d`b> AND `Table_name`=<t'%_\\ü>";
+                                     << "SELECT * FROM `add``on`.`triggers` WHERE `Db_name`=<d`b> AND "
+                                        "`Table_name`=<t'%_\\ü>";
     QTest::newRow("add-on trigger insert")
         << InsertAddonTrigger("add`on", t, Marked)
         << "INSERT INTO `add``on`.`triggers` VALUES(<d`b>,<t'%_\\ü>,<tr`g>,<BEFORE>,<INSERT>,<SET NEW.a = 'x`y'>)";
     QTest::newRow("add-on trigger delete")
         << DeleteAddonTrigger("add`on", kDb, kTable, "tr`g", Marked)
-        << "DELETE FROM `add``on`.`triggers` WHERE `Db_name`=<d`b> AND `Table_name`=<t'%_\\ü> AND `Trigger_name`=<tr`g>";
+        << "DELETE FROM `add``on`.`triggers` WHERE `Db_name`=<d`b> AND `Table_name`=<t'%_\\ü> AND "
+           "`Trigger_name`=<tr`g>";
     QTest::newRow("datatype select") << SelectDatatype("a", "m'y", Marked)
                                      << "SELECT * FROM `a`.`datatypes` WHERE `Type_name`=<m'y>";
     QTest::newRow("datatype insert") << InsertDatatype("a", d, Marked)
