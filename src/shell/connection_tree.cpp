@@ -238,7 +238,9 @@ void TConnectionTree::Close() {
     m_tableNames.clear();
     AnnounceTableNames();
   }
-  // The schema model goes with the connection; the nodes that pointed into it are gone.
+  // The schema model and what the variables told go with the connection; the nodes that
+  // pointed into the model are gone.
+  m_session->SetCaptures(TServerCaptures());
   m_ownSchemaChange = true;
   m_session->ClearSchema();
   m_ownSchemaChange = false;

@@ -258,8 +258,9 @@ void TForm1::ApplyToolsFolderFromServer() {
   // The server's folders mean something only when the server runs on this machine.
   if (!m_activeProfile.tunnel.isEmpty() || !IsLocalHost(m_activeProfile.host)) return;
   TAppSettings& s = Settings();
-  if (!m_serverBaseFolder.isEmpty()) {
-    QString base = m_serverBaseFolder;
+  const TServerCaptures& captures = m_session->Captures();
+  if (!captures.baseFolder.isEmpty()) {
+    QString base = captures.baseFolder;
     while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) base.chop(1);
     const QString bin = base + QStringLiteral("/bin");
     if (QFileInfo(base).isDir() && QFileInfo(bin).isDir() && QFileInfo(bin + QStringLiteral("/mysql")).exists()) {
@@ -267,8 +268,8 @@ void TForm1::ApplyToolsFolderFromServer() {
       s.RecomputeToolFlags();
     }
   }
-  if (!m_serverCharsetsFolder.isEmpty()) {
-    QString folder = m_serverCharsetsFolder;
+  if (!captures.charsetsFolder.isEmpty()) {
+    QString folder = captures.charsetsFolder;
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
     if (QFileInfo(folder).isDir()) s.charsetsFolder = folder;
   }

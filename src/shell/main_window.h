@@ -131,7 +131,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void ReportUnhandledError(const QString& what);
   QTreeWidget* MessagesList() const { return m_messages; }
   QTabWidget* OutputPages() const { return m_outputPages; }
-  qint64 MaxAllowedPacket() const { return m_maxAllowedPacket; }
+  qint64 MaxAllowedPacket() const { return m_session->MaxAllowedPacket(); }
 
   // The active result page's SQL box, or the main SQL editor.
   QsciScintilla* ActiveSqlBox();
@@ -241,11 +241,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QString m_databaseFilter;
   TSessionProfile m_activeProfile;  // what the open connection was made with
   bool m_hasAllPrivileges = false;
-  qint64 m_maxAllowedPacket = 0;
   qint64 m_tunnelProcessId = 0;
-  QString m_serverBaseFolder;
-  QString m_serverCharsetsFolder;
-  QString m_serverDataFolder;
   QStringList m_serverCharsets;
   QStringList m_serverCollations;
   QStringList m_serverEngines;
