@@ -11,7 +11,6 @@
 #include "shell/connection_tree_model.h"
 #include "schema/mysql_table.h"
 #include "shell/object_list.h"
-#include "shell/tree_icons.h"
 #include "ui/command_actions.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "core/commands.h"
-#include "query/history_commands.h"
 #include "shell/main_window.h"
 #include "settings/app_settings.h"
 #include "platform/data_folders.h"
