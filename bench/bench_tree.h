@@ -10,15 +10,20 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/session.h"
+#include "core/workbench.h"
 #include "shell/connection_tree.h"
 #include "mysql/mysql_client.h"
 #include "mysql/server_version.h"
+#include "mysql/statement_flow.h"
 
-struct TBenchTree {
+// The tree reports to this workbench, which keeps the journal and the failures.
+struct TBenchTree final : TWorkbench {
   QWidget window;
   QTreeView* treeView = new QTreeView(&window);
   QTabWidget* pages = new QTabWidget(&window);
   QLabel* banner = new QLabel(&window);
+  TSession session;
   std::unique_ptr<TConnectionTree> tree;
   QStringList journal;
   QStringList errors;
@@ -30,24 +35,34 @@ struct TBenchTree {
       pages->addTab(w, QLatin1String(page));
     }
     window.resize(1200, 800);
-    TConnectionTreeHost host;
-    host.tree = treeView;
-    host.objectPages = pages;
-    host.infoBanner = banner;
-    host.journal = [this](const QString& line) { journal << line; };
-    host.showError = [this](const QString& error) { errors << error; };
-    tree = std::make_unique<TConnectionTree>(host);
+    session.Flow()->SetSink(this);
+    tree = std::make_unique<TConnectionTree>(&session, this, nullptr, treeView, pages, banner);
+  }
+  ~TBenchTree() override { tree.reset(); }
+
+  // After the session's client connected.
+  void Open(const QString& filter) {
+    session.SetVersion(ParseServerVersion(session.Client()->ServerVersion()));
+    TSessionProfile profile;
+    profile.databases = filter;
+    session.SetProfile(profile, QString());
+    tree->Open();
   }
 
-  void Open(TMysqlClient& client, const QString& filter) {
-    const TServerVersion version = ParseServerVersion(client.ServerVersion());
-    TTreeConnection c;
-    c.client = &client;
-    c.versionClass = version.versionClass;
-    c.triggersViewSupported = version.triggersViewSupported;
-    c.databaseFilter = filter;
-    tree->Open(c);
-  }
+  void Journal(const QString& text) override { journal << text; }
+  void ReportSqlError(const QString&, const TSqlError& error) override { errors << error.text; }
+  bool LoadWarnings() override { return false; }
+  void ShowJournal() override {}
+  void ClearMessages() override {}
+  void ReportFailure(const QString& message) override { errors << message; }
+  bool AskConfirmation(const QString&, const QString&) override { return false; }
+  void RunCommand(TCommand) override {}
+  void UpdateCommands() override {}
+  void PutIntoSqlEditor(const QString&) override {}
+  void ShowSqlEditor() override {}
+  bool HistoryEnabled() const override { return false; }
+  void AddToHistory(const QString&) override {}
+  void ShowStatus(int, const QString&) override {}
 
   // The journal without the tree's own progress lines.
   QStringList Statements() const {

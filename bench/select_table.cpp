@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
   const QString table = args[2];
   Settings().hideSysDB = true;
 
-  TMysqlClient client;
-  if (!BenchConnect(client, "bench_select_table")) return 1;
   TBenchTree bench;
-  bench.Open(client, database);
+  TMysqlClient& client = *bench.session.Client();
+  if (!BenchConnect(client, "bench_select_table")) return 1;
+  bench.Open(database);
   // What the window's server information gives the tree after connecting.
   QStringList charsets;
   if (std::unique_ptr<TMysqlResult> r; client.Query(QStringLiteral("SHOW CHARACTER SET"), TQueryMode::StoreResult, &r))

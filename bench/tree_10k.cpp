@@ -29,10 +29,10 @@ int main(int argc, char** argv) {
 
   QElapsedTimer timer;
   timer.start();
-  TMysqlClient client;
-  if (!BenchConnect(client, "bench_tree_10k")) return 1;
   TBenchTree bench;
-  bench.Open(client, filter);
+  TMysqlClient& client = *bench.session.Client();
+  if (!BenchConnect(client, "bench_tree_10k")) return 1;
+  bench.Open(filter);
   const double seconds = double(timer.nsecsElapsed()) / 1e9;
 
   const TConnectionTreeModel* model = bench.tree->TreeModel();

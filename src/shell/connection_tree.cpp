@@ -18,12 +18,14 @@
 #include "settings/app_settings.h"
 #include "core/catalog.h"
 #include "core/server_statements.h"
+#include "core/workbench.h"
 #include "shell/connection_tree_model.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "schema/mysql_databases.h"
 #include "shell/object_list.h"
-#include "ui/task_dialog.h"
 #include "shell/tree_icons.h"
+#include "ui/command_actions.h"
 
 namespace {
 
@@ -40,8 +42,16 @@ QWidget* Page(QTabWidget* pages, const char* name, int position) {
 
 }  // namespace
 
-TConnectionTree::TConnectionTree(TConnectionTreeHost host, QObject* parent) : QObject(parent), m_host(std::move(host)) {
-  Q_ASSERT(m_host.tree && m_host.objectPages && m_host.infoBanner);
+TConnectionTree::TConnectionTree(TSession* session, TWorkbench* workbench, const TCommandActions* actions,
+                                 QTreeView* tree, QTabWidget* objectPages, QLabel* infoBanner, QObject* parent)
+    : QObject(parent),
+      m_session(session),
+      m_workbench(workbench),
+      m_actions(actions),
+      m_treeView(tree),
+      m_objectPages(objectPages),
+      m_infoBanner(infoBanner) {
+  Q_ASSERT(m_session && m_workbench && m_treeView && m_objectPages && m_infoBanner);
   m_model = new TConnectionTreeModel(this);
   m_list = new TObjectListModel(this);
   m_indexes = new TObjectListModel(this);
@@ -54,28 +64,33 @@ TConnectionTree::TConnectionTree(TConnectionTreeHost host, QObject* parent) : QO
   SetUpPages();
 
   // The banner's picture sits left of its text, which the label indents past it.
-  m_bannerImage = new QLabel(m_host.infoBanner);
+  m_bannerImage = new QLabel(m_infoBanner);
   m_bannerImage->setObjectName(QStringLiteral("InfoBannerImage"));
   m_bannerImage->setGeometry(8, 5, 24, 24);
   m_bannerImage->hide();
 
-  auto on = [this](const char* name, auto slot) {
-    if (QAction* a = Action(QString::fromLatin1(name))) connect(a, &QAction::triggered, this, slot);
+  auto on = [this](TCommand command, auto slot) {
+    if (QAction* a = Action(command)) connect(a, &QAction::triggered, this, slot);
   };
-  on("actBackward", [this] { Backward(); });
-  on("actForward", [this] { Forward(); });
-  on("actLevelUp", [this] { LevelUp(); });
-  on("actRefreshAll", [this] { RefreshAll(); });
-  on("actHideSysDb", [this](bool checked) { ShowSystemDatabases(checked); });
+  on(TCommand::actBackward, [this] { Backward(); });
+  on(TCommand::actForward, [this] { Forward(); });
+  on(TCommand::actLevelUp, [this] { LevelUp(); });
+  on(TCommand::actRefreshAll, [this] { RefreshAll(); });
+  on(TCommand::actHideSysDb, [this](bool checked) { ShowSystemDatabases(checked); });
+
+  // The session frees the schema model (a disconnect, another tree's reset): nothing may
+  // point into it any more.
+  connect(m_session, &TSession::SchemaChanged, this, &TConnectionTree::OnSchemaChanged);
+  connect(m_session, &TSession::Disconnected, this, &TConnectionTree::OnSchemaChanged);
 }
 
 TConnectionTree::~TConnectionTree() {
   // The views outlive this object; they must not keep reading its models.
-  if (m_host.tree && m_host.tree->model() == m_model) m_host.tree->setModel(nullptr);
+  if (m_treeView && m_treeView->model() == m_model) m_treeView->setModel(nullptr);
 }
 
 void TConnectionTree::SetUpTreeView() {
-  QTreeView* tree = m_host.tree;
+  QTreeView* tree = m_treeView;
   tree->setModel(m_model);
   tree->setHeaderHidden(true);
   tree->setUniformRowHeights(true);  // thousands of nodes: rows are never measured one by one
@@ -104,7 +119,7 @@ void TConnectionTree::SetUpListView(QTreeView* view, TObjectListModel* model, co
 }
 
 void TConnectionTree::SetUpPages() {
-  QTabWidget* pages = m_host.objectPages;
+  QTabWidget* pages = m_objectPages;
   m_fieldsPage = Page(pages, "tsFields", 0);
   m_indexesPage = Page(pages, "tsIndexes", 1);
   m_dataPage = Page(pages, "tsData", 2);
@@ -125,7 +140,7 @@ void TConnectionTree::SetUpPages() {
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     // Without such a page the lists still exist (for the commands), just not shown.
-    QWidget* holder = page ? page : new QWidget(m_host.objectPages);
+    QWidget* holder = page ? page : new QWidget(m_objectPages);
     if (!page) holder->hide();
     QLayout* layout = holder->layout();
     if (!layout) {
@@ -152,10 +167,10 @@ void TConnectionTree::SetUpPages() {
   m_listView->setDragDropMode(QAbstractItemView::DragOnly);
   connect(m_indexView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { OnIndexListCurrentChanged(); });
-  connect(m_indexView, &QAbstractItemView::doubleClicked, this, [this] { Trigger("actEditIndex"); });
+  connect(m_indexView, &QAbstractItemView::doubleClicked, this, [this] { Trigger(TCommand::actEditIndex); });
   connect(m_triggerView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { OnTriggerListCurrentChanged(); });
-  connect(m_triggerView, &QAbstractItemView::doubleClicked, this, [this] { Trigger("actAlterTrigger"); });
+  connect(m_triggerView, &QAbstractItemView::doubleClicked, this, [this] { Trigger(TCommand::actAlterTrigger); });
   connect(m_foreignKeyView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { OnForeignKeyListCurrentChanged(); });
 }
@@ -166,29 +181,30 @@ QWidget* TConnectionTree::ForeignKeyPages() const { return m_foreignKeyTabs; }
 // ---- connection --------------------------------------------------------------------
 
 TMySQLDatabases* TConnectionTree::CreateSchema() {
-  auto schema = std::make_unique<TMySQLDatabases>(m_connection.client, m_connection.versionClass);
+  m_ownSchemaChange = true;
+  TMySQLDatabases* schema = m_session->ResetSchema();
+  m_ownSchemaChange = false;
   schema->HideSystemDatabases = Settings().hideSysDB;
-  schema->DatabaseFilter = m_connection.databaseFilter;
-  schema->TriggersViewSupported = m_connection.triggersViewSupported;
-  if (!m_connection.addonDatabaseName.isEmpty()) schema->AddonDatabaseName = m_connection.addonDatabaseName;
+  if (!m_addonDatabaseName.isEmpty()) schema->AddonDatabaseName = m_addonDatabaseName;
   schema->OnQuery = [this](const QString& sql) { Journal(sql); };
   schema->OnError = [this](const QString& error) { ShowError(error); };
-  TMySQLDatabases* raw = schema.get();
-  m_model->SetSchema(std::move(schema));
-  return raw;
+  m_model->SetSchema(schema);
+  return schema;
 }
 
-void TConnectionTree::Open(const TTreeConnection& connection) {
+void TConnectionTree::OnSchemaChanged() {
+  if (m_ownSchemaChange || m_session->Schema() == m_model->Schema()) return;
   Close();
-  m_connection = connection;
+}
+
+void TConnectionTree::Open() {
+  Close();
   TMySQLDatabases* schema = CreateSchema();
   // Servers without INFORMATION_SCHEMA.TRIGGERS keep the triggers in the add-on
   // database; a failing step only leaves the trigger lists empty.
-  if (!connection.triggersViewSupported) TAddonDatabase(*schema).SetupAddonDatabase();
+  if (!schema->TriggersViewSupported) TAddonDatabase(*schema).SetupAddonDatabase();
   BuildConnectionTree(false);
-  SetActions({"actAddDatabase", "actAddTable"}, true);
-  SetAction("actAddView", connection.versionClass == 3);
-  SetAction("actDeleteField", false);
+  UpdateCommands();
 }
 
 void TConnectionTree::ImportServerTriggers() {
@@ -209,22 +225,27 @@ void TConnectionTree::Close() {
   m_triggers->SetRows({});
   m_model->Clear();
   --m_changing;
-  m_connection = TTreeConnection();
   m_listKind = lkNone;
   m_lastIcon = -1;
+  m_lastKind.reset();
+  m_listHandled = false;
   m_history.Clear();
-  m_captures = TServerCaptures();
-  m_host.infoBanner->clear();
+  m_infoBanner->clear();
   m_bannerImage->hide();
-  if (m_fieldsPage)
-    m_host.objectPages->setTabText(m_host.objectPages->indexOf(m_fieldsPage), Catalog::Text("cptFields"));
+  if (m_fieldsPage) m_objectPages->setTabText(m_objectPages->indexOf(m_fieldsPage), Catalog::Text("cptFields"));
   if (m_triggerTabs) m_triggerTabs->hide();
   if (m_foreignKeyTabs) m_foreignKeyTabs->hide();
   if (!m_tableNames.isEmpty()) {
     m_tableNames.clear();
     AnnounceTableNames();
   }
-  SetActions({"actLevelUp", "actBackward", "actForward"}, false);
+  // The schema model and what the variables told go with the connection; the nodes that
+  // pointed into the model are gone.
+  m_session->SetCaptures(TServerCaptures());
+  m_ownSchemaChange = true;
+  m_session->ClearSchema();
+  m_ownSchemaChange = false;
+  UpdateCommands();
 }
 
 // ---- building ----------------------------------------------------------------------
@@ -249,8 +270,7 @@ void TConnectionTree::BuildConnectionTree(bool refresh) {
     if (!schema) schema = CreateSchema();
     schema->Load();
     schema->LoadRoutines();
-    root = m_model->AddNode(nullptr, TreeIcon::Server, m_connection.client ? m_connection.client->Host() : QString(),
-                            schema);
+    root = m_model->AddNode(nullptr, TNodeKind::Server, m_session->Client()->Host(), schema);
     m_tableNames.clear();
   }
 
@@ -259,13 +279,14 @@ void TConnectionTree::BuildConnectionTree(bool refresh) {
     triggerFiles = std::make_unique<TAddonDatabase>(*schema);
   for (int i = 0; i < schema->Count(); ++i) {
     TMySQLDatabase* database = schema->Items(i);
-    FillDatabaseNode(m_model->AddNode(root, TreeIcon::Database, database->DatabaseName, database), triggerFiles.get());
+    FillDatabaseNode(m_model->AddNode(root, TNodeKind::Database, database->DatabaseName, database),
+                     triggerFiles.get());
   }
   AddObjectsBranch();
   m_model->EndBuild();
   --m_changing;
 
-  QTreeView* tree = m_host.tree;
+  QTreeView* tree = m_treeView;
   tree->expand(m_model->IndexOf(root));
   if (m_model->TopCount() > 1) tree->expand(m_model->IndexOf(m_model->Top(1)));
   QApplication::restoreOverrideCursor();
@@ -280,15 +301,15 @@ void TConnectionTree::FillDatabaseNode(TTreeNode* node, TAddonDatabase* triggerF
   Journal(QStringLiteral("Database: ") + database->DatabaseName);
   if (triggerFiles) triggerFiles->ResetTriggerFileStop();
   const bool full = schema->VersionClass == 3;
-  TTreeNode* tables = m_model->AddNode(node, TreeIcon::TablesFolder, QString());
-  TTreeNode* views = full ? m_model->AddNode(node, TreeIcon::ViewsFolder, QString()) : nullptr;
-  TTreeNode* procs = full ? m_model->AddNode(node, TreeIcon::ProcsFolder, QString()) : nullptr;
+  TTreeNode* tables = m_model->AddNode(node, TNodeKind::TablesFolder, QString());
+  TTreeNode* views = full ? m_model->AddNode(node, TNodeKind::ViewsFolder, QString()) : nullptr;
+  TTreeNode* procs = full ? m_model->AddNode(node, TNodeKind::ProcsFolder, QString()) : nullptr;
   for (int i = 0; i < database->Count(); ++i) {
     TMySQLTable* table = database->Items(i);
     if (table->IsView && views) {
-      m_model->AddNode(views, TreeIcon::View, table->TableName, table);
+      m_model->AddNode(views, TNodeKind::View, table->TableName, table);
     } else {
-      m_model->AddNode(tables, TreeIcon::Table, table->TableName, table);
+      m_model->AddNode(tables, TNodeKind::Table, table->TableName, table);
       if (triggerFiles) ReadTriggerFile(*triggerFiles, *table);
     }
     m_tableNames << table->TableName;
@@ -296,7 +317,7 @@ void TConnectionTree::FillDatabaseNode(TTreeNode* node, TAddonDatabase* triggerF
   if (procs)
     for (TMySQLStoredProc* routine : schema->Routines)
       if (routine->Database == database->DatabaseName)
-        m_model->AddNode(procs, TreeIcon::Routine, routine->Name, routine);
+        m_model->AddNode(procs, TNodeKind::Routine, routine->Name, routine);
   m_model->SetText(tables, Counted(Catalog::Text("cptTables"), tables->ChildCount()));
   if (views) m_model->SetText(views, Counted(Catalog::Text("cptViews"), views->ChildCount()));
   if (procs) m_model->SetText(procs, Counted(Catalog::Text("cptStoredProcs"), procs->ChildCount()));
@@ -307,31 +328,30 @@ void TConnectionTree::ReadTriggerFile(TAddonDatabase& addon, const TMySQLTable& 
   QStringList lines;
   // The load reports a failure only through the last error; start from none.
   Schema()->SetLastError(QString());
-  const bool tried = addon.LoadTriggerFile(table, m_captures.dataFolder, &lines);
+  const bool tried = addon.LoadTriggerFile(table, m_session->Captures().dataFolder, &lines);
   for (const QString& line : lines) Journal(line);
   if (tried && !addon.TriggerFilesStopped() && Schema()->LastError().isEmpty())
     Journal(QStringLiteral("   Table: ") + table.TableName);
 }
 
 void TConnectionTree::AddObjectsBranch() {
-  TTreeNode* objects = m_model->AddNode(nullptr, TreeIcon::Objects, Catalog::Text("cptObjects"));
+  TTreeNode* objects = m_model->AddNode(nullptr, TNodeKind::Objects, Catalog::Text("cptObjects"));
   Journal(QStringLiteral("Reading users..."));
-  FillUsers(m_model->AddNode(objects, TreeIcon::Users, QString()));
+  FillUsers(m_model->AddNode(objects, TNodeKind::Users, QString()));
   Journal(QStringLiteral("Reading UDFs..."));
-  FillFunctions(m_model->AddNode(objects, TreeIcon::Functions, QString()));
+  FillFunctions(m_model->AddNode(objects, TNodeKind::Functions, QString()));
   Journal(QStringLiteral("Reading user variables..."));
-  FillDatatypes(m_model->AddNode(objects, TreeIcon::Datatypes, QString()));
-  FillVariables(m_model->AddNode(objects, TreeIcon::SystemVariables, Catalog::Text("cptSystemVariables")));
+  FillDatatypes(m_model->AddNode(objects, TNodeKind::Datatypes, QString()));
+  FillVariables(m_model->AddNode(objects, TNodeKind::SystemVariables, Catalog::Text("cptSystemVariables")));
 }
 
 void TConnectionTree::FillUsers(TTreeNode* branch) {
-  std::unique_ptr<TMysqlResult> result;
-  if (Schema()->Run(ServerSql::SelectAccounts(), &result) && result) {
+  if (std::unique_ptr<TMysqlResult> result = Read(ServerSql::SelectAccounts())) {
     const int user = result->ColumnIndex(QStringLiteral("user"));
     const int host = result->ColumnIndex(QStringLiteral("host"));
     for (; user >= 0 && host >= 0 && !result->Eof(); result->Next()) {
       TTreeNode* node =
-          m_model->AddNode(branch, TreeIcon::Account, result->Value(user) + QLatin1Char('@') + result->Value(host));
+          m_model->AddNode(branch, TNodeKind::Account, result->Value(user) + QLatin1Char('@') + result->Value(host));
       node->values = QStringList{result->Value(user), result->Value(host)};
     }
   }
@@ -339,11 +359,10 @@ void TConnectionTree::FillUsers(TTreeNode* branch) {
 }
 
 void TConnectionTree::FillFunctions(TTreeNode* branch) {
-  std::unique_ptr<TMysqlResult> result;
-  if (Schema()->Run(ServerSql::SelectFunctions(), &result) && result) {
+  if (std::unique_ptr<TMysqlResult> result = Read(ServerSql::SelectFunctions())) {
     const int name = result->ColumnIndex(QStringLiteral("name"));
     for (; name >= 0 && !result->Eof(); result->Next())
-      m_model->AddNode(branch, TreeIcon::Function, result->Value(name));
+      m_model->AddNode(branch, TNodeKind::Function, result->Value(name));
   }
   m_model->SetText(branch, Counted(Catalog::Text("cptFunctions"), branch->ChildCount()));
 }
@@ -351,21 +370,20 @@ void TConnectionTree::FillFunctions(TTreeNode* branch) {
 void TConnectionTree::FillDatatypes(TTreeNode* branch) {
   QList<TUserDatatype> datatypes;
   TAddonDatabase(*Schema()).ReadDatatypes(&datatypes);
-  for (const TUserDatatype& datatype : datatypes) m_model->AddNode(branch, TreeIcon::Datatype, datatype.Name);
+  for (const TUserDatatype& datatype : datatypes) m_model->AddNode(branch, TNodeKind::Datatype, datatype.Name);
   m_model->SetText(branch, Counted(Catalog::Text("cptUserDatatypes"), branch->ChildCount()));
 }
 
 void TConnectionTree::FillVariables(TTreeNode* branch) {
-  TMySQLDatabases* schema = Schema();
-  std::unique_ptr<TMysqlResult> result;
   Journal(QStringLiteral("Reading global variables..."));
-  if (schema->Run(ServerSql::ShowGlobalVariables(), &result) && result) {
-    TTreeNode* global = m_model->AddNode(branch, TreeIcon::VariableScope, QStringLiteral("GLOBAL"));
-    TServerCaptures captures = m_captures;
+  std::unique_ptr<TMysqlResult> result = Read(ServerSql::ShowGlobalVariables());
+  if (result) {
+    TTreeNode* global = m_model->AddNode(branch, TNodeKind::VariableScope, QStringLiteral("GLOBAL"));
+    TServerCaptures captures = m_session->Captures();
     for (; !result->Eof(); result->Next()) {
       const QString name = result->Value(0);
       const QString value = result->Value(1);
-      m_model->AddNode(global, TreeIcon::Variable, name + QLatin1Char('=') + value);
+      m_model->AddNode(global, TNodeKind::Variable, name + QLatin1Char('=') + value);
       const QString key = name.trimmed().toLower();
       if (key == QLatin1String("max_allowed_packet")) {
         bool ok = false;
@@ -379,20 +397,19 @@ void TConnectionTree::FillVariables(TTreeNode* branch) {
         captures.dataFolder = value.trimmed();
       }
     }
-    m_captures = captures;
-    if (m_host.serverValuesRead) m_host.serverValuesRead(m_captures);
+    m_session->SetCaptures(captures);
   }
   result.reset();
   Journal(QStringLiteral("Reading local variables..."));
-  if (schema->Run(ServerSql::ShowLocalVariables(), &result) && result) {
-    TTreeNode* local = m_model->AddNode(branch, TreeIcon::VariableScope, QStringLiteral("LOCAL"));
+  if ((result = Read(ServerSql::ShowLocalVariables()))) {
+    TTreeNode* local = m_model->AddNode(branch, TNodeKind::VariableScope, QStringLiteral("LOCAL"));
     for (; !result->Eof(); result->Next())
-      m_model->AddNode(local, TreeIcon::Variable, result->Value(0) + QLatin1Char('=') + result->Value(1));
+      m_model->AddNode(local, TNodeKind::Variable, result->Value(0) + QLatin1Char('=') + result->Value(1));
   }
 }
 
 void TConnectionTree::AnnounceTableNames() {
-  if (m_host.tableNamesChanged) m_host.tableNamesChanged(m_tableNames);
+  emit TableNamesChanged(m_tableNames);
   emit TreeChanged();
 }
 
@@ -401,7 +418,7 @@ QModelIndex TConnectionTree::AddTableNode(const QModelIndex& databaseNode, const
   TTreeNode* dbNode = m_model->Node(databaseNode);
   TMySQLDatabase* database = dbNode ? dbNode->Database() : nullptr;
   if (!database) return {};
-  TTreeNode* folder = FolderOf(dbNode, isTable ? TreeIcon::TablesFolder : TreeIcon::ViewsFolder);
+  TTreeNode* folder = FolderOf(dbNode, isTable ? TNodeKind::TablesFolder : TNodeKind::ViewsFolder);
   if (!folder) return {};
   std::unique_ptr<TMySQLTable> fetched = database->FetchTable(tableName);
   if (!fetched) return {};
@@ -424,11 +441,11 @@ QModelIndex TConnectionTree::AddTableNode(const QModelIndex& databaseNode, const
     else
       table = database->AddTable(std::move(fetched));
     node->data = table;
-    m_model->SetIcon(node, table->IsView ? TreeIcon::View : TreeIcon::Table);
+    m_model->SetKind(node, table->IsView ? TNodeKind::View : TNodeKind::Table);
     m_model->SetText(node, table->TableName);
   } else {
     table = database->AddTable(std::move(fetched));
-    node = m_model->AddNode(folder, table->IsView ? TreeIcon::View : TreeIcon::Table, table->TableName, table);
+    node = m_model->AddNode(folder, table->IsView ? TNodeKind::View : TNodeKind::Table, table->TableName, table);
     m_model->SetText(folder, Counted(Catalog::Text(isTable ? "cptTables" : "cptViews"), folder->ChildCount()));
     m_tableNames << table->TableName;
   }
@@ -459,32 +476,32 @@ void TConnectionTree::RefreshDatabaseNode(const QModelIndex& databaseNode) {
   QApplication::restoreOverrideCursor();
   AnnounceTableNames();
   const QModelIndex at = m_model->IndexOf(node);
-  m_host.tree->expand(at);
-  for (const auto& folder : node->children) m_host.tree->expand(m_model->IndexOf(folder.get()));
-  if (m_host.tree->currentIndex() == at)
+  m_treeView->expand(at);
+  for (const auto& folder : node->children) m_treeView->expand(m_model->IndexOf(folder.get()));
+  if (m_treeView->currentIndex() == at)
     Reselect();
   else
     SelectNode(at);
 }
 
-void TConnectionTree::RefreshBranch(int icon) {
+void TConnectionTree::RefreshBranch(TNodeKind kind) {
   if (!Schema()) return;
-  TTreeNode* branch = m_model->FindNode([icon](const TTreeNode& n) { return n.icon == icon; });
+  TTreeNode* branch = m_model->FindNode([kind](const TTreeNode& n) { return n.kind == kind; });
   if (!branch) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ++m_changing;
   m_model->RemoveChildren(branch);
-  switch (icon) {
-    case TreeIcon::Users:
+  switch (kind) {
+    case TNodeKind::Users:
       FillUsers(branch);
       break;
-    case TreeIcon::Functions:
+    case TNodeKind::Functions:
       FillFunctions(branch);
       break;
-    case TreeIcon::Datatypes:
+    case TNodeKind::Datatypes:
       FillDatatypes(branch);
       break;
-    case TreeIcon::SystemVariables:
+    case TNodeKind::SystemVariables:
       FillVariables(branch);
       break;
     default:
@@ -493,8 +510,8 @@ void TConnectionTree::RefreshBranch(int icon) {
   --m_changing;
   QApplication::restoreOverrideCursor();
   const QModelIndex at = m_model->IndexOf(branch);
-  m_host.tree->expand(at);
-  if (m_host.tree->currentIndex() == at)
+  m_treeView->expand(at);
+  if (m_treeView->currentIndex() == at)
     Reselect();
   else
     SelectNode(at);
@@ -502,16 +519,16 @@ void TConnectionTree::RefreshBranch(int icon) {
 
 // ---- finding nodes -----------------------------------------------------------------
 
-TTreeNode* TConnectionTree::FolderOf(const TTreeNode* databaseNode, int icon) const {
+TTreeNode* TConnectionTree::FolderOf(const TTreeNode* databaseNode, TNodeKind kind) const {
   if (!databaseNode) return nullptr;
   for (const auto& child : databaseNode->children)
-    if (child->icon == icon) return child.get();
+    if (child->kind == kind) return child.get();
   return nullptr;
 }
 
 TTreeNode* TConnectionTree::DatabaseNodeOf(const TTreeNode* node) const {
   for (const TTreeNode* n = node; n; n = n->parent)
-    if (n->icon == TreeIcon::Database && n->Database()) return const_cast<TTreeNode*>(n);
+    if (n->kind == TNodeKind::Database && n->Database()) return const_cast<TTreeNode*>(n);
   return nullptr;
 }
 
@@ -527,21 +544,21 @@ QModelIndex TConnectionTree::FindTableNode(const QString& database, const QStrin
         if (child->text == table) return child.get();
     return nullptr;
   };
-  TTreeNode* found = childNamed(FolderOf(dbNode, TreeIcon::TablesFolder));
-  if (!found && m_connection.versionClass == 3) found = childNamed(FolderOf(dbNode, TreeIcon::ViewsFolder));
+  TTreeNode* found = childNamed(FolderOf(dbNode, TNodeKind::TablesFolder));
+  if (!found && VersionClass() == 3) found = childNamed(FolderOf(dbNode, TNodeKind::ViewsFolder));
   return m_model->IndexOf(found);
 }
 
-TTreeNode* TConnectionTree::Current() const { return m_model->Node(m_host.tree->currentIndex()); }
+TTreeNode* TConnectionTree::Current() const { return m_model->Node(m_treeView->currentIndex()); }
 
-QModelIndex TConnectionTree::CurrentNode() const { return m_host.tree->currentIndex(); }
+QModelIndex TConnectionTree::CurrentNode() const { return m_treeView->currentIndex(); }
 
 // ---- navigation --------------------------------------------------------------------
 
 void TConnectionTree::SelectNode(const QModelIndex& node) {
   if (!node.isValid()) return;
-  m_host.tree->setCurrentIndex(node);
-  m_host.tree->scrollTo(node);
+  m_treeView->setCurrentIndex(node);
+  m_treeView->scrollTo(node);
 }
 
 void TConnectionTree::Reselect() {
@@ -569,10 +586,7 @@ void TConnectionTree::LevelUp() {
   if (node && node->parent) SelectNode(m_model->IndexOf(node->parent));
 }
 
-void TConnectionTree::UpdateNavigationActions() {
-  SetAction("actBackward", m_history.CanGoBack());
-  SetAction("actForward", m_history.CanGoForward());
-}
+void TConnectionTree::UpdateNavigationActions() { UpdateCommands(); }
 
 void TConnectionTree::RefreshAll() { BuildConnectionTree(true); }
 
@@ -582,19 +596,19 @@ void TConnectionTree::ShowSystemDatabases(bool show) {
 }
 
 bool TConnectionTree::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_host.tree && event->type() == QEvent::KeyPress &&
+  if (watched == m_treeView && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     if (const TTreeNode* node = Current()) {
-      switch (node->icon) {
-        case TreeIcon::Database:
-          Trigger("actRemoveDatabase");
+      switch (node->kind) {
+        case TNodeKind::Database:
+          Trigger(TCommand::actRemoveDatabase);
           return true;
-        case TreeIcon::Table:
-        case TreeIcon::View:
-          Trigger("actRemoveTable");
+        case TNodeKind::Table:
+        case TNodeKind::View:
+          Trigger(TCommand::actRemoveTable);
           return true;
-        case TreeIcon::Routine:
-          Trigger("actDropStoredProc");
+        case TNodeKind::Routine:
+          Trigger(TCommand::actDropStoredProc);
           return true;
         default:
           break;
@@ -611,7 +625,7 @@ TMySQLDatabases* TConnectionTree::Schema() const { return m_model->Schema(); }
 TMySQLDatabase* TConnectionTree::CurrentDatabase() const {
   if (const TTreeNode* dbNode = DatabaseNodeOf(Current())) return dbNode->Database();
   const TListRow* row = m_list->Row(CurrentListRow());
-  if (row && row->icon == TreeIcon::Database)
+  if (row && row->kind == TNodeKind::Database)
     if (auto* p = std::get_if<TMySQLDatabase*>(&row->data)) return *p;
   return nullptr;
 }
@@ -626,7 +640,7 @@ TMySQLTable* TConnectionTree::CurrentTable() const {
 
 TMySQLField* TConnectionTree::SelectedField() const {
   const TListRow* row = m_list->Row(CurrentListRow());
-  if (row && (row->icon == TreeIcon::Field || row->icon == TreeIcon::PrimaryField))
+  if (row && row->kind == TNodeKind::Field)
     if (auto* p = std::get_if<TMySQLField*>(&row->data)) return *p;
   return nullptr;
 }
@@ -649,7 +663,7 @@ TMySQLForeignKey* TConnectionTree::SelectedForeignKey() const {
 
 TMySQLStoredProc* TConnectionTree::SelectedRoutine() const {
   const TTreeNode* node = Current();
-  return node && node->icon == TreeIcon::Routine ? node->Routine() : nullptr;
+  return node && node->kind == TNodeKind::Routine ? node->Routine() : nullptr;
 }
 
 bool TConnectionTree::SelectedTrigger(TStringTrigger* trigger) const {
@@ -665,41 +679,30 @@ int TConnectionTree::CurrentListRow() const {
   return at.isValid() && m_listView->selectionModel()->isSelected(at) ? at.row() : -1;
 }
 
-QString TConnectionTree::InfoBannerText() const { return m_host.infoBanner->text(); }
+QString TConnectionTree::InfoBannerText() const { return m_infoBanner->text(); }
 
 // ---- the window's commands ---------------------------------------------------------
 
-QAction* TConnectionTree::Action(const QString& name) const { return m_host.action ? m_host.action(name) : nullptr; }
+QAction* TConnectionTree::Action(TCommand command) const { return m_actions ? m_actions->Action(command) : nullptr; }
 
-void TConnectionTree::SetAction(const char* name, bool on) const {
-  if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(on);
+void TConnectionTree::Trigger(TCommand command) const { m_workbench->RunCommand(command); }
+
+void TConnectionTree::UpdateCommands() const { m_workbench->UpdateCommands(); }
+
+void TConnectionTree::Journal(const QString& line) const { m_workbench->Journal(line); }
+
+void TConnectionTree::ShowError(const QString& error) const { m_workbench->ReportFailure(error); }
+
+void TConnectionTree::ShowSelectedObject(const QString& text) const { m_workbench->ShowStatus(0, text); }
+
+int TConnectionTree::VersionClass() const {
+  const TMySQLDatabases* schema = Schema();
+  return schema ? schema->VersionClass : m_session->VersionClass();
 }
 
-void TConnectionTree::SetActions(std::initializer_list<const char*> names, bool on) const {
-  for (const char* name : names) SetAction(name, on);
-}
-
-void TConnectionTree::Trigger(const char* name) const {
-  if (QAction* a = Action(QString::fromLatin1(name)); a && a->isEnabled()) a->trigger();
-}
-
-void TConnectionTree::Journal(const QString& line) const {
-  if (m_host.journal) m_host.journal(line);
-}
-
-void TConnectionTree::ShowError(const QString& error) const {
-  if (m_host.showError) {
-    m_host.showError(error);
-    return;
-  }
-  ShowTaskDialog(m_host.tree->window(), Catalog::Text("cptErrorHeader"), Catalog::Text("cptMySQLErrorHeader"), error,
-                 QMessageBox::Critical);
-}
-
-void TConnectionTree::ShowSelectedObject(const QString& text) const {
-  if (m_host.showSelectedObject) m_host.showSelectedObject(text);
-}
-
-TDataSheetPlace TConnectionTree::DataSheetPlace() const {
-  return m_host.dataSheetPlace ? m_host.dataSheetPlace() : TDataSheetPlace::Closed;
+std::unique_ptr<TMysqlResult> TConnectionTree::Read(const QString& sql) {
+  TStatementOptions options;
+  options.reportError = false;
+  TStatementResult result = m_session->Flow()->Run(sql, options);
+  return result.ok() ? std::move(result.rows) : nullptr;
 }

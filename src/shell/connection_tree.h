@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "core/commands.h"
 #include "core/session.h"
 #include "shell/navigation_history.h"
 
@@ -18,11 +20,13 @@ class QTabWidget;
 class QTreeView;
 class QWidget;
 class TAddonDatabase;
+class TCommandActions;
+class TWorkbench;
 class TConnectionTreeModel;
-class TMysqlClient;
 class TMySQLDatabase;
 class TMySQLDatabases;
 class TMySQLTable;
+class TMysqlResult;
 class TObjectListModel;
 struct TListRow;
 struct TMySQLField;
@@ -35,69 +39,40 @@ struct TTreeNode;
 // Where the data sheet of the selected table is shown (the data sheet decides).
 enum class TDataSheetPlace { Closed, InMainWindow, OwnWindow };
 
-// What the connection tree needs from the window that holds it. The three widgets are
-// required; every callback may be left empty (then that part is skipped, and errors go
-// to a task dialog over the tree).
-struct TConnectionTreeHost {
-  QTreeView* tree = nullptr;          // the "Connection" dock's tree; the controller sets its model
-  QTabWidget* objectPages = nullptr;  // pages "Fields", "Indexes", "Data", then the SQL pages
-  QLabel* infoBanner = nullptr;       // the Info banner above the object pages
-
-  // The window's commands by name ("actRefreshAll"); nullptr for a name it lacks.
-  std::function<QAction*(const QString& name)> action;
-  std::function<void(bool on)> setDatabaseActions;
-  std::function<void(bool on)> setTableActions;
-  std::function<void(bool on)> setIndexActions;
-
-  std::function<void(const QString& line)> journal;
-  // The schema model's read errors: task dialog "Error" / "MySQL Error" / the text.
-  std::function<void(const QString& error)> showError;
-  // Status bar panel 0: database + "." + table of the selected table, else empty.
-  std::function<void(const QString& text)> showSelectedObject;
-
-  // The SQL editor's highlighter: every table and view name of the tree.
-  std::function<void(const QStringList& names)> tableNamesChanged;
-  // The query builder's database; empty clears it.
-  std::function<void(const QString& database)> setQueryBuilderDatabase;
-  std::function<TDataSheetPlace()> dataSheetPlace;
-  std::function<void(TMySQLTable* table)> reloadDataSheet;
-  // max_allowed_packet, basedir, character_sets_dir and datadir, each time the global
-  // variables were read.
-  std::function<void(const TServerCaptures& values)> serverValuesRead;
-};
-
-// The open connection as the tree needs it.
-struct TTreeConnection {
-  TMysqlClient* client = nullptr;
-  int versionClass = 0;
-  bool triggersViewSupported = true;
-  QString databaseFilter;     // comma-separated names; empty shows all
-  QString addonDatabaseName;  // the program's own database; empty: the usual one
-};
-
 // The connection objects tree of the main window and everything that hangs on its
 // selection: the object list of the "Fields" page (with the trigger list below it), the
 // index and foreign-key lists of the "Indexes" page, the Info banner, the command
-// enabling, Backward/Forward/Level up, and the context menus of tree and lists. It owns
-// the tree's item model, which owns the connection's schema model (TMySQLDatabases), and
-// it creates the list views inside the "Fields" and "Indexes" pages it is given. Created
-// once by the main window; Open and Close follow the connection.
+// enabling state, Backward/Forward/Level up, and the context menus of tree and lists. It
+// owns the tree's item model, which observes the session's schema model; it creates the
+// list views inside the "Fields" and "Indexes" pages it is given. It reports through the
+// workbench (journal, failures, status panel, the commands to recompute) and runs its
+// statements through the session's statement flow. Created once by the main window;
+// Open and Close follow the connection.
 class TConnectionTree final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TConnectionTree)
 
  public:
-  explicit TConnectionTree(TConnectionTreeHost host, QObject* parent = nullptr);
+  // tree: the "Connection" dock's tree (the controller sets its model); objectPages: the
+  // pages "Fields", "Indexes", "Data", then the SQL pages; infoBanner: the Info banner
+  // above them. The context menus offer the actions of 'actions'.
+  TConnectionTree(TSession* session, TWorkbench* workbench, const TCommandActions* actions, QTreeView* tree,
+                  QTabWidget* objectPages, QLabel* infoBanner, QObject* parent = nullptr);
   ~TConnectionTree() override;
 
-  // After connecting: prepares the add-on database on servers without the triggers view,
-  // builds the tree and selects the server node; Create database/table/view on, Drop
-  // field off.
-  void Open(const TTreeConnection& connection);
+  // The program's own database on the server; empty: the usual one. Takes effect at Open.
+  void SetAddonDatabaseName(const QString& name) { m_addonDatabaseName = name; }
+  // Where the data sheet shows; the window tells when it changes.
+  void SetDataSheetPlace(TDataSheetPlace place) { m_dataSheetPlace = place; }
+
+  // After connecting (the session knows the version and the profile): a fresh schema
+  // model, the add-on database on servers without the triggers view, the tree built and
+  // the server node selected.
+  void Open();
   // After the server information is loaded: copies the server's trigger files into the
   // add-on database (servers of version class 3 without the triggers view only).
   void ImportServerTriggers();
-  // Disconnect: frees the schema model; tree, lists, banner and history empty.
+  // Disconnect: the session frees the schema model; tree, lists, banner and history empty.
   void Close();
   // The server's character sets once the server information is read, so reading a
   // table's columns needs no statement for them.
@@ -118,9 +93,9 @@ class TConnectionTree final : public QObject {
   void ApplyCatalogCaptions();
   // "Refresh database": refills the database node from a reload of the database.
   void RefreshDatabaseNode(const QModelIndex& databaseNode);
-  // Refills one branch of the Objects node (TreeIcon::Users, Functions, Datatypes or
+  // Refills one branch of the Objects node (Users, Functions, Datatypes or
   // SystemVariables) and shows it.
-  void RefreshBranch(int icon);
+  void RefreshBranch(TNodeKind kind);
 
   void SelectNode(const QModelIndex& node);
   // Runs the selection handling again for the selected node (not recorded in the
@@ -151,7 +126,8 @@ class TConnectionTree final : public QObject {
   QModelIndex CurrentNode() const;
   int ListKind() const { return m_listKind; }
   const TNavigationHistory& History() const { return m_history; }
-  const TServerCaptures& Captures() const { return m_captures; }
+  // What the enabled commands depend on in the tree and its lists.
+  TTreeSelection Selection() const;
   QStringList TableNames() const { return m_tableNames; }
   QString InfoBannerText() const;
   int InfoBannerIcon() const { return m_lastIcon; }
@@ -174,6 +150,12 @@ class TConnectionTree final : public QObject {
   void TreeChanged();
   // The selection handling ran for a node.
   void NodeSelected();
+  // Every table and view name of the tree (the SQL editor's highlighter).
+  void TableNamesChanged(const QStringList& names);
+  // The query builder's database; empty clears it.
+  void QueryBuilderDatabaseChanged(const QString& database);
+  // The selected table while the data sheet is open: it shows this table.
+  void DataSheetTableChanged(TMySQLTable* table);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -185,6 +167,7 @@ class TConnectionTree final : public QObject {
 
   // Building.
   TMySQLDatabases* CreateSchema();
+  void OnSchemaChanged();
   void FillDatabaseNode(TTreeNode* node, TAddonDatabase* triggerFiles);
   void AddObjectsBranch();
   void FillUsers(TTreeNode* branch);
@@ -193,7 +176,7 @@ class TConnectionTree final : public QObject {
   void FillVariables(TTreeNode* branch);
   void ReadTriggerFile(TAddonDatabase& addon, const TMySQLTable& table);
   void AnnounceTableNames();
-  TTreeNode* FolderOf(const TTreeNode* databaseNode, int icon) const;
+  TTreeNode* FolderOf(const TTreeNode* databaseNode, TNodeKind kind) const;
   TTreeNode* DatabaseNodeOf(const TTreeNode* node) const;
   TTreeNode* Current() const;
 
@@ -209,7 +192,10 @@ class TConnectionTree final : public QObject {
   QList<TListRow> RoutineRows(const QString& database) const;
   QList<TListRow> RoutineProperties(const TMySQLStoredProc* routine) const;
   QList<TListRow> ObjectsRows(const TTreeNode* objects) const;
-  QList<TListRow> QueryRows(const QString& sql, int icon, int columns, const QStringList& names);
+  QList<TListRow> QueryRows(const QString& sql, int icon, TNodeKind kind, int columns, const QStringList& names);
+  // A read of the tree's own: journalled, sent through the flow; a refusal only empties
+  // what it would fill.
+  std::unique_ptr<TMysqlResult> Read(const QString& sql);
   QList<TListRow> QueryProperties(const QString& sql);
   QList<TListRow> DatatypeRows();
   QList<TListRow> DatatypeProperties(const QString& name);
@@ -232,20 +218,24 @@ class TConnectionTree final : public QObject {
   void ShowTreeMenu(const QPoint& pos);
   void ShowListMenu(const QPoint& pos);
   int CurrentListRow() const;
-  bool VariableSelected() const;
 
   // Commands.
-  QAction* Action(const QString& name) const;
-  void SetAction(const char* name, bool on) const;
-  void SetActions(std::initializer_list<const char*> names, bool on) const;
-  void Trigger(const char* name) const;
+  QAction* Action(TCommand command) const;
+  void Trigger(TCommand command) const;
+  void UpdateCommands() const;
   void Journal(const QString& line) const;
   void ShowError(const QString& error) const;
   void ShowSelectedObject(const QString& text) const;
-  TDataSheetPlace DataSheetPlace() const;
+  int VersionClass() const;
 
-  TConnectionTreeHost m_host;
-  TTreeConnection m_connection;
+  TSession* m_session;
+  TWorkbench* m_workbench;
+  const TCommandActions* m_actions;
+  QTreeView* m_treeView;
+  QTabWidget* m_objectPages;
+  QLabel* m_infoBanner;
+  QString m_addonDatabaseName;
+  TDataSheetPlace m_dataSheetPlace = TDataSheetPlace::Closed;
   TConnectionTreeModel* m_model = nullptr;
   TObjectListModel* m_list = nullptr;
   TObjectListModel* m_indexes = nullptr;
@@ -264,9 +254,11 @@ class TConnectionTree final : public QObject {
 
   int m_listKind = 0;
   int m_lastIcon = -1;
+  std::optional<TNodeKind> m_lastKind;  // the list's columns were made for this kind
+  bool m_listHandled = false;  // the object list's row handling ran since the node was selected
+  bool m_ownSchemaChange = false;
   TNavigationHistory m_history;
   bool m_navigating = false;  // a Backward/Forward selection: not recorded
   int m_changing = 0;         // structure changes under way: selections wait
-  TServerCaptures m_captures;
   QStringList m_tableNames;
 };

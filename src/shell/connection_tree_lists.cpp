@@ -19,6 +19,7 @@
 #include "shell/object_list.h"
 #include "schema/sql_text.h"
 #include "shell/tree_icons.h"
+#include "core/workbench.h"
 
 namespace {
 
@@ -75,43 +76,34 @@ void TConnectionTree::DetachLists() {
 }
 
 void TConnectionTree::SwitchOffNodeCommands() {
-  QTabWidget* pages = m_host.objectPages;
+  QTabWidget* pages = m_objectPages;
   if (m_indexesPage) pages->setTabVisible(pages->indexOf(m_indexesPage), false);
-  SetActions(
-      {"actShowCreateTable", "actRemoveTable",  "actCopyTable",          "actMoveTable",       "actEmptyTable",
-       "actAddTrigger",      "actDropTrigger",  "actAlterTrigger",       "actEditTable",       "actEditView",
-       "actRemoveDatabase",  "actEditDatabase", "actShowCreateDatabase", "actRefreshDatabase", "actRenameDatabase",
-       "actRenameTable",     "actDeleteField",  "actAddField",           "actRefreshTable",    "actCreateIndex",
-       "actPrimaryKeys",     "actEditIndex",    "actDropIndex",          "actLevelUp",         "actAddForeignKey",
-       "actDropForeignKey",  "actEditData",     "actEditUserVariable",   "actDropUserVariable"},
-      false);
-  // The new list has no row selected, so no column is there to act on either.
-  SetActions({"actEditField", "actRenameField", "actFirstField", "actLastField", "actPriorField", "actNextField",
-              "actMoveTop", "actMoveBottom", "actTopMost", "actBottomMost"},
-             false);
-  if (QAction* editData = Action(QStringLiteral("actEditData")); editData && editData->isCheckable())
+  // Until a row of the new list is handled, the node alone decides the commands.
+  m_listHandled = false;
+  if (QAction* editData = Action(TCommand::actEditData); editData && editData->isCheckable())
     editData->setChecked(false);
-  if (m_host.setQueryBuilderDatabase) m_host.setQueryBuilderDatabase(QString());
+  emit QueryBuilderDatabaseChanged(QString());
 }
 
 void TConnectionTree::HandleSelection(TTreeNode* node, bool record) {
   TWaitCursor wait;
-  QTabWidget* pages = m_host.objectPages;
+  QTabWidget* pages = m_objectPages;
   // Hiding a page moves the active one; which page was active decides what comes back.
   QWidget* const activeBefore = pages->currentWidget();
   SwitchOffNodeCommands();
-  const int icon = node ? node->icon : -1;
-  m_listKind = ListKindOfIcon(icon);
-  const bool tableNode = icon == TreeIcon::Table || icon == TreeIcon::View;
+  const TNodeKind kind = node ? node->kind : TNodeKind::None;
+  m_listKind = ListKindOf(kind);
+  const bool tableNode = kind == TNodeKind::Table || kind == TNodeKind::View;
   if (m_dataPage)
-    pages->setTabVisible(pages->indexOf(m_dataPage), tableNode && DataSheetPlace() == TDataSheetPlace::InMainWindow);
-  if (icon != m_lastIcon) {
-    m_lastIcon = icon;
+    pages->setTabVisible(pages->indexOf(m_dataPage),
+                         tableNode && m_dataSheetPlace == TDataSheetPlace::InMainWindow);
+  m_lastIcon = node ? node->icon : -1;
+  if (kind != m_lastKind) {
+    m_lastKind = kind;
     SetListColumns();
   }
   if (record && node) m_history.Append(node->id);
-  UpdateNavigationActions();
-  m_list->SetDragEnabled(icon == TreeIcon::Table);
+  m_list->SetDragEnabled(kind == TNodeKind::Table);
   if (!tableNode) {
     ShowSelectedObject(QString());
     m_indexes->SetRows({});
@@ -122,23 +114,23 @@ void TConnectionTree::HandleSelection(TTreeNode* node, bool record) {
   }
   FillListFor(node);
   ResizeAutoColumns();
-  SetAction("actEditVariable", VariableSelected());
 
   // Other nodes bring the "Fields" page forward unless an SQL page or result tab is in
   // front; a table keeps the page that was active (the data sheet's, when it is open).
   const bool objectPage = activeBefore == m_fieldsPage || activeBefore == m_indexesPage || activeBefore == m_dataPage;
   const int before = pages->indexOf(activeBefore);
-  if (tableNode && DataSheetPlace() == TDataSheetPlace::InMainWindow && m_dataPage)
+  if (tableNode && m_dataSheetPlace == TDataSheetPlace::InMainWindow && m_dataPage)
     pages->setCurrentWidget(m_dataPage);
   else if (!(objectPage && !tableNode) && before >= 0 && pages->isTabVisible(before))
     pages->setCurrentIndex(before);
   else if (m_fieldsPage)
     pages->setCurrentWidget(m_fieldsPage);
+  UpdateCommands();
   emit NodeSelected();
 }
 
 void TConnectionTree::SetListColumns() {
-  m_list->SetColumns(ObjectListColumns(m_listKind, m_connection.versionClass));
+  m_list->SetColumns(ObjectListColumns(m_listKind, VersionClass()));
   QHeaderView* header = m_listView->header();
   const QList<TListColumn>& columns = m_list->Columns();
   for (int i = 0; i < columns.size(); ++i) {
@@ -156,7 +148,7 @@ void TConnectionTree::ApplyCatalogCaptions() {
     return texts;
   };
   m_indexes->SetCaptions(captions(IndexListColumns()));
-  m_list->SetCaptions(captions(ObjectListColumns(m_listKind, m_connection.versionClass)));
+  m_list->SetCaptions(captions(ObjectListColumns(m_listKind, VersionClass())));
 }
 
 void TConnectionTree::ResizeAutoColumns() {
@@ -166,104 +158,99 @@ void TConnectionTree::ResizeAutoColumns() {
 }
 
 void TConnectionTree::SetPageCaption(const QString& caption) {
-  if (m_fieldsPage) m_host.objectPages->setTabText(m_host.objectPages->indexOf(m_fieldsPage), caption);
+  if (m_fieldsPage) m_objectPages->setTabText(m_objectPages->indexOf(m_fieldsPage), caption);
 }
 
 void TConnectionTree::SetBanner(int icon, const QString& title) {
-  m_host.infoBanner->setIndent(8 + 24 + 8);
-  m_host.infoBanner->setText(title);
+  m_infoBanner->setIndent(8 + 24 + 8);
+  m_infoBanner->setText(title);
   m_bannerImage->setPixmap(TreeIcon::Pixmap(icon, 24));
   m_bannerImage->setVisible(icon >= 0);
 }
 
 void TConnectionTree::FillListFor(TTreeNode* node) {
-  using namespace TreeIcon;
+  const TNodeKind kind = node ? node->kind : TNodeKind::None;
   const int icon = node ? node->icon : -1;
   const TTreeNode* dbNode = DatabaseNodeOf(node);
   const QString dbName = dbNode ? dbNode->text : QString();
   QList<TListRow> rows;
-  switch (icon) {
-    case Server:
+  switch (kind) {
+    case TNodeKind::Server:
       SetPageCaption(Catalog::Text("cptDatabases"));
       SetBanner(icon, Catalog::Text("cptConnection") + QLatin1Char(' ') + node->text);
       rows = DatabaseRows();
       break;
-    case Database:
-    case TablesFolder:
-    case ViewsFolder: {
-      const bool whole = icon == Database;
-      SetPageCaption(Catalog::Text(whole ? "cptTablesAndViews" : icon == TablesFolder ? "cptTables" : "cptViews"));
+    case TNodeKind::Database:
+    case TNodeKind::TablesFolder:
+    case TNodeKind::ViewsFolder: {
+      const bool whole = kind == TNodeKind::Database;
+      const bool tables = kind == TNodeKind::TablesFolder;
+      SetPageCaption(Catalog::Text(whole ? "cptTablesAndViews" : tables ? "cptTables" : "cptViews"));
       SetBanner(icon, Catalog::Text("cptDatabase") + QStringLiteral(": ") + dbName +
                           (whole ? QString() : QStringLiteral(" - ") + node->text));
-      rows = TableRows(dbNode ? dbNode->Database() : nullptr, whole                  ? tfAll
-                                                              : icon == TablesFolder ? tfTablesOnly
-                                                                                     : tfViewsOnly);
-      SetAction("actLevelUp", true);
-      if (m_host.setDatabaseActions) m_host.setDatabaseActions(true);
+      rows = TableRows(dbNode ? dbNode->Database() : nullptr, whole ? tfAll : tables ? tfTablesOnly : tfViewsOnly);
       break;
     }
-    case Table:
-    case View:
+    case TNodeKind::Table:
+    case TNodeKind::View:
       ShowTable(node);
       return;
-    case ProcsFolder:
+    case TNodeKind::ProcsFolder:
       SetPageCaption(Catalog::Text("cptStoredProcs"));
       SetBanner(icon, node->text + QStringLiteral(" (") + dbName + QLatin1Char(')'));
       rows = RoutineRows(dbName);
       break;
-    case Routine:
+    case TNodeKind::Routine:
       SetPageCaption(Catalog::Text("cptStoredProc"));
       SetBanner(icon, Catalog::Text("cptStoredProc") + QStringLiteral(": ") + dbName + QLatin1Char('.') + node->text);
       rows = RoutineProperties(node->Routine());
       break;
-    case Objects:
+    case TNodeKind::Objects:
       SetPageCaption(Catalog::Text("cptObjects"));
       SetBanner(icon, Catalog::Text("cptAllObjects"));
       rows = ObjectsRows(node);
       break;
-    case Users:
+    case TNodeKind::Users:
       SetPageCaption(Catalog::Text("cptUsers"));
       SetBanner(icon, node->text);
-      rows = QueryRows(ServerSql::SelectAccounts(), Account, 0,
+      rows = QueryRows(ServerSql::SelectAccounts(), TreeIcon::Account, TNodeKind::Account, 0,
                        {QStringLiteral("User"), QStringLiteral("Host")});
       break;
-    case Account:
+    case TNodeKind::Account:
       SetPageCaption(Catalog::Text("cptUser"));
       SetBanner(icon, Catalog::Text("cptUser") + QStringLiteral(": ") + node->text);
       if (node->values.size() == 2)
         rows =
             QueryProperties(ServerSql::SelectAccount(node->values[0], node->values[1], QuoteValue));
-      SetActions({"actEditUser", "actDeleteUser"}, true);
       break;
-    case Functions:
+    case TNodeKind::Functions:
       SetPageCaption(Catalog::Text("cptFunctions"));
       SetBanner(icon, node->text);
-      rows = QueryRows(ServerSql::SelectFunctions(), FunctionSelected, 7, {});
+      rows = QueryRows(ServerSql::SelectFunctions(), TreeIcon::FunctionSelected, TNodeKind::Function,
+                       7, {});
       break;
-    case Function:
+    case TNodeKind::Function:
       SetPageCaption(Catalog::Text("cptUdfs"));
       SetBanner(icon, QStringLiteral("UDF: ") + node->text);
       rows = QueryProperties(ServerSql::SelectFunction(node->text, QuoteValue));
-      SetAction("actDropUDF", true);
       break;
-    case Datatypes:
+    case TNodeKind::Datatypes:
       SetPageCaption(Catalog::Text("cptVariables"));
       SetBanner(icon, node->text);
       rows = DatatypeRows();
       break;
-    case Datatype:
+    case TNodeKind::Datatype:
       SetPageCaption(Catalog::Text("cptUserDatatypes"));
       SetBanner(icon, Catalog::Text("cptDataType") + QStringLiteral(": ") + node->text);
       rows = DatatypeProperties(node->text);
-      SetActions({"actEditUserVariable", "actDropUserVariable"}, true);
       break;
-    case SystemVariables:
-    case VariableScope:
+    case TNodeKind::SystemVariables:
+    case TNodeKind::VariableScope:
       SetPageCaption(Catalog::Text("cptSystemVariables"));
       SetBanner(icon, Catalog::Text("cptSystemVariables") + QStringLiteral(": ") + node->text);
       rows = VariableRows(node);
       break;
-    case Variable:
+    case TNodeKind::Variable:
       SetPageCaption(Catalog::Text("cptSystemVariable"));
       SetBanner(icon, Catalog::Text("cptSystemVariable") + QStringLiteral(": ") + VariableCells(node->text)[0]);
       rows = VariableRows(node);
@@ -278,13 +265,13 @@ void TConnectionTree::FillListFor(TTreeNode* node) {
 
 void TConnectionTree::ShowTable(TTreeNode* node) {
   TMySQLTable* table = node->Table();
-  const bool isTable = node->icon == TreeIcon::Table;
-  const bool modern = m_connection.versionClass == 3;
+  const bool isTable = node->kind == TNodeKind::Table;
+  const bool modern = VersionClass() == 3;
   const QString dbName = DatabaseNodeOf(node) ? DatabaseNodeOf(node)->text : table->DatabaseName;
   SetPageCaption(Catalog::Text("cptFields"));
   SetBanner(node->icon, Catalog::Text(isTable ? "cptTable" : "cptView") + QStringLiteral(": ") + node->text);
   ShowSelectedObject(dbName + QLatin1Char('.') + node->text);
-  if (m_host.setQueryBuilderDatabase) m_host.setQueryBuilderDatabase(dbName);
+  emit QueryBuilderDatabaseChanged(dbName);
 
   // Triggers first (a reload each time: another session may have changed them), then
   // what the table has loaded once already comes from memory.
@@ -294,25 +281,14 @@ void TConnectionTree::ShowTable(TTreeNode* node) {
   table->LoadForeignKeys();
   table->LoadStatus();
 
-  QTabWidget* pages = m_host.objectPages;
+  QTabWidget* pages = m_objectPages;
   if (m_indexesPage) pages->setTabVisible(pages->indexOf(m_indexesPage), isTable);
   if (m_triggerTabs) m_triggerTabs->setVisible(isTable && modern);
-  const bool innoDb = IsInnoDb(table);
-  if (m_foreignKeyTabs) m_foreignKeyTabs->setVisible(innoDb);
+  if (m_foreignKeyTabs) m_foreignKeyTabs->setVisible(IsInnoDb(table));
   m_list->SetRows(ColumnRows(table));
   FillTableLists(table);
 
-  SetActions({"actLevelUp", "actRemoveTable", "actRefreshTable", "actCreateIndex", "actShowCreateTable", "actEditData",
-              "actAddField", "actPrimaryKeys"},
-             true);
-  if (isTable)
-    SetActions({"actCopyTable", "actMoveTable", "actEmptyTable", "actEditTable", "actRenameTable"}, true);
-  else
-    SetAction("actEditView", true);
-  SetAction("actAddTrigger", isTable && modern);
-  SetAction("actAddForeignKey", innoDb);
-
-  if (DataSheetPlace() != TDataSheetPlace::Closed && m_host.reloadDataSheet) m_host.reloadDataSheet(table);
+  if (m_dataSheetPlace != TDataSheetPlace::Closed) emit DataSheetTableChanged(table);
 }
 
 void TConnectionTree::FillTableLists(TMySQLTable* table) {
@@ -358,7 +334,8 @@ QList<TListRow> TConnectionTree::DatabaseRows() const {
     database->CharsetAndCollation(&charset, &collation);
     rows.append({{database->DatabaseName, QString::number(database->Count()), charset, collation},
                  TreeIcon::Database,
-                 database});
+                 database,
+                 TNodeKind::Database});
   }
   return rows;
 }
@@ -374,12 +351,14 @@ QList<TListRow> TConnectionTree::TableRows(const TMySQLDatabase* database, int o
       const QString none = QStringLiteral("---");
       rows.append({{table->TableName, QStringLiteral("- VIEW -"), none, none, none, none, none, s.Comment},
                    TreeIcon::View,
-                   table});
+                   table,
+                   TNodeKind::View});
     } else {
       rows.append({{table->TableName, s.Engine, DataSize(s.Data_length), s.Rows, s.Row_format, s.Create_time,
                     s.Update_time, s.Comment},
                    TreeIcon::Table,
-                   table});
+                   table,
+                   TNodeKind::Table});
     }
   }
   return rows;
@@ -392,7 +371,8 @@ QList<TListRow> TConnectionTree::ColumnRows(const TMySQLTable* table) const {
     rows.append({{field->FieldName, d.TypeText, d.AllowNull ? QStringLiteral("Yes") : QStringLiteral("No"),
                   FlagWords(field->Flags), d.KeyText, d.Default, d.Comment},
                  d.PrimaryKey ? TreeIcon::PrimaryField : TreeIcon::Field,
-                 field});
+                 field,
+                 TNodeKind::Field});
   }
   return rows;
 }
@@ -403,7 +383,7 @@ QList<TListRow> TConnectionTree::RoutineRows(const QString& database) const {
   for (TMySQLStoredProc* routine : Schema()->Routines) {
     if (routine->Database != database) continue;
     const QStringList texts = routine->Texts();
-    rows.append({QStringList{routine->Name} + texts.mid(2), TreeIcon::Routine, routine});
+    rows.append({QStringList{routine->Name} + texts.mid(2), TreeIcon::Routine, routine, TNodeKind::Routine});
   }
   return rows;
 }
@@ -417,7 +397,7 @@ QList<TListRow> TConnectionTree::RoutineProperties(const TMySQLStoredProc* routi
   if (!routine) return rows;
   const QStringList texts = routine->Texts();
   for (int i = 0; i < int(std::size(kLabels)); ++i)
-    rows.append({{QString::fromLatin1(kLabels[i]), texts.value(i)}, TreeIcon::Property, {}});
+    rows.append({{QString::fromLatin1(kLabels[i]), texts.value(i)}, TreeIcon::Property, {}, TNodeKind::Property});
   return rows;
 }
 
@@ -428,15 +408,17 @@ QList<TListRow> TConnectionTree::ObjectsRows(const TTreeNode* objects) const {
     const int open = text.indexOf(QLatin1Char('('));
     const int close = text.lastIndexOf(QLatin1Char(')'));
     const QString items = open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : QString();
-    rows.append({{(open >= 0 ? text.left(open) : text).trimmed(), items}, TreeIcon::ObjectsSelected, {}});
+    rows.append({{(open >= 0 ? text.left(open) : text).trimmed(), items}, TreeIcon::ObjectsSelected, {}, branch->kind});
   }
   return rows;
 }
 
-QList<TListRow> TConnectionTree::QueryRows(const QString& sql, int icon, int columns, const QStringList& names) {
+QList<TListRow> TConnectionTree::QueryRows(const QString& sql, int icon, TNodeKind kind, int columns,
+                                           const QStringList& names) {
   QList<TListRow> rows;
-  std::unique_ptr<TMysqlResult> result;
-  if (!Schema() || !Schema()->Run(sql, &result) || !result) return rows;
+  if (!Schema()) return rows;
+  std::unique_ptr<TMysqlResult> result = Read(sql);
+  if (!result) return rows;
   QList<int> at;
   for (const QString& name : names) at << result->ColumnIndex(name);
   if (names.isEmpty())
@@ -444,17 +426,18 @@ QList<TListRow> TConnectionTree::QueryRows(const QString& sql, int icon, int col
   for (; !result->Eof(); result->Next()) {
     QStringList cells;
     for (int c : at) cells << (c >= 0 ? result->Value(c) : QString());
-    rows.append({cells, icon, {}});
+    rows.append({cells, icon, {}, kind});
   }
   return rows;
 }
 
 QList<TListRow> TConnectionTree::QueryProperties(const QString& sql) {
   QList<TListRow> rows;
-  std::unique_ptr<TMysqlResult> result;
-  if (!Schema() || !Schema()->Run(sql, &result) || !result || result->Eof()) return rows;
+  if (!Schema()) return rows;
+  std::unique_ptr<TMysqlResult> result = Read(sql);
+  if (!result || result->Eof()) return rows;
   for (int c = 0; c < result->ColumnCount(); ++c)
-    rows.append({{result->Column(c).name, result->Value(c)}, TreeIcon::Property, {}});
+    rows.append({{result->Column(c).name, result->Value(c)}, TreeIcon::Property, {}, TNodeKind::Property});
   return rows;
 }
 
@@ -466,7 +449,8 @@ QList<TListRow> TConnectionTree::DatatypeRows() {
   for (const TUserDatatype& d : datatypes)
     rows.append({{d.Name, d.From, d.Default, d.Values, flag(d.NotNull), flag(d.Unsigned), flag(d.Zerofill)},
                  TreeIcon::DatatypeSelected,
-                 {}});
+                 {},
+                 TNodeKind::Datatype});
   return rows;
 }
 
@@ -482,97 +466,88 @@ QList<TListRow> TConnectionTree::DatatypeProperties(const QString& name) {
                                                   {"Type_notnull", flag(d.NotNull)},
                                                   {"Type_unsigned", flag(d.Unsigned)},
                                                   {"Type_zerofill", flag(d.Zerofill)}};
-  for (const auto& [label, value] : values) rows.append({{QString::fromLatin1(label), value}, TreeIcon::Property, {}});
+  for (const auto& [label, value] : values)
+    rows.append({{QString::fromLatin1(label), value}, TreeIcon::Property, {}, TNodeKind::Property});
   return rows;
 }
 
 QList<TListRow> TConnectionTree::VariableRows(const TTreeNode* node) const {
   QList<TListRow> rows;
-  if (node->icon == TreeIcon::SystemVariables) {
+  if (node->kind == TNodeKind::SystemVariables) {
     for (const auto& scope : node->children)
-      rows.append({{scope->text, QString::number(scope->ChildCount())}, TreeIcon::VariableScope, {}});
-  } else if (node->icon == TreeIcon::VariableScope) {
+      rows.append({{scope->text, QString::number(scope->ChildCount())},
+                   TreeIcon::VariableScope,
+                   {},
+                   TNodeKind::VariableScope});
+  } else if (node->kind == TNodeKind::VariableScope) {
     rows.reserve(node->ChildCount());
-    for (const auto& variable : node->children) rows.append({VariableCells(variable->text), TreeIcon::Variable, {}});
+    for (const auto& variable : node->children)
+      rows.append({VariableCells(variable->text), TreeIcon::Variable, {}, TNodeKind::Variable});
   } else {
-    rows.append({VariableCells(node->text), TreeIcon::Variable, {}});
+    rows.append({VariableCells(node->text), TreeIcon::Variable, {}, TNodeKind::Variable});
   }
   return rows;
 }
 
-// ---- object-list interaction -------------------------------------------------------
+// ---- the commands' view of the selection -------------------------------------------
 
-bool TConnectionTree::VariableSelected() const {
+TTreeSelection TConnectionTree::Selection() const {
+  TTreeSelection s;
   const TTreeNode* node = Current();
-  if (node && node->icon == TreeIcon::Variable) return true;
-  const TListRow* row = m_list->Row(CurrentListRow());
-  return row && row->icon == TreeIcon::Variable;
+  s.node = node ? node->kind : TNodeKind::None;
+  s.nodeInnoDb = node && IsInnoDb(node->Table());
+  s.listHandled = m_listHandled;
+  const int at = CurrentListRow();
+  if (const TListRow* row = m_list->Row(at)) {
+    s.row = row->kind;
+    s.rowIndex = at;
+    const auto* table = std::get_if<TMySQLTable*>(&row->data);
+    s.rowInnoDb = table && IsInnoDb(*table);
+  }
+  s.rowCount = m_list->RowCount();
+  const QModelIndex index = m_indexView->currentIndex();
+  if (index.isValid() && m_indexView->selectionModel()->isSelected(index))
+    if (const TListRow* row = m_indexes->Row(index.row())) {
+      s.indexSelected = true;
+      s.indexIsPrimary = row->cells.value(0) == QLatin1String("PRIMARY");
+    }
+  const QModelIndex trigger = m_triggerView->currentIndex();
+  s.triggerSelected = trigger.isValid() && m_triggerView->selectionModel()->isSelected(trigger);
+  const QModelIndex key = m_foreignKeyView->currentIndex();
+  s.foreignKeySelected = key.isValid() && m_foreignKeyView->selectionModel()->isSelected(key);
+  s.canGoBack = m_history.CanGoBack();
+  s.canGoForward = m_history.CanGoForward();
+  return s;
 }
+
+// ---- object-list interaction -------------------------------------------------------
 
 void TConnectionTree::OnListCurrentChanged() {
   if (m_changing > 0) return;
-  const int at = CurrentListRow();
-  const TListRow* row = m_list->Row(at);
-  const int rowIcon = row ? row->icon : -1;
-  const TTreeNode* node = Current();
-  const bool modern = m_connection.versionClass == 3;
-
-  const TMySQLTable* nodeTable = node ? node->Table() : nullptr;
-  const bool column = rowIcon == TreeIcon::Field || rowIcon == TreeIcon::PrimaryField;
-  const bool fieldCommands = column && nodeTable && !nodeTable->IsView;
-  const bool above = fieldCommands && at > 0;
-  const bool below = fieldCommands && at < m_list->RowCount() - 1;
-  SetActions({"actEditField", "actRenameField", "actDeleteField"}, fieldCommands);
-  SetActions({"actMoveTop", "actTopMost", "actFirstField", "actPriorField"}, above);
-  SetActions({"actMoveBottom", "actBottomMost", "actNextField", "actLastField"}, below);
-  OnIndexListCurrentChanged();
-
-  if (m_host.setDatabaseActions) m_host.setDatabaseActions(CurrentDatabase() != nullptr);
-  TMySQLTable* table = CurrentTable();
-  if (m_host.setTableActions) m_host.setTableActions(table != nullptr);
-  OnTriggerListCurrentChanged();
-  SetAction("actEditVariable", VariableSelected());
-
-  if (m_listKind == lkTables) {
-    const bool tableRow = rowIcon == TreeIcon::Table;
-    const TMySQLTable* rowTable = tableRow ? std::get<TMySQLTable*>(row->data) : nullptr;
-    SetActions({"actAddField", "actCreateIndex"}, tableRow);
-    SetAction("actAddTrigger", tableRow && modern);
-    SetAction("actAddForeignKey", IsInnoDb(rowTable));
-  }
-  if (m_listKind == lkDatatypes) SetActions({"actEditUserVariable", "actDropUserVariable"}, row != nullptr);
+  m_listHandled = true;
+  UpdateCommands();
 }
 
 void TConnectionTree::OnIndexListCurrentChanged() {
   if (m_changing > 0) return;
-  const QModelIndex at = m_indexView->currentIndex();
-  const bool selected = at.isValid() && m_indexView->selectionModel()->isSelected(at);
-  if (m_host.setIndexActions) m_host.setIndexActions(selected);
-  const TListRow* row = selected ? m_indexes->Row(at.row()) : nullptr;
-  SetAction("actDropIndex", row != nullptr);
-  SetAction("actEditIndex", row && row->cells.value(0) != QLatin1String("PRIMARY"));
+  UpdateCommands();
 }
 
 void TConnectionTree::OnTriggerListCurrentChanged() {
   if (m_changing > 0) return;
-  const TTreeNode* node = Current();
-  const bool onTable = node && node->icon == TreeIcon::Table && m_connection.versionClass == 3;
-  const QModelIndex at = m_triggerView->currentIndex();
-  const bool selected = at.isValid() && m_triggerView->selectionModel()->isSelected(at);
-  SetActions({"actDropTrigger", "actAlterTrigger"}, onTable && selected);
+  UpdateCommands();
 }
 
 void TConnectionTree::OnForeignKeyListCurrentChanged() {
   if (m_changing > 0) return;
-  const QModelIndex at = m_foreignKeyView->currentIndex();
-  SetAction("actDropForeignKey", at.isValid() && m_foreignKeyView->selectionModel()->isSelected(at));
+  UpdateCommands();
 }
 
 void TConnectionTree::OnListDoubleClicked(const QModelIndex& index) {
   const TListRow* row = m_list->Row(index.row());
   if (!row) return;
-  if (row->icon == TreeIcon::Variable) {
-    Trigger("actEditVariable");
+  if (row->kind == TNodeKind::Variable) {
+    // "Edit variable" belongs to a part of the window that is not there yet.
     return;
   }
   switch (m_listKind) {
@@ -581,8 +556,8 @@ void TConnectionTree::OnListDoubleClicked(const QModelIndex& index) {
       TTreeNode* node = Current();
       if (!node) return;
       QList<const TTreeNode*> parents{node};
-      if (node->icon == TreeIcon::Database)
-        parents = {FolderOf(node, TreeIcon::TablesFolder), FolderOf(node, TreeIcon::ViewsFolder)};
+      if (node->kind == TNodeKind::Database)
+        parents = {FolderOf(node, TNodeKind::TablesFolder), FolderOf(node, TNodeKind::ViewsFolder)};
       for (const TTreeNode* parent : parents) {
         if (!parent) continue;
         for (const auto& child : parent->children)
@@ -594,16 +569,16 @@ void TConnectionTree::OnListDoubleClicked(const QModelIndex& index) {
       break;
     }
     case lkColumns:
-      Trigger("actEditField");
+      Trigger(TCommand::actEditField);
       break;
     case lkRoutines:
-      Trigger("actEditStoredProc");
+      Trigger(TCommand::actEditStoredProc);
       break;
     case lkDatatypes:
-      Trigger("actEditUserVariable");
+      Trigger(TCommand::actEditUserVariable);
       break;
     case lkUsers:
-      Trigger("actEditUser");
+      Trigger(TCommand::actEditUser);
       break;
     default:
       break;

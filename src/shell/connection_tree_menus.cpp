@@ -4,13 +4,14 @@
 #include <QAction>
 #include <QMenu>
 #include <QTreeView>
+#include <optional>
 
 #include "core/catalog.h"
 #include "shell/connection_tree.h"
 #include "shell/connection_tree_model.h"
 #include "schema/mysql_table.h"
 #include "shell/object_list.h"
-#include "shell/tree_icons.h"
+#include "ui/command_actions.h"
 
 namespace {
 
@@ -22,109 +23,114 @@ QString PendingCaption(const QString& name) {
   return name;
 }
 
-// One menu entry: a command name, a separator (empty name) or a switched-off text line.
+// One menu entry: a command, a pending command (by name), a separator or a switched-off
+// text line.
 struct TEntry {
-  QString name;
+  std::optional<TCommand> command;
+  QString pending;  // a command of a part not there yet
   bool bold = false;
   QString text;  // a text line instead of a command
+  bool IsSeparator() const { return !command && pending.isEmpty() && text.isEmpty(); }
 };
 
-TEntry Cmd(const char* name, bool bold = false) { return {QString::fromLatin1(name), bold, {}}; }
+TEntry Cmd(TCommand command, bool bold = false) { return {command, {}, bold, {}}; }
+TEntry Pending(const char* name) { return {std::nullopt, QString::fromLatin1(name), false, {}}; }
 TEntry Separator() { return {}; }
-TEntry Text(const char* key) { return {{}, false, Catalog::Text(key)}; }
+TEntry Text(const char* key) { return {std::nullopt, {}, false, Catalog::Text(key)}; }
 
 bool IsInnoDb(const TMySQLTable* table) {
   return table && table->Status.Engine.trimmed().compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
 }
 
 QList<TEntry> DatabaseEntries(bool bold, bool modern) {
-  QList<TEntry> e{Cmd("actRenameDatabase"),
-                  Cmd("actEditDatabase", bold),
-                  Cmd("actShowCreateDatabase"),
-                  Cmd("actRefreshDatabase"),
+  QList<TEntry> e{Cmd(TCommand::actRenameDatabase),
+                  Cmd(TCommand::actEditDatabase, bold),
+                  Cmd(TCommand::actShowCreateDatabase),
+                  Cmd(TCommand::actRefreshDatabase),
                   Separator(),
-                  Cmd("actRemoveDatabase"),
+                  Cmd(TCommand::actRemoveDatabase),
                   Separator(),
-                  Cmd("actAddTable")};
-  if (modern) e << Cmd("actAddView") << Cmd("actAddStoredProc");
+                  Cmd(TCommand::actAddTable)};
+  if (modern) e << Cmd(TCommand::actAddView) << Cmd(TCommand::actAddStoredProc);
   return e;
 }
 
 QList<TEntry> TableEntries(bool bold, const TMySQLTable* table) {
-  QList<TEntry> e{Cmd("actEditData"),
+  QList<TEntry> e{Cmd(TCommand::actEditData),
                   Separator(),
-                  Cmd("actEditTable", bold),
-                  Cmd("actRenameTable"),
-                  Cmd("actShowCreateTable"),
-                  Cmd("actRefreshTable"),
+                  Cmd(TCommand::actEditTable, bold),
+                  Cmd(TCommand::actRenameTable),
+                  Cmd(TCommand::actShowCreateTable),
+                  Cmd(TCommand::actRefreshTable),
                   Separator(),
-                  Cmd("actEmptyTable"),
-                  Cmd("actRemoveTable"),
+                  Cmd(TCommand::actEmptyTable),
+                  Cmd(TCommand::actRemoveTable),
                   Separator(),
-                  Cmd("actCopyTable"),
-                  Cmd("actMoveTable"),
+                  Cmd(TCommand::actCopyTable),
+                  Cmd(TCommand::actMoveTable),
                   Separator(),
-                  Cmd("actAddTrigger"),
-                  Cmd("actAddField"),
-                  Cmd("actCreateIndex"),
-                  Cmd("actPrimaryKeys")};
-  if (IsInnoDb(table)) e << Cmd("actAddForeignKey");
+                  Cmd(TCommand::actAddTrigger),
+                  Cmd(TCommand::actAddField),
+                  Cmd(TCommand::actCreateIndex),
+                  Cmd(TCommand::actPrimaryKeys)};
+  if (IsInnoDb(table)) e << Cmd(TCommand::actAddForeignKey);
   return e;
 }
 
 QList<TEntry> ViewEntries(bool bold) {
-  return {Cmd("actEditData"),        Separator(), Cmd("actEditView", bold),
-          Cmd("actShowCreateTable"), Separator(), Cmd("actRemoveTable")};
+  return {Cmd(TCommand::actEditData),        Separator(), Cmd(TCommand::actEditView, bold),
+          Cmd(TCommand::actShowCreateTable), Separator(), Cmd(TCommand::actRemoveTable)};
 }
 
 QList<TEntry> ServerEntries(bool server) {
-  QList<TEntry> e{Cmd("actDisconnect", true), Cmd("actChangeUser"), Separator()};
-  if (server) e << Cmd("actAddDatabase") << Separator();
-  e << Cmd("actAddUser") << Cmd("actEditUser") << Cmd("actDeleteUser") << Separator() << Cmd("actAddUDF")
-    << Cmd("actDropUDF") << Separator() << Cmd("actRefreshAll");
+  QList<TEntry> e{Cmd(TCommand::actDisconnect, true), Cmd(TCommand::actChangeUser), Separator()};
+  if (server) e << Cmd(TCommand::actAddDatabase) << Separator();
+  e << Cmd(TCommand::actAddUser) << Cmd(TCommand::actEditUser) << Cmd(TCommand::actDeleteUser) << Separator() << Cmd(TCommand::actAddUDF)
+    << Cmd(TCommand::actDropUDF) << Separator() << Cmd(TCommand::actRefreshAll);
   return e;
 }
 
 QList<TEntry> UserEntries(bool account) {
-  QList<TEntry> e{Cmd("actUserManager"), Cmd("actRefreshUsers"), Separator(), Cmd("actAddUser")};
-  if (account) e << Cmd("actEditUser") << Cmd("actDeleteUser");
+  QList<TEntry> e{Cmd(TCommand::actUserManager), Cmd(TCommand::actRefreshUsers), Separator(), Cmd(TCommand::actAddUser)};
+  if (account) e << Cmd(TCommand::actEditUser) << Cmd(TCommand::actDeleteUser);
   return e;
 }
 
 QList<TEntry> FunctionEntries(bool function) {
-  QList<TEntry> e{Cmd("actRefreshUDFs"), Separator(), Cmd("actAddUDF")};
-  if (function) e << Cmd("actDropUDF");
+  QList<TEntry> e{Cmd(TCommand::actRefreshUDFs), Separator(), Cmd(TCommand::actAddUDF)};
+  if (function) e << Cmd(TCommand::actDropUDF);
   return e;
 }
 
 QList<TEntry> DatatypeEntries(bool datatype) {
-  QList<TEntry> e{Cmd("actRefreshUserVariables"), Separator(), Cmd("actAddUserVariable")};
-  if (datatype) e << Cmd("actEditUserVariable") << Cmd("actDropUserVariable");
+  QList<TEntry> e{Cmd(TCommand::actRefreshUserVariables), Separator(), Cmd(TCommand::actAddUserVariable)};
+  if (datatype) e << Cmd(TCommand::actEditUserVariable) << Cmd(TCommand::actDropUserVariable);
   return e;
 }
 
 QList<TEntry> VariableEntries(bool variable) {
-  QList<TEntry> e{Cmd("actRefreshSysVArs")};
-  if (variable) e << Separator() << Cmd("actEditVariable");
+  QList<TEntry> e{Pending("actRefreshSysVArs")};
+  if (variable) e << Separator() << Pending("actEditVariable");
   return e;
 }
 
-std::unique_ptr<QMenu> MakeMenu(const QList<TEntry>& entries, const std::function<QAction*(const QString&)>& lookup) {
+std::unique_ptr<QMenu> MakeMenu(const QList<TEntry>& entries, const TCommandActions* actions) {
   auto menu = std::make_unique<QMenu>();
   for (const TEntry& entry : entries) {
     if (!entry.text.isEmpty()) {
       menu->addAction(entry.text)->setEnabled(false);
       continue;
     }
-    if (entry.name.isEmpty()) {
+    if (entry.IsSeparator()) {
       // No separator at the top or twice in a row.
       if (!menu->actions().isEmpty() && !menu->actions().constLast()->isSeparator()) menu->addSeparator();
       continue;
     }
-    QAction* action = lookup ? lookup(entry.name) : nullptr;
+    QAction* action = entry.command && actions ? actions->Action(*entry.command) : nullptr;
     if (!action) {
-      action = menu->addAction(PendingCaption(entry.name));
-      action->setObjectName(entry.name);
+      const QString name = entry.command ? CommandName(*entry.command) : entry.pending;
+      action = menu->addAction(PendingCaption(name));
+      action->setObjectName(name);
       action->setEnabled(false);
     } else {
       menu->addAction(action);
@@ -139,149 +145,148 @@ std::unique_ptr<QMenu> MakeMenu(const QList<TEntry>& entries, const std::functio
 }  // namespace
 
 std::unique_ptr<QMenu> TConnectionTree::BuildTreeMenu(const QModelIndex& index) const {
-  using namespace TreeIcon;
+  using K = TNodeKind;
   const TTreeNode* node = m_model->Node(index);
-  const bool modern = m_connection.versionClass == 3;
+  const bool modern = VersionClass() == 3;
   QList<TEntry> entries;
-  switch (node ? node->icon : -1) {
-    case -1:
+  switch (node ? node->kind : K::None) {
+    case K::None:
       entries = Schema() ? ServerEntries(false) : QList<TEntry>{Text("cptNoContext")};
       break;
-    case Server:
+    case K::Server:
       entries = ServerEntries(true);
       break;
-    case Database:
+    case K::Database:
       entries = DatabaseEntries(true, modern);
       break;
-    case TablesFolder:
-      entries = {Cmd("actAddTable", true), Cmd("actRefreshDatabase")};
+    case K::TablesFolder:
+      entries = {Cmd(TCommand::actAddTable, true), Cmd(TCommand::actRefreshDatabase)};
       break;
-    case ViewsFolder:
-      if (modern) entries << Cmd("actAddView");
-      entries << Cmd("actRefreshDatabase");
+    case K::ViewsFolder:
+      if (modern) entries << Cmd(TCommand::actAddView);
+      entries << Cmd(TCommand::actRefreshDatabase);
       break;
-    case ProcsFolder:
-      if (modern) entries << Cmd("actAddStoredProc");
-      entries << Cmd("actRefreshDatabase");
+    case K::ProcsFolder:
+      if (modern) entries << Cmd(TCommand::actAddStoredProc);
+      entries << Cmd(TCommand::actRefreshDatabase);
       break;
-    case Table:
+    case K::Table:
       entries = TableEntries(true, node->Table());
       break;
-    case View:
+    case K::View:
       entries = ViewEntries(true);
       break;
-    case Routine:
-      entries = {Cmd("actEditStoredProc"), Cmd("actDropStoredProc")};
+    case K::Routine:
+      entries = {Cmd(TCommand::actEditStoredProc), Cmd(TCommand::actDropStoredProc)};
       break;
-    case Functions:
-    case Function:
-      entries = FunctionEntries(node->icon == Function);
+    case K::Functions:
+    case K::Function:
+      entries = FunctionEntries(node->kind == K::Function);
       break;
-    case Datatypes:
-    case Datatype:
-      entries = DatatypeEntries(node->icon == Datatype);
+    case K::Datatypes:
+    case K::Datatype:
+      entries = DatatypeEntries(node->kind == K::Datatype);
       break;
-    case Users:
-    case Account:
-      entries = UserEntries(node->icon == Account);
+    case K::Users:
+    case K::Account:
+      entries = UserEntries(node->kind == K::Account);
       break;
-    case SystemVariables:
-    case VariableScope:
-    case Variable:
-      entries = VariableEntries(node->icon == Variable);
+    case K::SystemVariables:
+    case K::VariableScope:
+    case K::Variable:
+      entries = VariableEntries(node->kind == K::Variable);
       break;
     default:
       entries = {Text("cptNoContext")};
       break;
   }
-  return MakeMenu(entries, m_host.action);
+  return MakeMenu(entries, m_actions);
 }
 
 std::unique_ptr<QMenu> TConnectionTree::BuildListMenu(int rowNumber) const {
-  using namespace TreeIcon;
+  using K = TNodeKind;
   const TListRow* row = m_list->Row(rowNumber);
-  const bool modern = m_connection.versionClass == 3;
+  const bool modern = VersionClass() == 3;
   QList<TEntry> entries;
   if (!row) {
     switch (m_listKind) {
       case lkDatabases:
-        entries = {Cmd("actAddDatabase")};
+        entries = {Cmd(TCommand::actAddDatabase)};
         break;
       case lkTables:
-        entries = {Cmd("actAddTable")};
+        entries = {Cmd(TCommand::actAddTable)};
         break;
       case lkColumns:
-        entries = {Cmd("actAddField")};
+        entries = {Cmd(TCommand::actAddField)};
         break;
       case lkRoutines:
       case lkRoutine:
-        entries = {Cmd("actAddStoredProc")};
+        entries = {Cmd(TCommand::actAddStoredProc)};
         break;
       case lkFunctions:
       case lkFunction:
-        entries = {Cmd("actAddUDF")};
+        entries = {Cmd(TCommand::actAddUDF)};
         break;
       case lkUsers:
       case lkAccount:
-        entries = {Cmd("actAddUser")};
+        entries = {Cmd(TCommand::actAddUser)};
         break;
       default:
         entries = {Text("cptNoContext")};
         break;
     }
-    return MakeMenu(entries, m_host.action);
+    return MakeMenu(entries, m_actions);
   }
-  const TTreeNode* node = m_model->Node(m_host.tree->currentIndex());
-  switch (row->icon) {
-    case Database:
+  const TTreeNode* node = m_model->Node(m_treeView->currentIndex());
+  switch (row->kind) {
+    case K::Database:
       entries = DatabaseEntries(false, modern);
       break;
-    case Table: {
+    case K::Table: {
       const auto* table = std::get_if<TMySQLTable*>(&row->data);
       entries = TableEntries(false, table ? *table : nullptr);
       break;
     }
-    case View:
+    case K::View:
       entries = ViewEntries(false);
       break;
-    case Routine:
-      entries = {Cmd("actAddStoredProc"), Cmd("actEditStoredProc"), Cmd("actDropStoredProc")};
+    case K::Routine:
+      entries = {Cmd(TCommand::actAddStoredProc), Cmd(TCommand::actEditStoredProc), Cmd(TCommand::actDropStoredProc)};
       break;
-    case Field:
-    case PrimaryField:
+    case K::Field:
       if (node && node->Table() && node->Table()->IsView)
         entries = {Text("cptNoContextForView")};
       else
-        entries = {Cmd("actAddField"), Cmd("actEditField"), Cmd("actRenameField"), Cmd("actDeleteField"),
-                   Separator(),        Cmd("actMoveTop"),   Cmd("actMoveBottom")};
+        entries = {Cmd(TCommand::actAddField), Cmd(TCommand::actEditField), Cmd(TCommand::actRenameField), Cmd(TCommand::actDeleteField),
+                   Separator(),        Cmd(TCommand::actMoveTop),   Cmd(TCommand::actMoveBottom)};
       break;
-    case Property:
+    case K::Property:
       entries = {Text("cptNoContextDetailed")};
       break;
-    case FunctionSelected:
+    case K::Function:
       entries = FunctionEntries(true);
       break;
-    case DatatypeSelected:
+    case K::Datatype:
       entries = DatatypeEntries(true);
       break;
-    case Account:
+    case K::Account:
       entries = UserEntries(true);
       break;
-    case VariableScope:
+    case K::VariableScope:
       entries = VariableEntries(false);
       break;
-    case Variable:
+    case K::Variable:
       entries = VariableEntries(true);
       break;
     default:
       entries = {Text("cptNoContext")};
       break;
   }
-  return MakeMenu(entries, m_host.action);
+  return MakeMenu(entries, m_actions);
 }
 
 void TConnectionTree::ShowTreeMenu(const QPoint& pos) {
-  QTreeView* tree = m_host.tree;
+  QTreeView* tree = m_treeView;
   // The commands act on the selection, so the node under the mouse becomes selected.
   const QModelIndex at = tree->indexAt(pos);
   if (at.isValid() && at != tree->currentIndex()) SelectNode(at);

@@ -22,7 +22,11 @@ TConnectionTreeModel::TConnectionTreeModel(QObject* parent) : QAbstractItemModel
 
 TConnectionTreeModel::~TConnectionTreeModel() = default;
 
-void TConnectionTreeModel::SetSchema(std::unique_ptr<TMySQLDatabases> schema) { m_schema = std::move(schema); }
+void TConnectionTreeModel::SetSchema(TMySQLDatabases* schema) {
+  if (schema == m_schema) return;
+  ClearNodes();
+  m_schema = schema;
+}
 
 void TConnectionTreeModel::BeginBuild() {
   if (m_building++ == 0) beginResetModel();
@@ -32,13 +36,15 @@ void TConnectionTreeModel::EndBuild() {
   if (m_building > 0 && --m_building == 0) endResetModel();
 }
 
-TTreeNode* TConnectionTreeModel::AddNode(TTreeNode* parent, int icon, const QString& text, const TNodeData& data) {
+TTreeNode* TConnectionTreeModel::AddNode(TTreeNode* parent, TNodeKind kind, const QString& text,
+                                         const TNodeData& data) {
   TTreeNode* owner = parent ? parent : &m_root;
   auto node = std::make_unique<TTreeNode>();
   node->parent = owner;
   node->row = owner->ChildCount();
   node->id = m_nextId++;
-  node->icon = icon;
+  node->kind = kind;
+  node->icon = TreeIcon::OfKind(kind);
   node->text = text;
   node->data = data;
   if (m_building == 0) {
@@ -82,9 +88,10 @@ void TConnectionTreeModel::SetText(TTreeNode* node, const QString& text) {
   }
 }
 
-void TConnectionTreeModel::SetIcon(TTreeNode* node, int icon) {
-  if (!node || node->icon == icon) return;
-  node->icon = icon;
+void TConnectionTreeModel::SetKind(TTreeNode* node, TNodeKind kind) {
+  if (!node || node->kind == kind) return;
+  node->kind = kind;
+  node->icon = TreeIcon::OfKind(kind);
   if (m_building == 0) {
     const QModelIndex at = IndexOf(node);
     emit dataChanged(at, at, {Qt::DecorationRole, IconRole});
@@ -100,7 +107,7 @@ void TConnectionTreeModel::ClearNodes() {
 void TConnectionTreeModel::Clear() {
   BeginBuild();
   m_root.children.clear();
-  m_schema.reset();
+  m_schema = nullptr;
   EndBuild();
 }
 

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/commands.h"
+
 class TMySQLDatabase;
 class TMySQLDatabases;
 class TMySQLTable;
@@ -14,16 +16,17 @@ struct TMySQLStoredProc;
 
 // What a node stands for in the schema model: the model itself (the server node), a
 // database, a table or view, or a stored routine. Other nodes carry nothing and are
-// known by their picture and text.
+// known by their kind and text.
 using TNodeData = std::variant<std::monostate, TMySQLDatabases*, TMySQLDatabase*, TMySQLTable*, TMySQLStoredProc*>;
 
-// One node of the connection tree. The picture number (TreeIcon) says what it is; the
-// id is unique for the life of the tree model, so a navigation entry never names a node
-// that replaced a removed one.
+// One node of the connection tree. Its kind says what it is (the picture follows the
+// kind); the id is unique for the life of the tree model, so a navigation entry never
+// names a node that replaced a removed one.
 struct TTreeNode {
   TTreeNode* parent = nullptr;
   int row = 0;
   quint64 id = 0;
+  TNodeKind kind = TNodeKind::None;
   int icon = -1;
   QString text;
   TNodeData data;
@@ -41,9 +44,10 @@ struct TTreeNode {
   int ChildCount() const { return static_cast<int>(children.size()); }
 };
 
-// The item model of the connection tree: the nodes and the schema model they point into,
-// which it owns. Filled and changed by TConnectionTree only; views read it. Whole builds
-// run between BeginBuild and EndBuild (one reset instead of a signal per node).
+// The item model of the connection tree: the nodes, which point into the session's schema
+// model (observed, never owned: SetSchema(nullptr) drops every node before the session
+// frees it). Filled and changed by TConnectionTree only; views read it. Whole builds run
+// between BeginBuild and EndBuild (one reset instead of a signal per node).
 class TConnectionTreeModel final : public QAbstractItemModel {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TConnectionTreeModel)
@@ -54,21 +58,22 @@ class TConnectionTreeModel final : public QAbstractItemModel {
   explicit TConnectionTreeModel(QObject* parent = nullptr);
   ~TConnectionTreeModel() override;
 
-  TMySQLDatabases* Schema() const { return m_schema.get(); }
-  // Takes the schema model; the nodes must not point into the old one any more.
-  void SetSchema(std::unique_ptr<TMySQLDatabases> schema);
+  TMySQLDatabases* Schema() const { return m_schema; }
+  // The schema model the nodes point into; another one (or none) removes every node.
+  void SetSchema(TMySQLDatabases* schema);
 
   void BeginBuild();
   void EndBuild();
-  // Appends a node under parent (nullptr: at top level).
-  TTreeNode* AddNode(TTreeNode* parent, int icon, const QString& text, const TNodeData& data = {});
+  // Appends a node under parent (nullptr: at top level); its picture follows the kind.
+  TTreeNode* AddNode(TTreeNode* parent, TNodeKind kind, const QString& text, const TNodeData& data = {});
   void RemoveChildren(TTreeNode* node);
   void RemoveNode(TTreeNode* node);
   void SetText(TTreeNode* node, const QString& text);
-  void SetIcon(TTreeNode* node, int icon);
+  // A table node that became a view, or the other way round.
+  void SetKind(TTreeNode* node, TNodeKind kind);
   // Removes every node; the schema model stays.
   void ClearNodes();
-  // Removes every node and frees the schema model.
+  // Removes every node and forgets the schema model.
   void Clear();
 
   int TopCount() const { return m_root.ChildCount(); }
@@ -89,7 +94,7 @@ class TConnectionTreeModel final : public QAbstractItemModel {
 
  private:
   TTreeNode m_root;
-  std::unique_ptr<TMySQLDatabases> m_schema;
+  TMySQLDatabases* m_schema = nullptr;
   quint64 m_nextId = 1;
   int m_building = 0;
 };

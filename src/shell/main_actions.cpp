@@ -1,5 +1,6 @@
 // The main window's command table: every action with its caption, shortcut and
-// initial state, the menus that show them, and the enabling rules.
+// initial state, and the menus that show them. Which are enabled is decided in one place:
+// EnabledCommands (core/commands.h), applied by TForm1::UpdateCommands.
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -11,8 +12,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "shell/connection_tree.h"
-#include "query/history_commands.h"
+#include "core/commands.h"
 #include "shell/main_window.h"
 #include "settings/app_settings.h"
 #include "platform/data_folders.h"
@@ -20,8 +20,10 @@
 
 namespace {
 
+using C = TCommand;
+
 struct TActionDef {
-  const char* name;
+  TCommand command;
   const char* menu;  // menu path, "File/Change"; empty = not in a menu
   const char* caption;
   const char* shortcut;
@@ -34,152 +36,154 @@ struct TActionDef {
 // In menu order. Commands whose work comes with later parts of the program exist here
 // already, so menus, shortcuts and enabling rules are complete from the start.
 const TActionDef kActions[] = {
-    {"actConnect", "File", "Connect", "Ctrl+Alt+C", true},
-    {"actDisconnect", "File", "Disconnect", "Ctrl+Alt+D", false},
-    {"actChangeUser", "File/Change", "Change User", "Ctrl+Alt+U", false},
-    {"actChangeCharset", "File/Change", "Change Charset", "", false},
-    {"actAddConnection", "File", "Add connection", "", true},
-    {"actSessions", "File", "Connections", "", true},
-    {"actServices", "File", "MySQL service(s)", "", true},
+    {C::actConnect, "File", "Connect", "Ctrl+Alt+C", true},
+    {C::actDisconnect, "File", "Disconnect", "Ctrl+Alt+D", false},
+    {C::actChangeUser, "File/Change", "Change User", "Ctrl+Alt+U", false},
+    {C::actChangeCharset, "File/Change", "Change Charset", "", false},
+    {C::actAddConnection, "File", "Add connection", "", true},
+    {C::actSessions, "File", "Connections", "", true},
+    {C::actServices, "File", "MySQL service(s)", "", true},
     // Ctrl+X stays with Cut; Exit takes the usual Ctrl+Q.
-    {"actExit", "File", "Exit", "Ctrl+Q", true},
-    {"editUndo", "Edit", "Undo", "Ctrl+Z", false},
-    {"editRedo", "Edit", "Redo", "Ctrl+Alt+Z", false},
-    {"EditCut1", "Edit", "Cut", "Ctrl+X", true},
-    {"EditCopy1", "Edit", "Copy", "Ctrl+C", true},
-    {"EditPaste1", "Edit", "Paste", "Ctrl+V", true},
-    {"EditDelete1", "Edit", "Delete", "", true},
-    {"EditSelectAll1", "Edit", "Select all", "Ctrl+A", true},
-    {"editFind", "Edit", "Search", "Ctrl+F", true},
-    {"editReplace", "Edit", "Replace", "Ctrl+R", true},
-    {"editFindNext", "Edit", "Find next", "F3", true},
-    {"editFindPrior", "Edit", "Find previous", "Ctrl+F3", true},
-    {"actRefreshUserVariables", "Edit/User variables", "Refresh datatypes", "", false},
-    {"actAddUserVariable", "Edit/User variables", "New user datatype", "", false},
-    {"actEditUserVariable", "Edit/User variables", "Edit user datatype", "", false},
-    {"actDropUserVariable", "Edit/User variables", "Delete user datatype", "", false},
-    {"actRefreshVariables", "View", "Refresh variables", "", false},
-    {"actShowWarnings", "View", "Show warnings", "", true, true, true, true},
-    {"actHideSysDb", "View", "Show system databases", "", true, true, true, true},
-    {"actBackward", "View", "Backward", "Ctrl+Left", false},
-    {"actForward", "View", "Forward", "Ctrl+Right", false},
-    {"actLevelUp", "View", "Level up", "", false, false},
-    {"actAddUser", "Admin", "Add user", "", false},
-    {"actEditUser", "Admin", "Edit user", "", false},
-    {"actDeleteUser", "Admin", "Drop user", "", false},
-    {"actUserManager", "Admin", "Users manager", "", false},
-    {"actAddUDF", "Admin", "Add UDF", "", false},
-    {"actDropUDF", "Admin", "Drop UDF", "", false},
-    {"actFlushHosts", "Admin/Flush", "Hosts", "", false},
-    {"actFlushLogs", "Admin/Flush", "Logs", "", false},
-    {"actFlushQueryCache", "Admin/Flush", "Query cache", "", false},
-    {"actFlushPrivileges", "Admin/Flush", "Privileges", "", false},
-    {"actFlushUserResources", "Admin/Flush", "User resources", "", false, false},
-    {"actFlushTables", "Admin/Flush", "Tables", "", false},
-    {"actFlushStatus", "Admin/Flush", "Status", "", false},
-    {"actResetMaster", "Admin/Flush", "Master", "", false},
-    {"actResetSlave", "Admin/Flush", "Slave", "", false},
-    {"actResetCache", "Admin/Flush", "Query cache", "", false},
-    {"actAddDatabase", "Database", "Create database", "", false},
-    {"actEditDatabase", "Database", "Database properties", "", false},
-    {"actRemoveDatabase", "Database", "Drop database", "", false},
-    {"actRenameDatabase", "Database", "Rename database", "", false},
-    {"actRefreshDatabase", "Database", "Refresh database", "", false},
-    {"actAddStoredProc", "Database", "Add stored proc", "", false},
-    {"actEditStoredProc", "Database", "Edit stored proc", "", false},
-    {"actDropStoredProc", "Database", "Drop stored proc", "", false},
-    {"actShowCreateDatabase", "Database", "Show CREATE statement", "", false},
-    {"actRefreshAll", "Database", "Refresh all", "F5", false},
-    {"actEditData", "Table", "Edit table data", "", false},
-    {"actAddTable", "Table", "Create table", "", false},
-    {"actAddView", "Table", "Create view", "", false},
-    {"actEditTable", "Table", "Table properties", "", false},
-    {"actEditView", "Table", "View properties", "", false},
-    {"actRenameTable", "Table", "Rename Table", "", false},
-    {"actCopyTable", "Table", "Duplicate table", "", false},
-    {"actMoveTable", "Table", "Move table", "", false},
-    {"actEmptyTable", "Table", "Empty table", "", false},
-    {"actRemoveTable", "Table", "Drop table or view", "", false},
-    {"actAddTrigger", "Table", "Create trigger", "", true},
-    {"actAlterTrigger", "Table", "Edit trigger", "", false},
-    {"actDropTrigger", "Table", "Drop trigger", "", true},
-    {"actRefreshTable", "Table", "Refresh table", "", false},
-    {"actShowCreateTable", "Table", "Show CREATE statement", "", false},
-    {"actAddField", "Fields", "Create field", "", false},
-    {"actEditField", "Fields", "Field properties", "", false},
-    {"actRenameField", "Fields", "Rename field", "", false},
-    {"actDeleteField", "Fields", "Drop field", "", false},
-    {"actFirstField", "Fields", "First field", "", false},
-    {"actLastField", "Fields", "Last field", "", false},
-    {"actPriorField", "Fields", "Previous field", "", false},
-    {"actNextField", "Fields", "Next field", "", false, false},
-    {"actMoveBottom", "Fields", "Move down", "", false},
-    {"actMoveTop", "Fields", "Move up", "", false},
-    {"actTopMost", "Fields", "First field", "", false},
-    {"actBottomMost", "Fields", "Last field", "", false},
-    {"actCreateIndex", "Indexes", "Create index", "", false},
-    {"actEditIndex", "Indexes", "Edit index", "", false},
-    {"actPrimaryKeys", "Indexes", "Define primary keys", "", false},
-    {"actDropIndex", "Indexes", "Drop index", "", false},
-    {"actAddForeignKey", "Indexes", "Add foreign key", "", false},
-    {"actDropForeignKey", "Indexes", "Drop foreign key", "", false},
-    {"nactDataFirst", "Data", "First record", "", false},
-    {"nactDataPrev", "Data", "Previous record", "", false},
-    {"nactDataNext", "Data", "Next record", "", false},
-    {"nactDataLast", "Data", "Last record", "", false},
-    {"nactDataEdit", "Data", "Edit", "", false},
-    {"nactDataInsert", "Data", "Insert", "Ctrl+Shift+Ins", false},
-    {"nactDataDelete", "Data", "Delete", "Ctrl+Shift+Del", false},
-    {"nactDataPost", "Data", "Post", "Ctrl+Shift+Return", false},
-    {"nactDataCancel", "Data", "Cancel", "", false},
-    {"nactDataRefresh", "Data", "Refresh data", "Ctrl+F5", false},
-    {"actDataPrevPage", "Data", "Previous page", "", false},
-    {"actDataNextPage", "Data", "Next page", "", false},
-    {"actDataPages", "Data", "Pages", "", false},
-    {"nactDataLoad", "Data", "Load data", "", false},
-    {"nactDataSave", "Data", "Save data", "", false},
-    {"nactDataClear", "Data", "Clear data", "", false},
-    {"nactDataNull", "Data", "Set Null", "", false},
-    {"actExportData", "Data", "Export table data", "", false},
-    {"actNewSQLPanel", "SQL", "New SQL tab", "", false},
-    {"actQBEnabled", "SQL/Query builder", "Enabled", "", true, true, true, true},
-    {"actUseGroupBy", "SQL/Query builder", "Use Group By", "", true, true, true, true},
-    {"actExecSQL", "SQL", "Execute SQL", "Ctrl+E", false},
-    {"actExecSQLFile", "SQL", "Execute SQL file", "", false},
-    {"actLoadSQLFromFile", "SQL", "Load from file", "", false},
-    {"actSaveSQLToFile", "SQL", "Save to file", "", false},
-    {"actPriorHistory", "SQL", "Previous in History", "", false},
-    {"actNextHistory", "SQL", "Next in History", "", false},
-    {"actDoAddHistory", "SQL", "Add to history", "", false, true, true, true},
-    {"actClearHistory", "SQL", "Clear history", "", true},
-    {"actCloseAllResults", "SQL", "Close all results", "", false},
-    {"actDatabaseReport", "Report", "Database", "", false},
-    {"actTableReport", "Report", "Table", "", false},
-    {"actVarReport", "Report", "Variables", "", false},
-    {"actStatusReport", "Report", "Status", "", false},
-    {"actEnginesReport", "Report", "Engines", "", false},
-    {"actPrivilegesReport", "Report", "Privileges", "", false},
-    {"actCharsetsReport", "Report", "Charsets", "", false},
-    {"actDetailedReport", "Report", "Detailed report", "", false},
-    {"actObjectTransfer", "Tools", "Transfer tables", "", false},
-    {"actDataTransfer", "Tools", "Synchronize tables", "", false},
-    {"actGenerateCode", "Tools", "Code generator", "", false},
-    {"actCheckDatabase", "Tools", "Check", "", false},
-    {"actRepairDatabase", "Tools", "Repair", "", false},
-    {"actAnalyseDatabase", "Tools", "Analyze", "", false},
-    {"actOptimizeDatabase", "Tools", "Optimize", "", false},
-    {"actDumpDatabase", "Tools", "Backup database", "", false},
-    {"actRestoreDatabase", "Tools", "Restore database", "", false},
-    {"actSettings", "Tools", "Settings", "", true},
-    {"actHelp", "Help", "Help", "", true},
-    {"actMainSite", "Help", "Orvalis homepage", "", true},
-    {"actProgramSite", "Help", "Orvalis Velmora homepage", "", true},
+    {C::actExit, "File", "Exit", "Ctrl+Q", true},
+    {C::editUndo, "Edit", "Undo", "Ctrl+Z", false},
+    {C::editRedo, "Edit", "Redo", "Ctrl+Alt+Z", false},
+    {C::EditCut1, "Edit", "Cut", "Ctrl+X", true},
+    {C::EditCopy1, "Edit", "Copy", "Ctrl+C", true},
+    {C::EditPaste1, "Edit", "Paste", "Ctrl+V", true},
+    {C::EditDelete1, "Edit", "Delete", "", true},
+    {C::EditSelectAll1, "Edit", "Select all", "Ctrl+A", true},
+    {C::editFind, "Edit", "Search", "Ctrl+F", true},
+    {C::editReplace, "Edit", "Replace", "Ctrl+R", true},
+    {C::editFindNext, "Edit", "Find next", "F3", true},
+    {C::editFindPrior, "Edit", "Find previous", "Ctrl+F3", true},
+    {C::actRefreshUserVariables, "Edit/User variables", "Refresh datatypes", "", false},
+    {C::actAddUserVariable, "Edit/User variables", "New user datatype", "", false},
+    {C::actEditUserVariable, "Edit/User variables", "Edit user datatype", "", false},
+    {C::actDropUserVariable, "Edit/User variables", "Delete user datatype", "", false},
+    {C::actRefreshVariables, "View", "Refresh variables", "", false},
+    {C::actShowWarnings, "View", "Show warnings", "", true, true, true, true},
+    {C::actHideSysDb, "View", "Show system databases", "", true, true, true, true},
+    {C::actBackward, "View", "Backward", "Ctrl+Left", false},
+    {C::actForward, "View", "Forward", "Ctrl+Right", false},
+    {C::actLevelUp, "View", "Level up", "", false, false},
+    {C::actAddUser, "Admin", "Add user", "", false},
+    {C::actEditUser, "Admin", "Edit user", "", false},
+    {C::actDeleteUser, "Admin", "Drop user", "", false},
+    {C::actUserManager, "Admin", "Users manager", "", false},
+    {C::actAddUDF, "Admin", "Add UDF", "", false},
+    {C::actDropUDF, "Admin", "Drop UDF", "", false},
+    {C::actFlushHosts, "Admin/Flush", "Hosts", "", false},
+    {C::actFlushLogs, "Admin/Flush", "Logs", "", false},
+    {C::actFlushQueryCache, "Admin/Flush", "Query cache", "", false},
+    {C::actFlushPrivileges, "Admin/Flush", "Privileges", "", false},
+    {C::actFlushUserResources, "Admin/Flush", "User resources", "", false, false},
+    {C::actFlushTables, "Admin/Flush", "Tables", "", false},
+    {C::actFlushStatus, "Admin/Flush", "Status", "", false},
+    {C::actResetMaster, "Admin/Flush", "Master", "", false},
+    {C::actResetSlave, "Admin/Flush", "Slave", "", false},
+    {C::actResetCache, "Admin/Flush", "Query cache", "", false},
+    {C::actAddDatabase, "Database", "Create database", "", false},
+    {C::actEditDatabase, "Database", "Database properties", "", false},
+    {C::actRemoveDatabase, "Database", "Drop database", "", false},
+    {C::actRenameDatabase, "Database", "Rename database", "", false},
+    {C::actRefreshDatabase, "Database", "Refresh database", "", false},
+    {C::actAddStoredProc, "Database", "Add stored proc", "", false},
+    {C::actEditStoredProc, "Database", "Edit stored proc", "", false},
+    {C::actDropStoredProc, "Database", "Drop stored proc", "", false},
+    {C::actShowCreateDatabase, "Database", "Show CREATE statement", "", false},
+    {C::actRefreshAll, "Database", "Refresh all", "F5", false},
+    {C::actEditData, "Table", "Edit table data", "", false},
+    {C::actAddTable, "Table", "Create table", "", false},
+    {C::actAddView, "Table", "Create view", "", false},
+    {C::actEditTable, "Table", "Table properties", "", false},
+    {C::actEditView, "Table", "View properties", "", false},
+    {C::actRenameTable, "Table", "Rename Table", "", false},
+    {C::actCopyTable, "Table", "Duplicate table", "", false},
+    {C::actMoveTable, "Table", "Move table", "", false},
+    {C::actEmptyTable, "Table", "Empty table", "", false},
+    {C::actRemoveTable, "Table", "Drop table or view", "", false},
+    {C::actAddTrigger, "Table", "Create trigger", "", true},
+    {C::actAlterTrigger, "Table", "Edit trigger", "", false},
+    {C::actDropTrigger, "Table", "Drop trigger", "", true},
+    {C::actRefreshTable, "Table", "Refresh table", "", false},
+    {C::actShowCreateTable, "Table", "Show CREATE statement", "", false},
+    {C::actAddField, "Fields", "Create field", "", false},
+    {C::actEditField, "Fields", "Field properties", "", false},
+    {C::actRenameField, "Fields", "Rename field", "", false},
+    {C::actDeleteField, "Fields", "Drop field", "", false},
+    {C::actFirstField, "Fields", "First field", "", false},
+    {C::actLastField, "Fields", "Last field", "", false},
+    {C::actPriorField, "Fields", "Previous field", "", false},
+    {C::actNextField, "Fields", "Next field", "", false, false},
+    {C::actMoveBottom, "Fields", "Move down", "", false},
+    {C::actMoveTop, "Fields", "Move up", "", false},
+    {C::actTopMost, "Fields", "First field", "", false},
+    {C::actBottomMost, "Fields", "Last field", "", false},
+    {C::actCreateIndex, "Indexes", "Create index", "", false},
+    {C::actEditIndex, "Indexes", "Edit index", "", false},
+    {C::actPrimaryKeys, "Indexes", "Define primary keys", "", false},
+    {C::actDropIndex, "Indexes", "Drop index", "", false},
+    {C::actAddForeignKey, "Indexes", "Add foreign key", "", false},
+    {C::actDropForeignKey, "Indexes", "Drop foreign key", "", false},
+    {C::nactDataFirst, "Data", "First record", "", false},
+    {C::nactDataPrev, "Data", "Previous record", "", false},
+    {C::nactDataNext, "Data", "Next record", "", false},
+    {C::nactDataLast, "Data", "Last record", "", false},
+    {C::nactDataEdit, "Data", "Edit", "", false},
+    {C::nactDataInsert, "Data", "Insert", "Ctrl+Shift+Ins", false},
+    {C::nactDataDelete, "Data", "Delete", "Ctrl+Shift+Del", false},
+    {C::nactDataPost, "Data", "Post", "Ctrl+Shift+Return", false},
+    {C::nactDataCancel, "Data", "Cancel", "", false},
+    {C::nactDataRefresh, "Data", "Refresh data", "Ctrl+F5", false},
+    {C::actDataPrevPage, "Data", "Previous page", "", false},
+    {C::actDataNextPage, "Data", "Next page", "", false},
+    {C::actDataPages, "Data", "Pages", "", false},
+    {C::nactDataLoad, "Data", "Load data", "", false},
+    {C::nactDataSave, "Data", "Save data", "", false},
+    {C::nactDataClear, "Data", "Clear data", "", false},
+    {C::nactDataNull, "Data", "Set Null", "", false},
+    {C::actExportData, "Data", "Export table data", "", false},
+    {C::actNewSQLPanel, "SQL", "New SQL tab", "", false},
+    {C::actQBEnabled, "SQL/Query builder", "Enabled", "", true, true, true, true},
+    {C::actUseGroupBy, "SQL/Query builder", "Use Group By", "", true, true, true, true},
+    {C::actExecSQL, "SQL", "Execute SQL", "Ctrl+E", false},
+    {C::actExecSQLFile, "SQL", "Execute SQL file", "", false},
+    {C::actLoadSQLFromFile, "SQL", "Load from file", "", false},
+    {C::actSaveSQLToFile, "SQL", "Save to file", "", false},
+    {C::actPriorHistory, "SQL", "Previous in History", "", false},
+    {C::actNextHistory, "SQL", "Next in History", "", false},
+    {C::actDoAddHistory, "SQL", "Add to history", "", false, true, true, true},
+    {C::actClearHistory, "SQL", "Clear history", "", true},
+    {C::actCloseAllResults, "SQL", "Close all results", "", false},
+    {C::actDatabaseReport, "Report", "Database", "", false},
+    {C::actTableReport, "Report", "Table", "", false},
+    {C::actVarReport, "Report", "Variables", "", false},
+    {C::actStatusReport, "Report", "Status", "", false},
+    {C::actEnginesReport, "Report", "Engines", "", false},
+    {C::actPrivilegesReport, "Report", "Privileges", "", false},
+    {C::actCharsetsReport, "Report", "Charsets", "", false},
+    {C::actDetailedReport, "Report", "Detailed report", "", false},
+    {C::actObjectTransfer, "Tools", "Transfer tables", "", false},
+    {C::actDataTransfer, "Tools", "Synchronize tables", "", false},
+    {C::actGenerateCode, "Tools", "Code generator", "", false},
+    {C::actCheckDatabase, "Tools", "Check", "", false},
+    {C::actRepairDatabase, "Tools", "Repair", "", false},
+    {C::actAnalyseDatabase, "Tools", "Analyze", "", false},
+    {C::actOptimizeDatabase, "Tools", "Optimize", "", false},
+    {C::actDumpDatabase, "Tools", "Backup database", "", false},
+    {C::actRestoreDatabase, "Tools", "Restore database", "", false},
+    {C::actSettings, "Tools", "Settings", "", true},
+    {C::actHelp, "Help", "Help", "", true},
+    {C::actMainSite, "Help", "Orvalis homepage", "", true},
+    {C::actProgramSite, "Help", "Orvalis Velmora homepage", "", true},
     // Commands of the connection tree's context menus.
-    {"actRefreshUsers", "", "Refresh users", "", false},
-    {"actRefreshUDFs", "", "Refresh UDFs", "", false},
-    {"actFullExpand", "", "Full expand", "", false},
-    {"actFullCollapse", "", "Full collapse", "", false},
+    {C::actRefreshUsers, "", "Refresh users", "", false},
+    {C::actRefreshUDFs, "", "Refresh UDFs", "", false},
+    {C::actFullExpand, "", "Full expand", "", false},
+    {C::actFullCollapse, "", "Full collapse", "", false},
 };
+
+static_assert(std::size(kActions) == kCommandCount, "one command table entry per command");
 
 const char* const kTopMenus[] = {"File", "Edit", "View", "Admin", "Database", "Table", "Fields",
                                  "Indexes", "Data", "SQL", "Report", "Tools", "Help"};
@@ -189,7 +193,7 @@ const char* const kTopMenus[] = {"File", "Edit", "View", "Admin", "Database", "T
 void TForm1::CreateActions() {
   for (const TActionDef& def : kActions) {
     auto* action = new QAction(QString::fromUtf8(def.caption), this);
-    const QString name = QString::fromLatin1(def.name);
+    const QString name = CommandName(def.command);
     action->setObjectName(name);
     if (*def.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
     action->setEnabled(def.enabled);
@@ -198,6 +202,8 @@ void TForm1::CreateActions() {
     action->setChecked(def.checked);
     // A hint that says nothing more than the caption is still better than none.
     if (action->statusTip().isEmpty()) action->setStatusTip(action->text());
+    Q_ASSERT(!m_commands[static_cast<size_t>(def.command)]);
+    m_commands[static_cast<size_t>(def.command)] = action;
     m_actions.insert(name, action);
     m_actionOrder << name;
     addAction(action);  // shortcuts work even while the menu bar is hidden
@@ -236,7 +242,7 @@ void TForm1::CreateMenus() {
       menu->setObjectName(QStringLiteral("mnu") + path.mid(slash + 1).remove(QLatin1Char(' ')));
       m_menus.insert(path, menu);
     }
-    menu->addAction(m_actions.value(QString::fromLatin1(def.name)));
+    menu->addAction(Action(def.command));
   }
   QMenu* view = m_menus.value(QStringLiteral("View"));
   QMenu* themes = view->addMenu(QStringLiteral("Themes"));
@@ -261,79 +267,38 @@ void TForm1::CreateMenus() {
 }
 
 void TForm1::WireActions() {
-  auto on = [this](const char* name, auto slot) {
-    connect(m_actions.value(QString::fromLatin1(name)), &QAction::triggered, this, slot);
-  };
-  on("actConnect", [this] { OpenDirectConnection(); });
-  on("actDisconnect", [this] { CloseConnection(); });
-  on("actChangeUser", [this] { ChangeUser(); });
-  on("actChangeCharset", [this] { ChangeCharset(); });
-  on("actExit", [this] { close(); });
-  on("actAddConnection", [this] { AddConnection(); });
-  on("actSessions", [this] { ShowSessionManager(); });
-  on("actHelp", [this] { ShowHelpTopic(QStringLiteral("index.html")); });
-  on("actMainSite", [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://orvalis.example/"))); });
-  on("actProgramSite", [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://orvalis.example/velmora/"))); });
-  on("actShowWarnings", [](bool checked) { Settings().doShowWarnings = checked; });
-  on("actHideSysDb", [](bool checked) { Settings().hideSysDB = !checked; });
-  on("actQBEnabled", [](bool checked) { Settings().doBuilderEnabled = checked; });
-  on("actUseGroupBy", [](bool checked) { Settings().doUseGroupBy = checked; });
+  auto on = [this](TCommand command, auto slot) { connect(Action(command), &QAction::triggered, this, slot); };
+  on(C::actConnect, [this] { OpenDirectConnection(); });
+  on(C::actDisconnect, [this] { CloseConnection(); });
+  on(C::actChangeUser, [this] { ChangeUser(); });
+  on(C::actChangeCharset, [this] { ChangeCharset(); });
+  on(C::actExit, [this] { close(); });
+  on(C::actAddConnection, [this] { AddConnection(); });
+  on(C::actSessions, [this] { ShowSessionManager(); });
+  on(C::actHelp, [this] { ShowHelpTopic(QStringLiteral("index.html")); });
+  on(C::actMainSite, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://orvalis.example/"))); });
+  on(C::actProgramSite, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://orvalis.example/velmora/"))); });
+  on(C::actShowWarnings, [](bool checked) { Settings().doShowWarnings = checked; });
+  on(C::actHideSysDb, [](bool checked) { Settings().hideSysDB = !checked; });
+  on(C::actQBEnabled, [](bool checked) { Settings().doBuilderEnabled = checked; });
+  on(C::actUseGroupBy, [](bool checked) { Settings().doUseGroupBy = checked; });
 
   // Standard edit commands act on whatever has the focus.
-  auto forward = [this](const char* name, const char* method) {
-    connect(m_actions.value(QString::fromLatin1(name)), &QAction::triggered, this, [method] {
+  auto forward = [this](TCommand command, const char* method) {
+    connect(Action(command), &QAction::triggered, this, [method] {
       if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, method);
     });
   };
-  forward("EditCut1", "cut");
-  forward("EditCopy1", "copy");
-  forward("EditPaste1", "paste");
-  forward("EditSelectAll1", "selectAll");
-  forward("editUndo", "undo");
-  forward("editRedo", "redo");
-  on("EditDelete1", [] {
+  forward(C::EditCut1, "cut");
+  forward(C::EditCopy1, "copy");
+  forward(C::EditPaste1, "paste");
+  forward(C::EditSelectAll1, "selectAll");
+  forward(C::editUndo, "undo");
+  forward(C::editRedo, "redo");
+  on(C::EditDelete1, [] {
     if (auto* editor = qobject_cast<QsciScintilla*>(QApplication::focusWidget()))
       editor->removeSelectedText();
     else if (QWidget* w = QApplication::focusWidget())
       QMetaObject::invokeMethod(w, "del");
   });
 }
-
-void TForm1::SetEnabled(std::initializer_list<const char*> names, bool on) {
-  for (const char* name : names)
-    if (QAction* a = m_actions.value(QString::fromLatin1(name))) a->setEnabled(on);
-}
-
-void TForm1::SetConnectedActions(bool connected) {
-  SetEnabled({"actAddUser", "actUserManager", "actEditUser", "actDeleteUser", "actDisconnect", "actChangeUser",
-              "actGenerateCode", "actAddDatabase", "actAddTable", "actRefreshUserVariables", "actRefreshUDFs",
-              "actRefreshUsers", "actAddUserVariable", "actRefreshAll", "actExecSQL", "actExecSQLFile",
-              "actFlushHosts", "actFlushLogs", "actFlushQueryCache", "actFlushPrivileges", "actFlushUserResources",
-              "actFlushTables", "actFlushStatus", "actResetMaster", "actResetSlave", "actResetCache",
-              "actRefreshVariables", "actFullExpand", "actFullCollapse", "actLoadSQLFromFile", "actSaveSQLToFile",
-              "actPriorHistory", "actNextHistory", "actDoAddHistory", "actChangeCharset", "actDatabaseReport",
-              "actTableReport", "actVarReport", "actStatusReport", "actEnginesReport", "actPrivilegesReport",
-              "actCharsetsReport", "actDetailedReport", "actAddUDF", "actDropUDF", "actNewSQLPanel"},
-             connected);
-  SetEnabled({"actConnect"}, !connected);
-  SetEnabled({"actAddView", "actAddStoredProc", "actEditStoredProc", "actDropStoredProc"},
-             connected && VersionClass() == 3);
-  // History stepping also depends on where the history stands.
-  if (m_history) m_history->SetConnected(connected);
-}
-
-void TForm1::SetDatabaseActions(bool on) {
-  SetEnabled({"actRemoveDatabase", "actShowCreateDatabase", "actRefreshDatabase", "actRenameDatabase"}, on);
-  SetEnabled({"actEditDatabase"}, on && (VersionClass() == 2 || VersionClass() == 3));
-}
-
-void TForm1::SetTableActions(bool on) {
-  SetEnabled({"actEditTable", "actEditView", "actRemoveTable", "actRenameTable", "actRefreshTable",
-              "actShowCreateTable", "actCopyTable", "actMoveTable", "actEmptyTable", "actEditData"},
-             on);
-  SetEnabled({"actAddTrigger"}, on && VersionClass() == 3);
-  const bool triggerSelected = m_connectionTree && m_connectionTree->SelectedTrigger(nullptr);
-  SetEnabled({"actDropTrigger", "actAlterTrigger"}, on && VersionClass() == 3 && triggerSelected);
-}
-
-void TForm1::SetIndexActions(bool on) { SetEnabled({"actDropIndex", "actEditIndex"}, on); }

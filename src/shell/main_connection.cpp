@@ -147,17 +147,17 @@ void TForm1::AfterConnect(const TSessionProfile& profile) {
 
   // Like the SQL page, the tree and its lists are made at the first connect.
   if (!m_connectionTree) CreateConnectionTree();
-  m_connectionTree->Open({m_client, VersionClass(), TriggersViewSupported(), m_databaseFilter, {}});
+  // The tree builds its schema model from what the session knows of the connection.
+  m_session->SetVersion(m_version);
+  m_session->SetProfile(m_activeProfile, m_currentSessionName);
+  m_connectionTree->Open();
   FeedCompletion();
   LoadServerInfo(true);
   m_connectionTree->SetServerCharsets(m_serverCharsets);
   m_connectionTree->ImportServerTriggers();
-  SetConnectedActions(true);
+  m_everConnected = true;
+  UpdateCommands();
   ShowMainState(true);
-  const TAppSettings& s = Settings();
-  SetEnabled({"actCheckDatabase", "actRepairDatabase", "actAnalyseDatabase", "actOptimizeDatabase"}, s.hasCheckTool);
-  SetEnabled({"actDumpDatabase"}, s.hasDumpTool);
-  SetEnabled({"actRestoreDatabase"}, s.hasClientTool);
   setWindowTitle(QStringLiteral("Corvane - Connected with ") + where + QStringLiteral(" [") +
                  (m_currentSessionName.isEmpty() ? QStringLiteral("NONAME") : m_currentSessionName) +
                  QLatin1Char(']'));
@@ -260,8 +260,9 @@ void TForm1::ApplyToolsFolderFromServer() {
   // The server's folders mean something only when the server runs on this machine.
   if (!m_activeProfile.tunnel.isEmpty() || !IsLocalHost(m_activeProfile.host)) return;
   TAppSettings& s = Settings();
-  if (!m_serverBaseFolder.isEmpty()) {
-    QString base = m_serverBaseFolder;
+  const TServerCaptures& captures = m_session->Captures();
+  if (!captures.baseFolder.isEmpty()) {
+    QString base = captures.baseFolder;
     while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) base.chop(1);
     const QString bin = base + QStringLiteral("/bin");
     if (QFileInfo(base).isDir() && QFileInfo(bin).isDir() && QFileInfo(bin + QStringLiteral("/mysql")).exists()) {
@@ -269,8 +270,8 @@ void TForm1::ApplyToolsFolderFromServer() {
       s.RecomputeToolFlags();
     }
   }
-  if (!m_serverCharsetsFolder.isEmpty()) {
-    QString folder = m_serverCharsetsFolder;
+  if (!captures.charsetsFolder.isEmpty()) {
+    QString folder = captures.charsetsFolder;
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
     if (QFileInfo(folder).isDir()) s.charsetsFolder = folder;
   }
@@ -340,19 +341,9 @@ void TForm1::CloseConnection() {
   if (m_connectionTree) m_connectionTree->Close();
   m_infoPanel->clear();
   m_infoBanner->clear();
-  SetConnectedActions(false);
-  // Object commands follow the tree's selection; with the tree gone none of them applies.
-  SetDatabaseActions(false);
-  SetTableActions(false);
-  SetIndexActions(false);
+  // With the connection gone none of its commands applies.
+  UpdateCommands();
   ShowMainState(false);
-  SetEnabled({"actEditUserVariable", "actDropUserVariable", "actRemoveTable", "actCopyTable", "actMoveTable",
-              "actEmptyTable", "actAddTrigger", "actDropTrigger", "actAlterTrigger", "actCreateIndex", "actEditTable",
-              "actEditView", "actRefreshDatabase", "actRenameDatabase", "actEditIndex", "actDropIndex", "actAddField",
-              "actRenameTable", "actRefreshTable", "actShowCreateTable", "actRepairDatabase", "actCheckDatabase",
-              "actOptimizeDatabase", "actAnalyseDatabase", "actRestoreDatabase", "actDumpDatabase", "actEditData",
-              "actRefreshVariables", "actAddForeignKey", "actDropForeignKey", "actLevelUp"},
-             false);
   m_hasAllPrivileges = false;
   setWindowTitle(QString::fromLatin1("Corvane (Disconnected)"));
   if (!user.isEmpty()) AddJournal(QStringLiteral("USER ") + user + QStringLiteral(" disconnected"));

@@ -11,30 +11,9 @@
 #include "schema/mysql_table.h"
 #include "core/sql_completion.h"
 #include "schema/stored_procs.h"
-#include "ui/task_dialog.h"
 
 void TForm1::CreateConnectionTree() {
-  TConnectionTreeHost host;
-  host.tree = m_tree;
-  host.objectPages = m_objectPages;
-  host.infoBanner = m_infoBanner;
-  host.action = [this](const QString& name) { return Action(name); };
-  host.setDatabaseActions = [this](bool on) { SetDatabaseActions(on); };
-  host.setTableActions = [this](bool on) { SetTableActions(on); };
-  host.setIndexActions = [this](bool on) { SetIndexActions(on); };
-  host.journal = [this](const QString& line) { AddJournal(line); };
-  host.showError = [this](const QString& error) {
-    ShowTaskDialog(this, Catalog::Text("cptErrorHeader"), Catalog::Text("cptMySQLErrorHeader"), error,
-                   QMessageBox::Critical);
-  };
-  host.showSelectedObject = [this](const QString& text) { m_statusPanels[0]->setText(text); };
-  host.serverValuesRead = [this](const TServerCaptures& values) {
-    m_maxAllowedPacket = values.maxAllowedPacket;
-    m_serverBaseFolder = values.baseFolder;
-    m_serverCharsetsFolder = values.charsetsFolder;
-    m_serverDataFolder = values.dataFolder;
-  };
-  m_connectionTree = new TConnectionTree(host, this);
+  m_connectionTree = new TConnectionTree(m_session, this, this, m_tree, m_objectPages, m_infoBanner, this);
   connect(m_connectionTree, &TConnectionTree::TreeChanged, this, &TForm1::FeedCompletion);
 }
 

@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "mysql/statement_flow.h"
 #include "ui/task_dialog.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QLatin1Char(' ') + QString::fromLatin1(kBaseCaption));
   m_session = new TSession(this);
   m_client = m_session->Client();
+  m_session->Flow()->SetSink(this);
 
   BuildLayout();
   CreateActions();
@@ -206,6 +208,10 @@ QLabel* TForm1::StatusPanel(int index) const {
 }
 
 QAction* TForm1::Action(const QString& name) const { return m_actions.value(name); }
+QAction* TForm1::Action(TCommand command) const {
+  const int i = static_cast<int>(command);
+  return i >= 0 && i < kCommandCount ? m_commands[static_cast<size_t>(i)] : nullptr;
+}
 QStringList TForm1::ActionNames() const { return m_actionOrder; }
 
 void TForm1::ApplyCatalogCaptions() {
@@ -302,9 +308,8 @@ void TForm1::showEvent(QShowEvent* event) {
   Action(QStringLiteral("actQBEnabled"))->setChecked(s.doBuilderEnabled);
   Action(QStringLiteral("actHideSysDb"))->setChecked(!s.hideSysDB);
   Action(QStringLiteral("actShowWarnings"))->setChecked(s.doShowWarnings);
-  const bool canTransfer = s.hasDumpTool && s.hasClientTool;
-  Action(QStringLiteral("actObjectTransfer"))->setEnabled(canTransfer);
-  Action(QStringLiteral("actDataTransfer"))->setEnabled(canTransfer);
+  // The transfers follow the tools folder.
+  UpdateCommands();
   FinishStartup();
 }
 

@@ -4,14 +4,17 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
+#include "core/commands.h"
 #include "core/session.h"
 #include "core/workbench.h"
 #include "mysql/server_version.h"
 #include "core/session_profile.h"
 #include "settings/user_toolbars.h"
+#include "ui/command_actions.h"
 
 class QAction;
 class QDockWidget;
@@ -44,8 +47,9 @@ enum class TConnectEntry { ProfileTile, SessionManager, Direct };
 // The main window: every other part of the program lives in it. Owns the one server
 // connection, the start page, the docks (connection tree, server information, output)
 // and the object pages. Connection handling lives in main_connection.cpp, the command
-// table and its enabling rules in main_actions.cpp.
-class TForm1 final : public QMainWindow, public TWorkbench {
+// table in main_actions.cpp; which commands are enabled is EnabledCommands'
+// (core/commands.h), applied by UpdateCommands.
+class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActions {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TForm1)
 
@@ -55,7 +59,12 @@ class TForm1 final : public QMainWindow, public TWorkbench {
 
   // Commands, by their action names ("actConnect"); nullptr for an unknown name.
   QAction* Action(const QString& name) const;
+  QAction* Action(TCommand command) const override;
   QStringList ActionNames() const;
+  // What the enabled commands depend on now (connection, version, tools, busy, the tree's
+  // selection), and setting the actions from a set (the area commands stay as they are).
+  TCommandState CommandState() const;
+  void ApplyCommands(const TCommandSet& enabled);
 
   TSession* Session() const { return m_session; }
   TMysqlClient* Client() const { return m_client; }
@@ -85,12 +94,6 @@ class TForm1 final : public QMainWindow, public TWorkbench {
   const QStringList& ServerCharsets() const { return m_serverCharsets; }
   const QStringList& ServerCollations() const { return m_serverCollations; }
   const QStringList& ServerEngines() const { return m_serverEngines; }
-
-  // Enabling rules of the command table.
-  void SetConnectedActions(bool connected);
-  void SetDatabaseActions(bool on);
-  void SetTableActions(bool on);
-  void SetIndexActions(bool on);
 
   // Connecting and disconnecting.
   void OpenDirectConnection();
@@ -128,7 +131,7 @@ class TForm1 final : public QMainWindow, public TWorkbench {
   void ReportUnhandledError(const QString& what);
   QTreeWidget* MessagesList() const { return m_messages; }
   QTabWidget* OutputPages() const { return m_outputPages; }
-  qint64 MaxAllowedPacket() const { return m_maxAllowedPacket; }
+  qint64 MaxAllowedPacket() const { return m_session->MaxAllowedPacket(); }
 
   // The active result page's SQL box, or the main SQL editor.
   QsciScintilla* ActiveSqlBox();
@@ -167,7 +170,6 @@ class TForm1 final : public QMainWindow, public TWorkbench {
   void CreateActions();
   void CreateMenus();
   void WireActions();
-  void SetEnabled(std::initializer_list<const char*> names, bool on);
 
   // main_sql.cpp
   QWidget* BuildSqlPage();
@@ -203,6 +205,8 @@ class TForm1 final : public QMainWindow, public TWorkbench {
   TConnectionTree* m_connectionTree = nullptr;
   QTimer* m_tunnelWatch = nullptr;
   QHash<QString, QAction*> m_actions;
+  std::array<QAction*, kCommandCount> m_commands{};
+  bool m_everConnected = false;  // the commands left their start states
   QStringList m_actionOrder;
   QHash<QString, QMenu*> m_menus;
   QList<TUserToolbar> m_userToolbars;
@@ -237,11 +241,7 @@ class TForm1 final : public QMainWindow, public TWorkbench {
   QString m_databaseFilter;
   TSessionProfile m_activeProfile;  // what the open connection was made with
   bool m_hasAllPrivileges = false;
-  qint64 m_maxAllowedPacket = 0;
   qint64 m_tunnelProcessId = 0;
-  QString m_serverBaseFolder;
-  QString m_serverCharsetsFolder;
-  QString m_serverDataFolder;
   QStringList m_serverCharsets;
   QStringList m_serverCollations;
   QStringList m_serverEngines;

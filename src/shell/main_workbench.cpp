@@ -7,6 +7,11 @@
 #include <QTreeWidget>
 
 #include "core/catalog.h"
+#include "core/commands.h"
+#include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
+#include "settings/app_settings.h"
+#include "shell/connection_tree.h"
 #include "query/history_commands.h"
 #include "query/sql_editor.h"
 #include "shell/main_window.h"
@@ -27,11 +32,39 @@ bool TForm1::AskConfirmation(const QString& caption, const QString& text) {
          QMessageBox::Yes;
 }
 
-void TForm1::RunCommand(TCommand) {
-  // Typed commands land with the command table's enum.
+void TForm1::RunCommand(TCommand command) {
+  // A command runs only where its action would: enabled commands only.
+  if (QAction* action = Action(command); action && action->isEnabled()) action->trigger();
 }
 
-void TForm1::UpdateCommands() {}
+TCommandState TForm1::CommandState() const {
+  TCommandState state;
+  state.everConnected = m_everConnected;
+  state.connected = m_client->Connected();
+  state.versionClass = VersionClass();
+  state.busy = m_session->Flow()->Busy();
+  const TAppSettings& s = Settings();
+  state.hasCheckTool = s.hasCheckTool;
+  state.hasDumpTool = s.hasDumpTool;
+  state.hasClientTool = s.hasClientTool;
+  if (m_connectionTree && state.connected) state.tree = m_connectionTree->Selection();
+  return state;
+}
+
+void TForm1::ApplyCommands(const TCommandSet& enabled) {
+  const TCommandSet area = AreaCommands();
+  for (int i = 0; i < kCommandCount; ++i)
+    if (QAction* action = m_commands[static_cast<size_t>(i)]; action && !area.test(static_cast<size_t>(i)))
+      action->setEnabled(enabled.test(static_cast<size_t>(i)));
+}
+
+// The one place the window's commands are switched on and off.
+void TForm1::UpdateCommands() {
+  const TCommandState state = CommandState();
+  ApplyCommands(EnabledCommands(state));
+  // History stepping also depends on where the history stands.
+  if (m_history) m_history->SetConnected(state.connected);
+}
 
 void TForm1::PutIntoSqlEditor(const QString& text) {
   EnsureSqlPage();
@@ -45,7 +78,7 @@ void TForm1::ShowSqlEditor() {
 }
 
 bool TForm1::HistoryEnabled() const {
-  QAction* add = Action(QStringLiteral("actDoAddHistory"));
+  QAction* add = Action(TCommand::actDoAddHistory);
   return add && add->isChecked();
 }
 

@@ -21,43 +21,42 @@ TListColumn Plain(const char* caption, int width = 100) { return {QString::fromU
 
 }  // namespace
 
-int ListKindOfIcon(int icon) {
-  switch (icon) {
-    case TreeIcon::Server:
+int ListKindOf(TNodeKind kind) {
+  switch (kind) {
+    case TNodeKind::None:
+    case TNodeKind::Server:
       return lkDatabases;
-    case TreeIcon::Database:
-    case TreeIcon::TablesFolder:
-    case TreeIcon::ViewsFolder:
+    case TNodeKind::Database:
+    case TNodeKind::TablesFolder:
+    case TNodeKind::ViewsFolder:
       return lkTables;
-    case TreeIcon::Table:
-    case TreeIcon::View:
+    case TNodeKind::Table:
+    case TNodeKind::View:
       return lkColumns;
-    case TreeIcon::ProcsFolder:
+    case TNodeKind::ProcsFolder:
       return lkRoutines;
-    case TreeIcon::Routine:
+    case TNodeKind::Routine:
       return lkRoutine;
-    case TreeIcon::Objects:
+    case TNodeKind::Objects:
       return lkObjects;
-    case TreeIcon::Functions:
+    case TNodeKind::Functions:
       return lkFunctions;
-    case TreeIcon::Function:
+    case TNodeKind::Function:
       return lkFunction;
-    case TreeIcon::Datatypes:
+    case TNodeKind::Datatypes:
       return lkDatatypes;
-    case TreeIcon::Datatype:
+    case TNodeKind::Datatype:
       return lkDatatype;
-    case TreeIcon::Users:
+    case TNodeKind::Users:
       return lkUsers;
-    case TreeIcon::Account:
+    case TNodeKind::Account:
       return lkAccount;
-    case TreeIcon::SystemVariables:
+    case TNodeKind::SystemVariables:
       return lkVariableGroups;
-    case TreeIcon::VariableScope:
+    case TNodeKind::VariableScope:
       return lkVariables;
-    case TreeIcon::Variable:
+    case TNodeKind::Variable:
       return lkVariable;
-    case -1:
-      return lkDatabases;
     default:
       return lkNone;
   }

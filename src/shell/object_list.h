@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <variant>
 
+#include "core/commands.h"
+
 class TMySQLDatabase;
 class TMySQLTable;
 struct TMySQLField;
@@ -12,7 +14,7 @@ struct TMySQLForeignKey;
 struct TMySQLIndex;
 struct TMySQLStoredProc;
 
-// What the object list shows, chosen by the picture of the selected tree node.
+// What the object list shows, chosen by the kind of the selected tree node.
 enum TListKind : int {
   lkNone = 0,
   lkDatabases = 1,        // server node
@@ -32,8 +34,8 @@ enum TListKind : int {
   lkVariable = 17         // one variable
 };
 
-// The list kind for a node picture (TreeIcon); lkDatabases for -1 (no node).
-int ListKindOfIcon(int icon);
+// The list kind for a node kind; lkDatabases for no node.
+int ListKindOf(TNodeKind kind);
 
 // One column of an object list: caption, width in pixels (or kAutoWidth: follows the
 // content; kRestWidth: the list's width minus 200) and alignment.
@@ -53,8 +55,8 @@ QList<TListColumn> IndexListColumns();
 QList<TListColumn> ForeignKeyListColumns();
 QList<TListColumn> TriggerListColumns();
 
-// What a row stands for: the schema object behind it, or nothing (property rows,
-// variables, accounts: they are known by picture and caption).
+// The schema object behind a row, or nothing (property rows, variables, accounts: they
+// are known by kind and caption).
 using TRowData = std::variant<std::monostate, TMySQLDatabase*, TMySQLTable*, TMySQLStoredProc*, TMySQLField*,
                               TMySQLIndex*, TMySQLForeignKey*>;
 
@@ -62,6 +64,7 @@ struct TListRow {
   QStringList cells;  // caption first
   int icon = -1;      // picture of the row, shown in the first column
   TRowData data;
+  TNodeKind kind = TNodeKind::None;  // what the row stands for; commands and menus follow it
 };
 
 // The rows and columns of one list of the object pages (object list, index list,

@@ -308,6 +308,33 @@ class TDrawnIconEngine final : public QIconEngine {
 
 namespace TreeIcon {
 
+int OfKind(TNodeKind kind) {
+  switch (kind) {
+    case TNodeKind::Server: return Server;
+    case TNodeKind::Database: return Database;
+    case TNodeKind::TablesFolder: return TablesFolder;
+    case TNodeKind::ViewsFolder: return ViewsFolder;
+    case TNodeKind::ProcsFolder: return ProcsFolder;
+    case TNodeKind::Table: return Table;
+    case TNodeKind::View: return View;
+    case TNodeKind::Routine: return Routine;
+    case TNodeKind::Objects: return Objects;
+    case TNodeKind::Users: return Users;
+    case TNodeKind::Account: return Account;
+    case TNodeKind::Functions: return Functions;
+    case TNodeKind::Function: return Function;
+    case TNodeKind::Datatypes: return Datatypes;
+    case TNodeKind::Datatype: return Datatype;
+    case TNodeKind::SystemVariables: return SystemVariables;
+    case TNodeKind::VariableScope: return VariableScope;
+    case TNodeKind::Variable: return Variable;
+    case TNodeKind::Field: return Field;
+    case TNodeKind::Property: return Property;
+    case TNodeKind::None: break;
+  }
+  return -1;
+}
+
 int SelectedOf(int icon) {
   switch (icon) {
     case Database:

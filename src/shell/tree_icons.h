@@ -3,9 +3,11 @@
 #include <QIcon>
 #include <QPixmap>
 
-// Picture numbers of the connection tree, the object lists and the Info banner. A node's
-// number says what the node is (the tree keeps no other kind field); the pairs give the
-// picture shown while the node is selected. Numbers 19 and 32 to 35 name no kind and get
+#include "core/commands.h"
+
+// Picture numbers of the connection tree, the object lists and the Info banner. What a
+// node or row is lies in its kind (TNodeKind); the picture only shows it. The pairs give
+// the picture shown while the node is selected. Numbers 19 and 32 to 35 name no kind and get
 // a neutral picture.
 namespace TreeIcon {
 
@@ -52,6 +54,9 @@ enum : int {
   Variable = 44,
   Count = 45
 };
+
+// The picture of a tree node of this kind (-1 for none).
+int OfKind(TNodeKind kind);
 
 // The picture shown while a node with this picture is selected.
 int SelectedOf(int icon);

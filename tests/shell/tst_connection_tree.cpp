@@ -10,6 +10,9 @@
 #include "schema/addon_database.h"
 #include "settings/app_settings.h"
 #include "core/catalog.h"
+#include "core/commands.h"
+#include "core/session.h"
+#include "core/workbench.h"
 #include "shell/connection_tree.h"
 #include "shell/connection_tree_model.h"
 #include "platform/data_folders.h"
@@ -32,47 +35,88 @@ QString Pid() { return QString::number(QCoreApplication::applicationPid()); }
 // n characters (64 is the longest name the server takes), ending in tag.
 QString LongName(int n, const QString& tag) { return QString(n - tag.size(), QChar(0x00e9)) + tag; }
 
-std::unique_ptr<TMysqlClient> NewClient(const QString& user = QString(), const QString& password = QString()) {
-  auto client = std::make_unique<TMysqlClient>();
+void SetUpClient(TMysqlClient* client, const QString& user = QString(), const QString& password = QString()) {
   client->SetHost(qEnvironmentVariable("WENDLE_TEST_HOST"));
   client->SetPort(qEnvironmentVariable("WENDLE_TEST_PORT").toUInt());
   client->SetUser(user.isEmpty() ? qEnvironmentVariable("WENDLE_TEST_USER") : user);
   client->SetPassword(user.isEmpty() ? qEnvironmentVariable("WENDLE_TEST_PASSWORD") : password);
+}
+
+std::unique_ptr<TMysqlClient> NewClient(const QString& user = QString(), const QString& password = QString()) {
+  auto client = std::make_unique<TMysqlClient>();
+  SetUpClient(client.get(), user, password);
   return client;
 }
 
-// One tree with the widgets a main window gives it, and what it reports.
-struct TTreeUnderTest {
+// One tree with its own session and the widgets a main window gives it. It reports to
+// this workbench, which records what it is told and switches the borrowed main window's
+// commands as that window would for a tree on an open connection.
+struct TTreeUnderTest final : TWorkbench {
   QWidget window;
   QTreeView* treeView = new QTreeView(&window);
   QTabWidget* pages = new QTabWidget(&window);
   QLabel* banner = new QLabel(&window);
+  TForm1* form;
+  TSession session;
   std::unique_ptr<TConnectionTree> tree;
   QStringList journal;
   QStringList errors;
   QString statusText;
-  QList<TServerCaptures> captures;
 
-  explicit TTreeUnderTest(TForm1* form) {
+  explicit TTreeUnderTest(TForm1* f) : form(f) {
     for (const char* page : {"tsFields", "tsIndexes", "tsData", "SQLBox"}) {
       auto* w = new QWidget;
       w->setObjectName(QLatin1String(page));
       pages->addTab(w, QLatin1String(page));
     }
     window.resize(900, 600);
-    TConnectionTreeHost host;
-    host.tree = treeView;
-    host.objectPages = pages;
-    host.infoBanner = banner;
-    host.action = [form](const QString& name) { return form->Action(name); };
-    host.setDatabaseActions = [form](bool on) { form->SetDatabaseActions(on); };
-    host.setTableActions = [form](bool on) { form->SetTableActions(on); };
-    host.setIndexActions = [form](bool on) { form->SetIndexActions(on); };
-    host.journal = [this](const QString& line) { journal << line; };
-    host.showError = [this](const QString& error) { errors << error; };
-    host.showSelectedObject = [this](const QString& text) { statusText = text; };
-    host.serverValuesRead = [this](const TServerCaptures& values) { captures << values; };
-    tree = std::make_unique<TConnectionTree>(host);
+    session.Flow()->SetSink(this);
+    tree = std::make_unique<TConnectionTree>(&session, this, form, treeView, pages, banner);
+  }
+  ~TTreeUnderTest() override { tree.reset(); }
+
+  // Connects the session (the test account unless user is given) and opens the tree.
+  bool Open(const QString& filter, const QString& addon, const QString& user = QString(),
+            const QString& password = QString(), bool triggersView = true) {
+    SetUpClient(session.Client(), user, password);
+    if (!session.Client()->Connect()) {
+      qWarning("%s", qPrintable(session.Client()->LastError()));
+      return false;
+    }
+    TServerVersion version = ParseServerVersion(session.Client()->ServerVersion());
+    version.triggersViewSupported = triggersView;
+    session.SetVersion(version);
+    TSessionProfile profile;
+    profile.databases = filter;
+    session.SetProfile(profile, QString());
+    tree->SetAddonDatabaseName(addon);
+    tree->Open();
+    return true;
+  }
+
+  // TWorkbench
+  void Journal(const QString& text) override { journal << text; }
+  void ReportSqlError(const QString&, const TSqlError& error) override { errors << error.text; }
+  bool LoadWarnings() override { return false; }
+  void ShowJournal() override {}
+  void ClearMessages() override {}
+  void ReportFailure(const QString& message) override { errors << message; }
+  bool AskConfirmation(const QString&, const QString&) override { return false; }
+  void RunCommand(TCommand command) override { form->RunCommand(command); }
+  void UpdateCommands() override {
+    if (!tree) return;
+    TCommandState state = form->CommandState();
+    state.everConnected = state.connected = session.Client()->Connected();
+    state.versionClass = session.VersionClass();
+    state.tree = tree->Selection();
+    form->ApplyCommands(EnabledCommands(state));
+  }
+  void PutIntoSqlEditor(const QString&) override {}
+  void ShowSqlEditor() override {}
+  bool HistoryEnabled() const override { return false; }
+  void AddToHistory(const QString&) override {}
+  void ShowStatus(int panel, const QString& text) override {
+    if (panel == 0) statusText = text;
   }
 
   TConnectionTreeModel* Model() const { return tree->TreeModel(); }
@@ -179,7 +223,7 @@ class TstConnectionTree : public QObject {
 
  private:
   bool Exec(const QString& sql);
-  void OpenTree(const QString& filter, TMysqlClient* client = nullptr, bool triggersView = true);
+  void OpenTree(const QString& filter, const QString& user = QString(), const QString& password = QString());
   void VerifyStatementsRun(const QStringList& statements);
   QString Filter() const { return QStringList{m_db, m_odd, m_empty}.join(','); }
 
@@ -292,14 +336,9 @@ void TstConnectionTree::init() {
 
 void TstConnectionTree::cleanup() { m_t.reset(); }
 
-void TstConnectionTree::OpenTree(const QString& filter, TMysqlClient* client, bool triggersView) {
-  TTreeConnection c;
-  c.client = client ? client : m_admin.get();
-  c.versionClass = m_versionClass;
-  c.triggersViewSupported = triggersView;
-  c.databaseFilter = filter;
-  c.addonDatabaseName = m_addon;
-  m_t->tree->Open(c);
+void TstConnectionTree::OpenTree(const QString& filter, const QString& user, const QString& password) {
+  QVERIFY(m_t->Open(filter, m_addon, user, password));
+  QCOMPARE(m_t->session.VersionClass(), m_versionClass);
 }
 
 // Every statement the tree sent runs as it was written: nothing malformed, no name
@@ -356,11 +395,9 @@ void TstConnectionTree::buildsTheTreeWithCountsAndServerValues() {
   // Server values captured while the global variables were read.
   std::unique_ptr<TMysqlResult> r;
   QVERIFY(m_admin->Query("SELECT @@datadir, @@basedir", TQueryMode::StoreResult, &r));
-  QCOMPARE(t.captures.size(), 1);
-  QCOMPARE(t.captures[0].maxAllowedPacket, qint64(67108864));
-  QCOMPARE(t.captures[0].dataFolder, r->Value(0).trimmed());
-  QCOMPARE(t.captures[0].baseFolder, r->Value(1).trimmed());
-  QCOMPARE(t.tree->Captures().maxAllowedPacket, qint64(67108864));
+  QCOMPARE(t.session.Captures().maxAllowedPacket, qint64(67108864));
+  QCOMPARE(t.session.Captures().dataFolder, r->Value(0).trimmed());
+  QCOMPARE(t.session.Captures().baseFolder, r->Value(1).trimmed());
 
   for (const QString& line : {"Database: " + m_odd, QString("Reading users..."), QString("Reading UDFs..."),
                               QString("Reading user variables..."), QString("Reading global variables..."),
@@ -861,9 +898,7 @@ void TstConnectionTree::refreshAllAndShowSystemDatabases() {
 }
 
 void TstConnectionTree::accountThatMayReadLittle() {
-  auto client = NewClient(m_user, m_password);
-  QVERIFY2(client->Connect(), qPrintable(client->LastError()));
-  OpenTree(QString(), client.get());
+  OpenTree(QString(), m_user, m_password);
   TTreeUnderTest& t = *m_t;
   // No mysql.user, no mysql.func, no mysql.proc: empty branches, routines from the
   // standard view, and no error dialog for any of it.
@@ -916,13 +951,7 @@ void TstConnectionTree::databaseDroppedBetweenTwoClicks() {
 void TstConnectionTree::serverWithoutTriggersViewUsesTheAddonDatabase() {
   const QString addon = "tst_tree_legacy_" + Pid();
   QVERIFY(Exec("DROP DATABASE IF EXISTS " + QuoteName(addon)));
-  TTreeConnection c;
-  c.client = m_admin.get();
-  c.versionClass = 3;
-  c.triggersViewSupported = false;
-  c.databaseFilter = m_db;
-  c.addonDatabaseName = addon;
-  m_t->tree->Open(c);
+  QVERIFY(m_t->Open(m_db, addon, QString(), QString(), false));
   TTreeUnderTest& t = *m_t;
   QVERIFY(t.Statements().contains("SHOW FULL TABLES FROM " + QuoteName(m_db)));
   QVERIFY(t.journal.contains("CREATE DATABASE IF NOT EXISTS " + QuoteName(addon)));

@@ -19,6 +19,9 @@
 #include "shell/charset_dialog.h"
 #include "shell/change_user_dialog.h"
 #include "shell/connection_dialog.h"
+#include "shell/connection_tree.h"
+#include "shell/object_list.h"
+#include "schema/mysql_table.h"
 #include "platform/data_folders.h"
 #include "dialog_answerer.h"
 #include "shell/main_window.h"
@@ -188,13 +191,23 @@ class TestMainWindow : public QObject {
     for (const char* name : {"actConnect", "actDeleteField", "actRemoveDatabase", "actEditTable", "actDropIndex"})
       QVERIFY2(!connectedOn.contains(name), name);
 
-    w.SetDatabaseActions(true);
+    // The tree's selection switches the object commands on.
+    const QString db = "tst_mw_" + QString::number(QCoreApplication::applicationPid());
+    QVERIFY(w.Client()->Execute("DROP DATABASE IF EXISTS `" + db + "`"));
+    QVERIFY(w.Client()->Execute("CREATE DATABASE `" + db + "`"));
+    QVERIFY(w.Client()->Execute("CREATE TABLE `" + db + "`.t (id int PRIMARY KEY, k int, KEY kk (k))"));
+    TConnectionTree* tree = w.ConnectionTree();
+    tree->RefreshAll();
+    tree->SelectNode(tree->FindDatabaseNode(db));
     QVERIFY(w.Action("actEditDatabase")->isEnabled());
-    w.SetTableActions(true);
+    tree->SelectNode(tree->FindTableNode(db, "t"));
     QVERIFY(w.Action("actAddTrigger")->isEnabled());
     QVERIFY(!w.Action("actDropTrigger")->isEnabled());  // no trigger selected
-    w.SetIndexActions(true);
+    QVERIFY(!w.Action("actEditIndex")->isEnabled());    // no index selected
+    tree->IndexListView()->setCurrentIndex(tree->IndexList()->index(1, 0));
+    QCOMPARE(tree->SelectedIndex()->IndexName, QString("kk"));
     QVERIFY(w.Action("actEditIndex")->isEnabled());
+    QVERIFY(w.Client()->Execute("DROP DATABASE `" + db + "`"));
 
     const int before = w.JournalLines().size();
     w.Action("actDisconnect")->trigger();

@@ -1,0 +1,178 @@
+#include "core/commands.h"
+
+#include <QHash>
+#include <initializer_list>
+
+namespace {
+
+const char* const kNames[] = {
+#define WENDLE_COMMAND_NAME(name) #name,
+    WENDLE_COMMANDS(WENDLE_COMMAND_NAME)
+#undef WENDLE_COMMAND_NAME
+};
+static_assert(std::size(kNames) == kCommandCount, "one name per command");
+
+using C = TCommand;
+
+// Commands that need no connection: on in every state.
+constexpr C kAlways[] = {C::actAddConnection, C::actSessions,      C::actServices,    C::actExit,
+                         C::EditCut1,         C::EditCopy1,        C::EditPaste1,     C::EditDelete1,
+                         C::EditSelectAll1,   C::editFind,         C::editReplace,    C::editFindNext,
+                         C::editFindPrior,    C::actShowWarnings,  C::actHideSysDb,   C::actQBEnabled,
+                         C::actUseGroupBy,    C::actClearHistory,  C::actSettings,    C::actHelp,
+                         C::actMainSite,      C::actProgramSite};
+
+// On while a connection is open, whatever the tree shows.
+constexpr C kConnected[] = {
+    C::actAddUser,          C::actUserManager,       C::actEditUser,          C::actDeleteUser,
+    C::actDisconnect,       C::actChangeUser,        C::actGenerateCode,      C::actAddDatabase,
+    C::actAddTable,         C::actRefreshUserVariables, C::actRefreshUDFs,    C::actRefreshUsers,
+    C::actAddUserVariable,  C::actRefreshAll,        C::actExecSQL,           C::actExecSQLFile,
+    C::actFlushHosts,       C::actFlushLogs,         C::actFlushQueryCache,   C::actFlushPrivileges,
+    C::actFlushUserResources, C::actFlushTables,     C::actFlushStatus,       C::actResetMaster,
+    C::actResetSlave,       C::actResetCache,        C::actRefreshVariables,  C::actFullExpand,
+    C::actFullCollapse,     C::actLoadSQLFromFile,   C::actSaveSQLToFile,     C::actDoAddHistory,
+    C::actChangeCharset,    C::actDatabaseReport,    C::actTableReport,       C::actVarReport,
+    C::actStatusReport,     C::actEnginesReport,     C::actPrivilegesReport,  C::actCharsetsReport,
+    C::actDetailedReport,   C::actAddUDF,            C::actDropUDF,           C::actNewSQLPanel};
+
+class TSetter {
+ public:
+  explicit TSetter(TCommandSet& set) : m_set(set) {}
+  void operator()(std::initializer_list<C> commands, bool on) const {
+    for (C c : commands) m_set.set(static_cast<size_t>(c), on);
+  }
+  template <size_t N>
+  void operator()(const C (&commands)[N], bool on) const {
+    for (C c : commands) m_set.set(static_cast<size_t>(c), on);
+  }
+
+ private:
+  TCommandSet& m_set;
+};
+
+bool OneOf(TNodeKind kind, std::initializer_list<TNodeKind> kinds) {
+  for (TNodeKind k : kinds)
+    if (k == kind) return true;
+  return false;
+}
+
+// The object list shows tables (and views) for these nodes.
+bool ListsTables(TNodeKind node) {
+  return OneOf(node, {TNodeKind::Database, TNodeKind::TablesFolder, TNodeKind::ViewsFolder});
+}
+
+// Nodes inside a database's branch.
+bool InDatabase(TNodeKind node) {
+  return OneOf(node, {TNodeKind::Database, TNodeKind::TablesFolder, TNodeKind::ViewsFolder, TNodeKind::ProcsFolder,
+                      TNodeKind::Table, TNodeKind::View, TNodeKind::Routine});
+}
+
+}  // namespace
+
+QString CommandName(TCommand command) {
+  const int i = static_cast<int>(command);
+  return i >= 0 && i < kCommandCount ? QString::fromLatin1(kNames[i]) : QString();
+}
+
+std::optional<TCommand> CommandFromName(const QString& name) {
+  static const QHash<QString, TCommand> kByName = [] {
+    QHash<QString, TCommand> byName;
+    for (int i = 0; i < kCommandCount; ++i) byName.insert(QString::fromLatin1(kNames[i]), static_cast<TCommand>(i));
+    return byName;
+  }();
+  const auto it = kByName.constFind(name);
+  if (it == kByName.constEnd()) return std::nullopt;
+  return *it;
+}
+
+TCommandSet AreaCommands() {
+  TCommandSet area;
+  const TSetter set(area);
+  set({C::editUndo, C::editRedo, C::actPriorHistory, C::actNextHistory, C::actCloseAllResults}, true);
+  return area;
+}
+
+TCommandSet EnabledCommands(const TCommandState& s) {
+  TCommandSet on;
+  const TSetter set(on);
+  set(kAlways, true);
+  set({C::actObjectTransfer, C::actDataTransfer}, s.hasDumpTool && s.hasClientTool);
+  if (!s.everConnected && !s.connected) set({C::actAddTrigger, C::actDropTrigger}, true);
+  set({C::actConnect}, !s.connected);
+  if (!s.connected) return on;
+
+  const bool modern = s.versionClass == 3;
+  set(kConnected, true);
+  set({C::actAddView, C::actAddStoredProc, C::actEditStoredProc, C::actDropStoredProc}, modern);
+  set({C::actCheckDatabase, C::actRepairDatabase, C::actAnalyseDatabase, C::actOptimizeDatabase}, s.hasCheckTool);
+  set({C::actDumpDatabase}, s.hasDumpTool);
+  set({C::actRestoreDatabase}, s.hasClientTool);
+
+  const TTreeSelection& t = s.tree;
+  const TNodeKind node = t.node;
+  const bool tableNode = node == TNodeKind::Table || node == TNodeKind::View;
+  const auto databaseCommands = [&](bool v) {
+    set({C::actRemoveDatabase, C::actShowCreateDatabase, C::actRefreshDatabase, C::actRenameDatabase}, v);
+    set({C::actEditDatabase}, v && (s.versionClass == 2 || s.versionClass == 3));
+  };
+  const auto tableCommands = [&](bool v) {
+    set({C::actEditTable, C::actEditView, C::actRemoveTable, C::actRenameTable, C::actRefreshTable,
+         C::actShowCreateTable, C::actCopyTable, C::actMoveTable, C::actEmptyTable, C::actEditData},
+        v);
+    set({C::actAddTrigger}, v && modern);
+  };
+
+  // What the selected node offers.
+  set({C::actBackward}, t.canGoBack);
+  set({C::actForward}, t.canGoForward);
+  set({C::actLevelUp}, ListsTables(node) || tableNode);
+  databaseCommands(ListsTables(node));
+  if (tableNode) {
+    const bool table = node == TNodeKind::Table;
+    set({C::actRemoveTable, C::actRefreshTable, C::actCreateIndex, C::actShowCreateTable, C::actEditData,
+         C::actAddField, C::actPrimaryKeys},
+        true);
+    set({C::actCopyTable, C::actMoveTable, C::actEmptyTable, C::actEditTable, C::actRenameTable}, table);
+    set({C::actEditView}, !table);
+    set({C::actAddTrigger}, table && modern);
+    set({C::actAddForeignKey}, t.nodeInnoDb);
+  }
+  if (node == TNodeKind::Datatype) set({C::actEditUserVariable, C::actDropUserVariable}, true);
+
+  // Once a row of the object list was handled, the row decides: its database and table
+  // commands apply to the row's object, or to the node's when the row has none.
+  if (t.listHandled) {
+    const bool fieldCommands = t.row == TNodeKind::Field && node == TNodeKind::Table;
+    set({C::actEditField, C::actRenameField, C::actDeleteField}, fieldCommands);
+    set({C::actMoveTop, C::actTopMost, C::actFirstField, C::actPriorField}, fieldCommands && t.rowIndex > 0);
+    set({C::actMoveBottom, C::actBottomMost, C::actNextField, C::actLastField},
+        fieldCommands && t.rowIndex < t.rowCount - 1);
+    databaseCommands(InDatabase(node) || t.row == TNodeKind::Database);
+    tableCommands(tableNode || t.row == TNodeKind::Table || t.row == TNodeKind::View);
+    if (ListsTables(node)) {
+      const bool tableRow = t.row == TNodeKind::Table;
+      set({C::actAddField, C::actCreateIndex}, tableRow);
+      set({C::actAddTrigger}, tableRow && modern);
+      set({C::actAddForeignKey}, tableRow && t.rowInnoDb);
+    }
+    if (node == TNodeKind::Datatypes) set({C::actEditUserVariable, C::actDropUserVariable}, t.row != TNodeKind::None);
+  }
+
+  // The table's own lists.
+  set({C::actDropIndex}, t.indexSelected);
+  set({C::actEditIndex}, t.indexSelected && !t.indexIsPrimary);
+  set({C::actDropTrigger, C::actAlterTrigger}, node == TNodeKind::Table && modern && t.triggerSelected);
+  set({C::actDropForeignKey}, t.foreignKeySelected);
+
+  // One statement at a time: while one runs, only what needs no connection (and the way
+  // out of it) stays.
+  if (s.busy) {
+    TCommandSet keep;
+    const TSetter keepOn(keep);
+    keepOn(kAlways, true);
+    keepOn({C::actDisconnect, C::actObjectTransfer, C::actDataTransfer}, true);
+    on &= keep;
+  }
+  return on;
+}

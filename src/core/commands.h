@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QString>
+#include <bitset>
+#include <optional>
+
+// Every command of the main window, in the order of its command table. The enumerator is
+// the command's action name, which stays the QAction's objectName (toolbars and language
+// files refer to it).
+#define WENDLE_COMMANDS(X)                                                                                          \
+  X(actConnect) X(actDisconnect) X(actChangeUser) X(actChangeCharset) X(actAddConnection) X(actSessions)            \
+  X(actServices) X(actExit) X(editUndo) X(editRedo) X(EditCut1) X(EditCopy1) X(EditPaste1) X(EditDelete1)           \
+  X(EditSelectAll1) X(editFind) X(editReplace) X(editFindNext) X(editFindPrior) X(actRefreshUserVariables)          \
+  X(actAddUserVariable) X(actEditUserVariable) X(actDropUserVariable) X(actRefreshVariables) X(actShowWarnings)     \
+  X(actHideSysDb) X(actBackward) X(actForward) X(actLevelUp) X(actAddUser) X(actEditUser) X(actDeleteUser)          \
+  X(actUserManager) X(actAddUDF) X(actDropUDF) X(actFlushHosts) X(actFlushLogs) X(actFlushQueryCache)              \
+  X(actFlushPrivileges) X(actFlushUserResources) X(actFlushTables) X(actFlushStatus) X(actResetMaster)             \
+  X(actResetSlave) X(actResetCache) X(actAddDatabase) X(actEditDatabase) X(actRemoveDatabase) X(actRenameDatabase) \
+  X(actRefreshDatabase) X(actAddStoredProc) X(actEditStoredProc) X(actDropStoredProc) X(actShowCreateDatabase)     \
+  X(actRefreshAll) X(actEditData) X(actAddTable) X(actAddView) X(actEditTable) X(actEditView) X(actRenameTable)     \
+  X(actCopyTable) X(actMoveTable) X(actEmptyTable) X(actRemoveTable) X(actAddTrigger) X(actAlterTrigger)            \
+  X(actDropTrigger) X(actRefreshTable) X(actShowCreateTable) X(actAddField) X(actEditField) X(actRenameField)       \
+  X(actDeleteField) X(actFirstField) X(actLastField) X(actPriorField) X(actNextField) X(actMoveBottom)             \
+  X(actMoveTop) X(actTopMost) X(actBottomMost) X(actCreateIndex) X(actEditIndex) X(actPrimaryKeys)                 \
+  X(actDropIndex) X(actAddForeignKey) X(actDropForeignKey) X(nactDataFirst) X(nactDataPrev) X(nactDataNext)        \
+  X(nactDataLast) X(nactDataEdit) X(nactDataInsert) X(nactDataDelete) X(nactDataPost) X(nactDataCancel)            \
+  X(nactDataRefresh) X(actDataPrevPage) X(actDataNextPage) X(actDataPages) X(nactDataLoad) X(nactDataSave)         \
+  X(nactDataClear) X(nactDataNull) X(actExportData) X(actNewSQLPanel) X(actQBEnabled) X(actUseGroupBy)             \
+  X(actExecSQL) X(actExecSQLFile) X(actLoadSQLFromFile) X(actSaveSQLToFile) X(actPriorHistory) X(actNextHistory)   \
+  X(actDoAddHistory) X(actClearHistory) X(actCloseAllResults) X(actDatabaseReport) X(actTableReport)               \
+  X(actVarReport) X(actStatusReport) X(actEnginesReport) X(actPrivilegesReport) X(actCharsetsReport)               \
+  X(actDetailedReport) X(actObjectTransfer) X(actDataTransfer) X(actGenerateCode) X(actCheckDatabase)              \
+  X(actRepairDatabase) X(actAnalyseDatabase) X(actOptimizeDatabase) X(actDumpDatabase) X(actRestoreDatabase)       \
+  X(actSettings) X(actHelp) X(actMainSite) X(actProgramSite) X(actRefreshUsers) X(actRefreshUDFs) X(actFullExpand) \
+  X(actFullCollapse)
+
+enum class TCommand : int {
+#define WENDLE_COMMAND_ENUM(name) name,
+  WENDLE_COMMANDS(WENDLE_COMMAND_ENUM)
+#undef WENDLE_COMMAND_ENUM
+      Count
+};
+
+constexpr int kCommandCount = static_cast<int>(TCommand::Count);
+
+using TCommandSet = std::bitset<kCommandCount>;
+
+// "actConnect" for TCommand::actConnect.
+QString CommandName(TCommand command);
+// The command with that action name (exact letter case); nothing for another name.
+std::optional<TCommand> CommandFromName(const QString& name);
+
+// What a node of the connection tree, or a row of its object list, stands for.
+enum class TNodeKind : int {
+  None,
+  Server,
+  Database,
+  TablesFolder,
+  ViewsFolder,
+  ProcsFolder,
+  Table,
+  View,
+  Routine,
+  Objects,
+  Users,
+  Account,
+  Functions,
+  Function,
+  Datatypes,
+  Datatype,
+  SystemVariables,
+  VariableScope,
+  Variable,
+  // Rows only.
+  Field,
+  Property,
+};
+
+// The connection tree's selection as far as the commands depend on it.
+struct TTreeSelection {
+  TNodeKind node = TNodeKind::None;
+  // The selected table or view node's engine is InnoDB.
+  bool nodeInnoDb = false;
+  // The object list's row handling ran since the node was selected (a row was chosen or
+  // the list's menu opened); until then the node alone decides.
+  bool listHandled = false;
+  // The selected object-list row: its kind, place and (table rows) engine.
+  TNodeKind row = TNodeKind::None;
+  int rowIndex = -1;
+  int rowCount = 0;
+  bool rowInnoDb = false;
+  bool indexSelected = false;
+  bool indexIsPrimary = false;
+  bool triggerSelected = false;
+  bool foreignKeySelected = false;
+  bool canGoBack = false;
+  bool canGoForward = false;
+};
+
+// Everything the enabled commands depend on. Commands whose enabling follows their own
+// area's state (Undo/Redo: the editor; history stepping: the history; Close all results:
+// the result pages) are not decided here: see AreaCommands().
+struct TCommandState {
+  // Before the first connection the command table's start states hold (Create trigger
+  // and Drop trigger start on).
+  bool everConnected = false;
+  bool connected = false;
+  int versionClass = 0;
+  // The connection runs a statement: every command that needs it is off (Disconnect stays).
+  bool busy = false;
+  // The tools folder has mysqlcheck, mysqldump, mysql.
+  bool hasCheckTool = false;
+  bool hasDumpTool = false;
+  bool hasClientTool = false;
+  TTreeSelection tree;
+};
+
+// The commands whose enabling their area sets (the window leaves them alone).
+TCommandSet AreaCommands();
+
+// The enabled commands for a state. Pure: the window applies the result to its actions.
+TCommandSet EnabledCommands(const TCommandState& state);

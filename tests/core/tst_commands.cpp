@@ -1,0 +1,197 @@
+#include <QtTest>
+
+#include "core/commands.h"
+
+Q_DECLARE_METATYPE(TCommandState)
+
+namespace {
+
+// A connected server of version class 3 with every tool, and the node given.
+TCommandState Connected(TNodeKind node = TNodeKind::Server) {
+  TCommandState s;
+  s.everConnected = true;
+  s.connected = true;
+  s.versionClass = 3;
+  s.hasCheckTool = s.hasDumpTool = s.hasClientTool = true;
+  s.tree.node = node;
+  return s;
+}
+
+// The same with a handled object-list row.
+TCommandState WithRow(TNodeKind node, TNodeKind row, int index = 0, int count = 1, bool innoDb = false) {
+  TCommandState s = Connected(node);
+  s.tree.listHandled = true;
+  s.tree.row = row;
+  s.tree.rowIndex = index;
+  s.tree.rowCount = count;
+  s.tree.rowInnoDb = innoDb;
+  return s;
+}
+
+}  // namespace
+
+// The one enabling function: states of the window and of the tree's selection, and the
+// commands each must switch on and off.
+class TstCommands : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void namesRoundTrip() {
+    for (int i = 0; i < kCommandCount; ++i) {
+      const auto command = static_cast<TCommand>(i);
+      QCOMPARE(CommandFromName(CommandName(command)), std::optional<TCommand>(command));
+    }
+    QCOMPARE(CommandName(TCommand::actConnect), QString("actConnect"));
+    QCOMPARE(CommandName(TCommand::EditCut1), QString("EditCut1"));
+    QVERIFY(!CommandFromName("actconnect").has_value());
+    QVERIFY(!CommandFromName("actDisplayAsTable").has_value());
+    QVERIFY(!CommandFromName(QString()).has_value());
+  }
+
+  void enabledCommands_data() {
+    QTest::addColumn<TCommandState>("state");
+    QTest::addColumn<QStringList>("on");
+    QTest::addColumn<QStringList>("off");
+
+    TCommandState start;
+    start.hasDumpTool = start.hasClientTool = true;
+    QTest::newRow("start: the table's start states")
+        << start << QStringList{"actConnect", "actAddTrigger", "actDropTrigger", "actObjectTransfer", "actSettings"}
+        << QStringList{"actDisconnect", "actExecSQL", "actAlterTrigger", "actCheckDatabase", "actDumpDatabase"};
+    TCommandState disconnected = start;
+    disconnected.everConnected = true;
+    disconnected.tree = WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3).tree;  // what the tree showed last
+    QTest::newRow("disconnected after a connection")
+        << disconnected << QStringList{"actConnect", "actDataTransfer", "EditCopy1", "actClearHistory"}
+        << QStringList{"actDisconnect", "actAddTrigger", "actDropTrigger", "actEditField", "actMoveTop",
+                       "actPrimaryKeys", "actRemoveDatabase", "actBackward", "actRestoreDatabase"};
+    TCommandState noTools = Connected();
+    noTools.hasCheckTool = noTools.hasDumpTool = noTools.hasClientTool = false;
+    QTest::newRow("tools missing") << noTools << QStringList{"actExecSQL"}
+                                   << QStringList{"actCheckDatabase", "actOptimizeDatabase", "actDumpDatabase",
+                                                  "actRestoreDatabase", "actObjectTransfer", "actDataTransfer"};
+
+    QTest::newRow("server node")
+        << Connected()
+        << QStringList{"actDisconnect", "actChangeUser", "actAddDatabase", "actAddTable", "actAddView",
+                       "actAddStoredProc", "actEditUser", "actDropUDF", "actFlushHosts", "actDetailedReport",
+                       "actCheckDatabase", "actDumpDatabase", "actRestoreDatabase", "actObjectTransfer"}
+        << QStringList{"actConnect", "actLevelUp", "actRemoveDatabase", "actEditTable", "actDeleteField",
+                       "actDropIndex", "actAddTrigger", "actDropTrigger", "actEditUserVariable"};
+    TCommandState old = Connected(TNodeKind::Database);
+    old.versionClass = 1;
+    QTest::newRow("database node, version class 1")
+        << old << QStringList{"actRemoveDatabase", "actRenameDatabase", "actAddTable"}
+        << QStringList{"actEditDatabase", "actAddView", "actAddStoredProc", "actEditStoredProc"};
+    TCommandState v41 = Connected(TNodeKind::TablesFolder);
+    v41.versionClass = 2;
+    QTest::newRow("tables folder, version class 2")
+        << v41 << QStringList{"actEditDatabase", "actLevelUp", "actShowCreateDatabase"}
+        << QStringList{"actAddView", "actEditTable", "actAddField"};
+    QTest::newRow("procs folder: no database commands")
+        << Connected(TNodeKind::ProcsFolder) << QStringList{"actAddStoredProc"}
+        << QStringList{"actRemoveDatabase", "actLevelUp"};
+
+    TCommandState innoDb = Connected(TNodeKind::Table);
+    innoDb.tree.nodeInnoDb = true;
+    QTest::newRow("InnoDB table node")
+        << innoDb
+        << QStringList{"actEditTable", "actRenameTable", "actCopyTable", "actMoveTable", "actEmptyTable",
+                       "actRemoveTable", "actAddTrigger", "actAddForeignKey", "actCreateIndex", "actPrimaryKeys",
+                       "actAddField", "actEditData", "actLevelUp"}
+        << QStringList{"actEditView", "actDropTrigger", "actAlterTrigger", "actRemoveDatabase", "actEditField",
+                       "actDropIndex", "actDropForeignKey"};
+    QTest::newRow("MyISAM table node") << Connected(TNodeKind::Table) << QStringList{"actEditTable"}
+                                       << QStringList{"actAddForeignKey"};
+    QTest::newRow("view node") << Connected(TNodeKind::View)
+                               << QStringList{"actEditView", "actShowCreateTable", "actRemoveTable", "actAddField"}
+                               << QStringList{"actEditTable", "actRenameTable", "actAddTrigger", "actCopyTable"};
+
+    QTest::newRow("table, middle column")
+        << WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3)
+        << QStringList{"actEditField", "actRenameField", "actDeleteField", "actMoveTop", "actPriorField",
+                       "actMoveBottom", "actNextField", "actRemoveDatabase", "actEditTable"}
+        << QStringList{"actDropIndex"};
+    QTest::newRow("table, first column") << WithRow(TNodeKind::Table, TNodeKind::Field, 0, 3)
+                                         << QStringList{"actEditField", "actMoveBottom", "actLastField"}
+                                         << QStringList{"actMoveTop", "actTopMost", "actFirstField"};
+    QTest::newRow("table, last column") << WithRow(TNodeKind::Table, TNodeKind::Field, 2, 3)
+                                        << QStringList{"actMoveTop"} << QStringList{"actMoveBottom", "actNextField"};
+    QTest::newRow("table, list menu without a row")
+        << WithRow(TNodeKind::Table, TNodeKind::None, -1, 3) << QStringList{"actEditTable", "actRemoveDatabase"}
+        << QStringList{"actEditField", "actMoveTop", "actMoveBottom"};
+    QTest::newRow("view, column") << WithRow(TNodeKind::View, TNodeKind::Field, 0, 2) << QStringList{"actEditView"}
+                                  << QStringList{"actEditField", "actDeleteField", "actMoveBottom"};
+
+    QTest::newRow("database, InnoDB table row")
+        << WithRow(TNodeKind::Database, TNodeKind::Table, 0, 3, true)
+        << QStringList{"actAddField", "actCreateIndex", "actAddForeignKey", "actAddTrigger", "actEditTable",
+                       "actRemoveDatabase"}
+        << QStringList{"actEditField", "actPrimaryKeys"};
+    QTest::newRow("database, MyISAM table row") << WithRow(TNodeKind::Database, TNodeKind::Table, 0, 3)
+                                                << QStringList{"actAddField"} << QStringList{"actAddForeignKey"};
+    QTest::newRow("database, view row") << WithRow(TNodeKind::ViewsFolder, TNodeKind::View)
+                                        << QStringList{"actEditView", "actRemoveTable"}
+                                        << QStringList{"actAddField", "actCreateIndex", "actAddTrigger"};
+    QTest::newRow("server, database row") << WithRow(TNodeKind::Server, TNodeKind::Database)
+                                          << QStringList{"actRemoveDatabase", "actEditDatabase"}
+                                          << QStringList{"actEditTable", "actLevelUp"};
+    QTest::newRow("server, no row") << WithRow(TNodeKind::Server, TNodeKind::None, -1, 2) << QStringList{}
+                                    << QStringList{"actRemoveDatabase", "actEditTable"};
+
+    TCommandState index = Connected(TNodeKind::Table);
+    index.tree.indexSelected = true;
+    QTest::newRow("index row") << index << QStringList{"actDropIndex", "actEditIndex"} << QStringList{};
+    index.tree.indexIsPrimary = true;
+    QTest::newRow("PRIMARY index row") << index << QStringList{"actDropIndex"} << QStringList{"actEditIndex"};
+    TCommandState trigger = Connected(TNodeKind::Table);
+    trigger.tree.triggerSelected = true;
+    trigger.tree.foreignKeySelected = true;
+    QTest::newRow("trigger and foreign key rows")
+        << trigger << QStringList{"actDropTrigger", "actAlterTrigger", "actDropForeignKey"} << QStringList{};
+    trigger.versionClass = 2;
+    QTest::newRow("trigger row, version class 2")
+        << trigger << QStringList{"actDropForeignKey"} << QStringList{"actDropTrigger", "actAlterTrigger"};
+
+    QTest::newRow("datatype node") << Connected(TNodeKind::Datatype)
+                                   << QStringList{"actEditUserVariable", "actDropUserVariable", "actAddUserVariable"}
+                                   << QStringList{};
+    QTest::newRow("datatypes node, no row") << Connected(TNodeKind::Datatypes) << QStringList{"actAddUserVariable"}
+                                            << QStringList{"actEditUserVariable", "actDropUserVariable"};
+    QTest::newRow("datatypes node, datatype row") << WithRow(TNodeKind::Datatypes, TNodeKind::Datatype)
+                                                  << QStringList{"actEditUserVariable", "actDropUserVariable"}
+                                                  << QStringList{};
+
+    TCommandState history = Connected(TNodeKind::Database);
+    history.tree.canGoBack = true;
+    QTest::newRow("history") << history << QStringList{"actBackward"} << QStringList{"actForward"};
+
+    TCommandState busy = WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3);
+    busy.busy = true;
+    QTest::newRow("busy")
+        << busy << QStringList{"actDisconnect", "actSettings", "actExit", "EditCopy1", "actObjectTransfer"}
+        << QStringList{"actExecSQL", "actRefreshAll", "actEditField", "actEditTable", "actDumpDatabase",
+                       "actChangeUser", "actConnect"};
+  }
+  void enabledCommands() {
+    QFETCH(TCommandState, state);
+    QFETCH(QStringList, on);
+    QFETCH(QStringList, off);
+    const TCommandSet enabled = EnabledCommands(state);
+    for (const QString& name : on) {
+      const auto command = CommandFromName(name);
+      QVERIFY2(command, qPrintable(name));
+      QVERIFY2(enabled.test(static_cast<size_t>(*command)), qPrintable(name + " should be on"));
+    }
+    for (const QString& name : off) {
+      const auto command = CommandFromName(name);
+      QVERIFY2(command, qPrintable(name));
+      QVERIFY2(!enabled.test(static_cast<size_t>(*command)), qPrintable(name + " should be off"));
+    }
+    // The areas' own commands are never decided here.
+    QVERIFY((enabled & AreaCommands()).none());
+  }
+};
+
+QTEST_GUILESS_MAIN(TstCommands)
+#include "tst_commands.moc"
