@@ -205,8 +205,9 @@ class TestSqlRunner : public QObject {
     QCOMPARE(page->Text()->Line(2), shown.join('\t') + '\t');
     m_rec = TRecorder();
     m_runner->ExecuteSQLText(sql, false);
-    QCOMPARE(Normalised(m_rec.journal),
-             QStringList{sql} + shown + QStringList{">SQL OK (1 rows affected)", "Query processing time: *"});
+    const QStringList journal =
+        QStringList{sql} + shown + QStringList{">SQL OK (1 rows affected)", "Query processing time: *"};
+    QCOMPARE(Normalised(m_rec.journal), journal);
   }
 
   void awkwardValuesReachThePageIntact() {
