@@ -12,7 +12,7 @@ enum TIndexSortType : int { isNone = 0, isAsc = 1, isDesc = 2 };
 // or (Column empty) an expression.
 struct TIndexPart {
   QString Column;
-  QString Expression;  // a functional key part, without its parentheses
+  QString Expression;  // a functional key part as the server shows it; rendered in parentheses
   int SubPart = 0;     // prefix length in characters; 0 = whole column
   TIndexSortType SortType = isNone;
   // `col`, `col`(10), `col` DESC, (expr) ...
