@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mysql/mysql_client.h"
+#include "schema/sql_text.h"
 
 namespace {
 
@@ -42,13 +43,33 @@ inline const char* GetPrefix(const char* p, quint64* v) {
   return p;
 }
 
-}  // namespace
+// The protocol's binary character set and BIT field type.
+constexpr unsigned int kBinaryCharset = 63;
+constexpr int kTypeBit = 16;
 
-bool TResultColumn::ShownAsBlob() const {
-  return (flags & TColumnFlag::Blob) && (flags & TColumnFlag::Binary);
+// A BIT value's digits: the column's width, or every bit when the width is unknown.
+QByteArray BitDigits(const TResultColumn& column, const char* data, qsizetype size) {
+  const QByteArray bytes = QByteArray::fromRawData(data, size);
+  const int width = column.length ? static_cast<int>(column.length) : static_cast<int>(size * 8);
+  return BitsToDigits(bytes, width).toLatin1();
 }
 
-bool TResultColumn::IsNumeric() const { return flags & TColumnFlag::Numeric; }
+// Bytes of the shown form of a value of size bytes (for the longest line).
+qint64 ShownSize(const TResultColumn& column, qsizetype size, bool null) {
+  if (column.ShownAsBlob()) return 6;
+  if (column.IsBit() && !null)
+    return column.length ? static_cast<qint64>(column.length) : static_cast<qint64>(size) * 8;
+  return static_cast<qint64>(size);
+}
+
+}  // namespace
+
+bool TResultColumn::ShownAsBlob() const { return (flags & TColumnFlag::Blob) && charsetNr == kBinaryCharset; }
+
+bool TResultColumn::IsBit() const { return typeCode == kTypeBit; }
+
+// A BIT value's digits are text: as a number "0101" would lose its leading zero.
+bool TResultColumn::IsNumeric() const { return (flags & TColumnFlag::Numeric) && !IsBit(); }
 
 const QString& TResultData::BlobText() {
   static const QString text = QStringLiteral("[BLOB]");
@@ -61,7 +82,7 @@ std::unique_ptr<TResultData> TResultData::Read(TMysqlResult& result) {
   data->m_columns.reserve(static_cast<size_t>(columns));
   for (int c = 0; c < columns; ++c) {
     const TMysqlColumn& col = result.Column(c);
-    data->m_columns.push_back({col.name, col.typeCode, col.flags, col.charsetNr});
+    data->m_columns.push_back({col.name, col.typeCode, col.flags, col.charsetNr, col.length});
   }
   if (result.IsStored()) data->m_rows.reserve(static_cast<size_t>(result.RowCount()));
   std::vector<unsigned long> lengths(static_cast<size_t>(columns));
@@ -72,7 +93,7 @@ std::unique_ptr<TResultData> TResultData::Read(TMysqlResult& result) {
       const unsigned long length = result.Data(c) ? result.Length(c) : 0;
       lengths[static_cast<size_t>(c)] = length;
       need += PrefixSize(result.Data(c) ? quint64{length} + 1 : 0) + length;
-      lineBytes += data->m_columns[static_cast<size_t>(c)].ShownAsBlob() ? 6 : static_cast<qint64>(length);
+      lineBytes += ShownSize(data->m_columns[static_cast<size_t>(c)], static_cast<qsizetype>(length), !result.Data(c));
     }
     char* p = data->Reserve(need);
     data->m_rows.push_back(p);
@@ -101,7 +122,7 @@ void TResultData::AddRow(const std::vector<std::optional<QByteArray>>& cells) {
     const auto& cell = c < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(c)] : std::nullopt;
     const size_t length = cell ? static_cast<size_t>(cell->size()) : 0;
     need += PrefixSize(cell ? length + 1 : 0) + length;
-    lineBytes += Column(c).ShownAsBlob() ? 6 : static_cast<qint64>(length);
+    lineBytes += ShownSize(Column(c), static_cast<qsizetype>(length), !cell);
   }
   char* p = Reserve(need);
   m_rows.push_back(p);
@@ -170,9 +191,18 @@ QString TResultData::Value(qint64 row, int column) const {
 }
 
 QString TResultData::Shown(qint64 row, int column) const {
-  if (column >= 0 && column < ColumnCount() && Column(column).ShownAsBlob()) return BlobText();
-  const Cell cell = At(row, column);
-  return cell.IsNull() ? QStringLiteral("") : QString::fromUtf8(cell.data, cell.size);
+  if (column < 0 || column >= ColumnCount()) return QStringLiteral("");
+  if (Column(column).ShownAsBlob()) return BlobText();
+  const QByteArray bytes = ShownBytes(column, At(row, column));
+  return bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(bytes);
+}
+
+QByteArray TResultData::ShownBytes(int column, const Cell& cell) const {
+  const TResultColumn& c = Column(column);
+  if (c.ShownAsBlob()) return QByteArrayLiteral("[BLOB]");
+  if (cell.IsNull()) return QByteArray();
+  if (c.IsBit()) return BitDigits(c, cell.data, cell.size);
+  return QByteArray::fromRawData(cell.data, cell.size);
 }
 
 QString TResultData::TextLine(qint64 row, qsizetype maxChars) const {
@@ -185,6 +215,8 @@ QString TResultData::TextLine(qint64 row, qsizetype maxChars) const {
     const qsizetype size = prefix ? static_cast<qsizetype>(prefix - 1) : 0;
     if (Column(c).ShownAsBlob()) {
       line += BlobText();
+    } else if (Column(c).IsBit()) {
+      if (prefix) line += QString::fromLatin1(BitDigits(Column(c), p, size));
     } else if (maxChars < 0) {
       line += QString::fromUtf8(p, size);
     } else {

@@ -15,9 +15,13 @@ struct TResultColumn {
   int typeCode = 0;        // the protocol's field type number
   unsigned int flags = 0;  // TColumnFlag bits
   unsigned int charsetNr = 0;
+  unsigned long length = 0;  // declared display length: the digits of a BIT column
 
-  // Blob columns with the binary flag are shown as "[BLOB]", never as their bytes.
+  // Blob columns of the binary character set are shown as "[BLOB]", never as their
+  // bytes. JSON and TEXT with a _bin collation carry the BINARY flag too, but are text.
   bool ShownAsBlob() const;
+  // BIT values are bytes; they are shown as their binary digits.
+  bool IsBit() const;
   // Numbers are right-aligned in the grid and in exports.
   bool IsNumeric() const;
 };
@@ -60,8 +64,12 @@ class TResultData final {
   void RowCells(qint64 row, std::vector<Cell>* out) const;
   // The value as text (invalid UTF-8 becomes U+FFFD); a null QString for NULL.
   QString Value(qint64 row, int column) const;
-  // What the grid and the exports show: "[BLOB]" for blob columns, "" for NULL.
+  // What the grid and the exports show: "[BLOB]" for blob columns, the digits of a BIT
+  // value, "" for NULL.
   QString Shown(qint64 row, int column) const;
+  // The same as UTF-8 bytes, for a cell of the column; they point into the result's
+  // own bytes where the value is shown as it is, so they live as long as the result.
+  QByteArray ShownBytes(int column, const Cell& cell) const;
 
   // One line of the Text page: every shown value followed by a tab. With maxChars >= 0
   // the line stops once it holds at least that many characters, so a view can paint

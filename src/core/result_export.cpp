@@ -74,15 +74,15 @@ QString DateText(const TExportOptions& options) {
   return QStringLiteral("Exported ") + QLocale().toString(options.date, QLocale::ShortFormat);
 }
 
-// The cell as the grid shows it, as bytes: "[BLOB]" for blob columns, nothing for NULL.
+// The cell as the grid shows it, as bytes: "[BLOB]" for blob columns, the digits of a
+// BIT value, nothing for NULL.
 QByteArray ShownBytes(const TResultData& data, int column, const Cell& cell) {
-  if (data.Column(column).ShownAsBlob()) return QByteArrayLiteral("[BLOB]");
-  return cell.IsNull() ? QByteArray() : QByteArray::fromRawData(cell.data, cell.size);
+  return data.ShownBytes(column, cell);
 }
 
 QString ShownText(const TResultData& data, int column, const Cell& cell) {
   if (data.Column(column).ShownAsBlob()) return TResultData::BlobText();
-  return cell.IsNull() ? QString() : QString::fromUtf8(cell.data, cell.size);
+  return cell.IsNull() ? QString() : QString::fromUtf8(data.ShownBytes(column, cell));
 }
 
 // Characters of UTF-8 bytes (continuation bytes not counted).
@@ -177,8 +177,26 @@ QByteArray OneLine(QByteArray bytes) {
   return bytes;
 }
 
-void PutPadded(TSink& out, const QByteArray& text, int width, bool right) {
-  const qsizetype pad = std::max<qsizetype>(0, width - CharCount(text));
+// The first chars characters of UTF-8 bytes.
+QByteArray FirstChars(const QByteArray& bytes, qsizetype chars) {
+  qsizetype seen = 0;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if ((static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80) continue;
+    if (seen++ == chars) return bytes.left(i);
+  }
+  return bytes;
+}
+
+// Columns are at most kTextColumnMax wide, so a longer value is cut to the width (but
+// for the last column, which nothing follows): every column of a row then starts where
+// its header does.
+void PutPadded(TSink& out, const QByteArray& text, int width, bool right, bool last = false) {
+  const qsizetype chars = CharCount(text);
+  if (chars > width) {
+    out.Add(last ? text : FirstChars(text, width));
+    return;
+  }
+  const qsizetype pad = width - chars;
   if (right) out.Add(QByteArray(pad, ' '));
   out.Add(text);
   if (!right) out.Add(QByteArray(pad, ' '));
@@ -205,7 +223,8 @@ bool WriteText(const TResultData& data, TSink& out, const TExportOptions& option
   if (options.headerRow) {
     for (int c = 0; c < columns; ++c) {
       if (c) out.Add("  ");
-      PutPadded(out, OneLine(data.Column(c).name.toUtf8()), widths[size_t(c)], data.Column(c).IsNumeric());
+      PutPadded(out, OneLine(data.Column(c).name.toUtf8()), widths[size_t(c)], data.Column(c).IsNumeric(),
+                c == columns - 1);
     }
     out.Add("\r\n");
     for (int c = 0; c < columns; ++c) {
@@ -219,7 +238,8 @@ bool WriteText(const TResultData& data, TSink& out, const TExportOptions& option
     data.RowCells(r, &cells);
     for (int c = 0; c < columns; ++c) {
       if (c) out.Add("  ");
-      PutPadded(out, OneLine(ShownBytes(data, c, cells[size_t(c)])), widths[size_t(c)], data.Column(c).IsNumeric());
+      PutPadded(out, OneLine(ShownBytes(data, c, cells[size_t(c)])), widths[size_t(c)], data.Column(c).IsNumeric(),
+                c == columns - 1);
     }
     out.Add("\r\n");
   }
@@ -628,7 +648,7 @@ TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TEx
         if (cell.IsNull() && !blob) continue;
         const bool numeric = data.Column(c).IsNumeric();
         double number = 0;
-        if (numeric && !blob && ExactNumber(QByteArray::fromRawData(cell.data, cell.size), &number)) {
+        if (numeric && !blob && ExactNumber(ShownBytes(data, c, cell), &number)) {
           error = xlsx.writeNumber(book, y, uint16_t(c), number);
         } else {
           bool cut = false;

@@ -39,7 +39,8 @@ struct TExportOutcome {
   QStringList notes;  // what the format could not carry (Excel's limits)
 };
 
-// Writes the result's rows as the grid shows them ("[BLOB]" for blob columns) to path.
+// Writes the result's rows as the grid shows them ("[BLOB]" for binary blob columns,
+// BIT values as digits) to path.
 // The file is replaced in one step once it is complete; a failed or cancelled export
 // leaves any earlier file as it was.
 //  - CSV (RFC 4180) and TSV: fields quoted when they hold the separator, a quote or a
@@ -48,7 +49,8 @@ struct TExportOutcome {
 //  - HTML and Word (an HTML document Word opens): well-formed XHTML.
 //  - Excel: .xlsx; numbers as numbers where a double holds them exactly; a sheet holds
 //    at most 1,048,575 rows under its header, further rows go on to further sheets.
-//  - Text: columns padded to their width (at most 255), numbers right-aligned.
+//  - Text: columns padded to their width (at most 255; a longer value is cut but in the
+//    last column), numbers right-aligned.
 //  - RTF, DIF, SYLK: a table, numbers right-aligned or as numbers.
 TExportOutcome ExportResult(const TResultData& data, TExportFormat format, const QString& path,
                             const TExportOptions& options = TExportOptions(),

@@ -60,12 +60,13 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
       const TResultData::Cell cell = m_data->At(index.row(), column);
       if (cell.IsNull()) return NullText();
       // Only the start of a long value is decoded: the cell cannot show more.
-      const qsizetype bytes = std::min<qsizetype>(cell.size, qsizetype{kShownChars} * 4 + 4);
-      return ShownOnOneLine(QString::fromUtf8(cell.data, bytes), kShownChars);
+      const QByteArray shown = m_data->ShownBytes(column, cell);
+      const qsizetype bytes = std::min<qsizetype>(shown.size(), qsizetype{kShownChars} * 4 + 4);
+      return ShownOnOneLine(QString::fromUtf8(shown.constData(), bytes), kShownChars);
     }
     case FullTextRole:
       if (m_data->Column(column).ShownAsBlob()) return TResultData::BlobText();
-      return m_data->At(index.row(), column).IsNull() ? QVariant() : QVariant(m_data->Value(index.row(), column));
+      return m_data->At(index.row(), column).IsNull() ? QVariant() : QVariant(m_data->Shown(index.row(), column));
     case NullRole:
       return m_data->At(index.row(), column).IsNull();
     case Qt::FontRole:
@@ -102,8 +103,9 @@ QVector<int> MeasureColumnWidths(const TResultData& data, const QFontMetrics& me
         text = TResultData::BlobText();
       } else {
         const TResultData::Cell cell = data.At(row, c);
+        const QByteArray shown = data.ShownBytes(c, cell);
         text = cell.IsNull() ? NullText()
-                             : ShownOnOneLine(QString::fromUtf8(cell.data, std::min<qsizetype>(cell.size, kMeasuredChars * 4)),
+                             : ShownOnOneLine(QString::fromUtf8(shown.constData(), std::min<qsizetype>(shown.size(), kMeasuredChars * 4)),
                               kMeasuredChars);
       }
       const int w = std::min(metrics.horizontalAdvance(text) + kWidthPadding, kMaxColumnWidth);

@@ -105,15 +105,11 @@ TSqlRunner::TRun TSqlRunner::Run(const QString& text) {
   return run;
 }
 
-QString TSqlRunner::ValueLines(const TResultData& data) const {
-  QString lines;
+QStringList TSqlRunner::ValueLines(const TResultData& data) const {
+  QStringList lines;
   const int columns = data.ColumnCount();
-  for (qint64 r = 0; r < data.RowCount(); ++r) {
-    for (int c = 0; c < columns; ++c) {
-      if (!lines.isEmpty() || r || c) lines += QLatin1Char('\n');
-      lines += data.Shown(r, c);
-    }
-  }
+  for (qint64 r = 0; r < data.RowCount(); ++r)
+    for (int c = 0; c < columns; ++c) lines.append(data.Shown(r, c));
   return lines;
 }
 
@@ -166,8 +162,9 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
     m_pages->DisplayResult(run.data);
     Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(run.elapsedMs));
   } else {
-    const QString lines = ValueLines(*run.data);
-    if (!lines.isEmpty()) Journal(lines);
+    // Counted as lines, not as text: one empty value is still a line.
+    const QStringList lines = ValueLines(*run.data);
+    if (!lines.isEmpty()) Journal(lines.join(QLatin1Char('\n')));
     Journal(OkLine(static_cast<quint64>(run.data->RowCount())));
     Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(run.elapsedMs));
   }
@@ -222,8 +219,8 @@ void TSqlRunner::ExecuteSqlFile(const QString& path) {
   m_host.client->ClearError();
   const TRun run = Run(text);
   if (run.ok && run.memoryError.isEmpty()) {
-    const QString lines = run.data ? ValueLines(*run.data) : QString();
-    Journal(lines.isEmpty() ? QStringLiteral(">SQL OK") : lines);
+    const QStringList lines = run.data ? ValueLines(*run.data) : QStringList();
+    Journal(lines.isEmpty() ? QStringLiteral(">SQL OK") : lines.join(QLatin1Char('\n')));
     if (run.laterError) {
       if (m_host.reportSqlError) m_host.reportSqlError(text);
     } else {

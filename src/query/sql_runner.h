@@ -57,7 +57,8 @@ class TSqlRunner final : public QObject {
   TRun Run(const QString& text);
   void RunWithClientTool(const QString& path);
   void AddToHistory();
-  QString ValueLines(const TResultData& data) const;
+  // One line per value, row by row; an empty or NULL value is an empty line of its own.
+  QStringList ValueLines(const TResultData& data) const;
   void Journal(const QString& text) const;
 
   TQueryHost m_host;

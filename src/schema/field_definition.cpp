@@ -74,6 +74,32 @@ QStringList ReadArguments(const QString& text, int& pos, bool* quotedSeen) {
   return items;
 }
 
+// The comma-separated items of text, trimmed; commas inside parentheses or quotes stay.
+QStringList SplitOutsideParentheses(const QString& text) {
+  QStringList items;
+  QString current;
+  int depth = 0;
+  QChar quote;
+  for (const QChar c : text) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+    } else if (c == QLatin1Char('(')) {
+      ++depth;
+    } else if (c == QLatin1Char(')')) {
+      depth = qMax(0, depth - 1);
+    } else if (c == QLatin1Char(',') && depth == 0) {
+      items.append(current.trimmed());
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  if (!current.trimmed().isEmpty()) items.append(current.trimmed());
+  return items;
+}
+
 bool IsTimestampFunction(const QString& text) {
   static const QRegularExpression now(
       QStringLiteral("^((current_timestamp|localtime|localtimestamp)(\\s*\\(\\s*\\d*\\s*\\))?|"
@@ -114,15 +140,43 @@ void TMyField::LoadFromFullFields(const TNameValues& row, const QStringList& cha
   const QString extra = NameValue(row, QStringLiteral("Extra"));
   const QString lowerExtra = extra.toLower();
   if (lowerExtra.contains(QLatin1String("auto_increment"))) AutoIncrement = true;
-  const int onUpdate = lowerExtra.indexOf(QLatin1String("on update "));
-  OnUpdate = onUpdate >= 0 ? extra.mid(onUpdate + 10).trimmed() : QString();
+  // MariaDB puts ", " between the words of Extra ("on update current_timestamp(),
+  // INVISIBLE"), MySQL a blank ("DEFAULT_GENERATED on update CURRENT_TIMESTAMP
+  // INVISIBLE"): the ON UPDATE expression ends at a comma outside parentheses or
+  // before a trailing INVISIBLE.
+  static const QRegularExpression invisibleWord(QStringLiteral("(^|[\\s,])invisible($|[\\s,])"),
+                                                QRegularExpression::CaseInsensitiveOption);
+  Invisible = invisibleWord.match(extra).hasMatch();
+  OnUpdate.clear();
+  for (const QString& item : SplitOutsideParentheses(extra)) {
+    const int at = item.indexOf(QLatin1String("on update "), 0, Qt::CaseInsensitive);
+    if (at < 0) continue;
+    OnUpdate = item.mid(at + 10).trimmed();
+    if (OnUpdate.endsWith(QLatin1String(" invisible"), Qt::CaseInsensitive)) OnUpdate = OnUpdate.chopped(10).trimmed();
+  }
 
-  // Today's servers give the default bare; a literal that itself begins and ends with a
-  // quote keeps its quotes.
+  // Today's servers give most defaults bare (a literal that itself begins and ends with
+  // a quote keeps its quotes), but MariaDB keeps a BLOB, TEXT or JSON column's default as
+  // an expression and shows it the way INFORMATION_SCHEMA does: a literal quoted and
+  // escaped ('it\'s'), an expression bare.
   const QString value = NameValue(row, QStringLiteral("Default"));
   Default = value;
-  DefaultIsEmptyText = !value.isNull() && value.isEmpty();
-  if (lowerExtra.contains(QLatin1String("default_generated"))) {
+  const bool generated = lowerExtra.contains(QLatin1String("default_generated"));
+  bool quotedLiteral = false;
+  if (!generated && TakesQuotedDefault() && value.size() >= 2 && value.startsWith(QLatin1Char('\'')) &&
+      value.endsWith(QLatin1Char('\''))) {
+    int pos = 0;
+    Default = ReadQuoted(value, pos);
+    if (pos == value.size()) {
+      quotedLiteral = true;
+    } else {
+      Default = value;  // 'a'||'b' and the like: quotes inside an expression
+    }
+  }
+  DefaultIsEmptyText = !value.isNull() && Default.isEmpty();
+  if (quotedLiteral) {
+    DefaultIsExpression = false;
+  } else if (generated) {
     DefaultIsExpression = true;  // servers that mark expression defaults say so
   } else if (Default.isEmpty()) {
     DefaultIsExpression = false;
@@ -131,6 +185,8 @@ void TMyField::LoadFromFullFields(const TNameValues& row, const QStringList& cha
     DefaultIsExpression = !IsNumberText(Default);
   } else if (IsTemporalType(TypeCode)) {
     DefaultIsExpression = !Default.at(0).isDigit();
+  } else if (TakesQuotedDefault()) {
+    DefaultIsExpression = true;  // unquoted, so not a literal
   } else {
     // A text column's default reads the same whether it is a literal or an
     // expression; the model asks the server where that matters.
@@ -144,6 +200,7 @@ void TMyField::LoadFromFullFields(const TNameValues& row, const QStringList& cha
 
 void TMyField::ParseType(const QString& typeText) {
   Length = 0;
+  LengthGiven = false;
   Decimals = 0;
   Unsigned = Zerofill = BinaryFlag = false;
   Values.clear();
@@ -173,11 +230,17 @@ void TMyField::ParseType(const QString& typeText) {
   bool decimalsOk = true;
   Length = items.at(0).toInt(&lengthOk);
   if (!lengthOk) Length = 6;
+  LengthGiven = lengthOk;
   if (items.size() >= 2) {
     Decimals = items.at(1).toInt(&decimalsOk);
     if (!decimalsOk) Decimals = 0;
   }
   if (quoted || (items.size() >= 2 && (!lengthOk || !decimalsOk))) Values = items;
+}
+
+bool TMyField::TakesQuotedDefault() const {
+  return (TypeCode >= TypeCodes::TinyBlob && TypeCode <= TypeCodes::LongText) ||
+         TypeText.trimmed().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0;
 }
 
 void TMyField::SetDefaults() {
@@ -195,7 +258,10 @@ void TMyField::SetDefaults() {
 QString TMyField::DefinitionText() const {
   QString text = QuoteName(Name) + QLatin1Char(' ');
   text += TypeCode >= 0 ? TypeName(TypeCode) : TypeText.trimmed();
-  if (TypeTakesLength(TypeCode) && Length != 0) {
+  // CHAR(0) and VARCHAR(0) are real columns, and VARCHAR and VARBINARY have no length of
+  // their own: a zero length is rendered wherever the type said it or needs one.
+  const bool lengthNeeded = TypeCode == TypeCodes::VarChar || TypeCode == TypeCodes::VarBinary;
+  if (TypeTakesLength(TypeCode) && (Length != 0 || LengthGiven || lengthNeeded)) {
     text += QLatin1Char('(') + QString::number(Length);
     if (TypeTakesDecimals(TypeCode)) text += QLatin1Char(',') + QString::number(Decimals);
     text += QLatin1Char(')');
@@ -225,6 +291,7 @@ QString TMyField::DefinitionText() const {
     if (!collation.isEmpty()) text += QLatin1String(" COLLATE ") + QuoteName(collation);
   }
   text += AllowNull ? QLatin1String(" NULL") : QLatin1String(" NOT NULL");
+  if (Invisible) text += QLatin1String(" INVISIBLE");
   if (DefaultIsExpression && !Default.trimmed().isEmpty())
     text += QLatin1String(" DEFAULT ") + ExpressionText(Default);
   else if (!Default.isEmpty())

@@ -24,6 +24,7 @@ struct TMyField {
   bool AllowNull = false;
   bool AutoIncrement = false;
   int Length = 0;  // display length or size; 0 = none
+  bool LengthGiven = false;  // the type text had a length, so a zero one counts: char(0)
   int Decimals = 0;
   bool Unsigned = false;
   bool Zerofill = false;
@@ -34,6 +35,7 @@ struct TMyField {
   QString Charset;     // character set, "(default)", "[ASCII]", "[UNICODE]" or empty
   QString Collation;   // collation, "(default)" or empty
   QString OnUpdate;    // ON UPDATE expression (CURRENT_TIMESTAMP), empty = none
+  bool Invisible = false;  // left out of SELECT *; still a column of the table
 
   // Fills the record from one "SHOW FULL FIELDS" row; charsets is the server's list of
   // character-set names (for Charset).
@@ -45,6 +47,8 @@ struct TMyField {
   void SetDefaults();
   // The column clause: `name` TYPE(len) attributes NULL/NOT NULL DEFAULT ... COMMENT '...'.
   QString DefinitionText() const;
+  // BLOB, TEXT and JSON: types whose default MariaDB shows quoted when it is a literal.
+  bool TakesQuotedDefault() const;
   QString ValuesText() const { return Values.join(QLatin1Char(',')); }
 };
 

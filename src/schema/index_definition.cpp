@@ -44,6 +44,7 @@ void TMyIndex::LoadFromIndexRow(const QStringList& values) {
     for (int i = 0; i < qMin<int>(values.size(), 8); ++i) RawRow[i] = values.at(i);
     if (values.size() == 9) RawRow[rcComment] = values.at(8);
   }
+  Expression.clear();
   TakeFromRawRow();
 }
 
@@ -53,15 +54,25 @@ void TMyIndex::LoadFromIndexRow(const QStringList& columnNames, const QStringLis
     const int found = ColumnIndexOf(columnNames, QLatin1String(RawColumnNames[i]));
     RawRow.append(found >= 0 && found < values.size() ? values.at(found) : QString());
   }
+  const int expression = ColumnIndexOf(columnNames, QStringLiteral("Expression"));
+  Expression = expression >= 0 && expression < values.size() ? values.at(expression) : QString();
   TakeFromRawRow();
 }
 
 void TMyIndex::TakeFromRawRow() {
   Name = RawRow.at(rcKeyName);
   Table = RawRow.at(rcTable);
-  Columns = RawRow.at(rcColumnName).isEmpty() ? QStringList() : QStringList{RawRow.at(rcColumnName)};
+  if (!RawRow.at(rcColumnName).isEmpty())
+    Columns = QStringList{RawRow.at(rcColumnName)};
+  else if (!Expression.isEmpty())
+    Columns = QStringList{QString()};
+  else
+    Columns = QStringList();
   Method = MethodCode(RawRow.at(rcIndexType));
   SubPart = RawRow.at(rcSubPart).toInt();
+  // MariaDB 10.8 and MySQL 8 keep descending parts and show them as 'D'.
+  const QString order = RawRow.at(rcCollation).trimmed().toUpper();
+  SortType = order == QLatin1String("D") ? isDesc : order == QLatin1String("A") ? isAsc : isNone;
   // The kind follows from the row, so a loaded entry renders as the index it came from.
   const QString type = RawRow.at(rcIndexType).trimmed().toUpper();
   if (type == QLatin1String("FULLTEXT"))
@@ -72,14 +83,42 @@ void TMyIndex::TakeFromRawRow() {
     Kind = citUnique;
   else
     Kind = citNone;
+  // The server reports a SPATIAL key's length (32) but refuses one when it is given.
+  if (Kind == citSpatial) SubPart = 0;
+  Parts.clear();
+  if (!Columns.isEmpty()) Parts.append(TIndexPart{Columns.at(0), Expression, SubPart, SortType});
+}
+
+void TMyIndex::AddPart(const TMyIndex& next) {
+  Parts += next.Parts;
+  Columns += next.Columns;
+}
+
+QString TIndexPart::Text() const {
+  QString text = Column.isEmpty() && !Expression.isEmpty() ? QLatin1Char('(') + Expression + QLatin1Char(')')
+                                                            : QuoteName(Column);
+  if (SubPart > 0 && !Column.isEmpty()) text += QLatin1Char('(') + QString::number(SubPart) + QLatin1Char(')');
+  if (SortType == isDesc) text += QLatin1String(" DESC");
+  return text;
 }
 
 QString TMyIndex::ColumnPart() const {
-  QStringList quoted;
-  for (const QString& column : Columns) quoted.append(QuoteName(column));
-  QString part = quoted.join(QLatin1Char(','));
-  if (SubPart > 0 && Columns.size() == 1) part += QLatin1Char('(') + QString::number(SubPart) + QLatin1Char(')');
-  return QLatin1String(" (") + part + QLatin1Char(')');
+  QStringList texts;
+  bool fromParts = !Parts.isEmpty() && Parts.size() == Columns.size();
+  for (int i = 0; fromParts && i < Parts.size(); ++i) fromParts = Parts.at(i).Column == Columns.at(i);
+  if (fromParts) {
+    for (TIndexPart part : Parts) {
+      if (Kind == citSpatial) part.SubPart = 0;
+      texts.append(part.Text());
+    }
+  } else {
+    const bool single = Columns.size() == 1;
+    for (const QString& column : Columns)
+      texts.append(TIndexPart{column, QString(), single && Kind != citSpatial ? SubPart : 0,
+                              single ? SortType : isNone}
+                       .Text());
+  }
+  return QLatin1String(" (") + texts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString TMyIndex::CreateIndexText() const {

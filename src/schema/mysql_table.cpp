@@ -97,24 +97,29 @@ bool TMySQLTable::ReadFullFields() {
     }
   result.reset();
 
-  // Without the SELECT (no right to read the rows) the columns still come from here.
-  const bool fromDefinitions = !FieldsLoaded;
+  // The columns follow this list, in table order: SELECT * leaves out INVISIBLE
+  // columns, and without the SELECT (no right to read the rows) there is nothing else.
+  // A column the SELECT described keeps its result descriptor.
+  TMySQLFields ordered;
   for (const TMyField& definition : definitions) {
-    TMySQLField* field = fromDefinitions ? nullptr : FieldByName(definition.Name);
-    if (fromDefinitions) {
-      auto added = std::make_unique<TMySQLField>();
-      added->FieldName = definition.Name;
-      added->TableName = TableName;
-      added->Db = DatabaseName;
-      added->DefaultValue = definition.Default;
-      added->Length = static_cast<quint32>(definition.Length);
-      added->Decimals = static_cast<quint32>(definition.Decimals);
-      field = Fields.Add(std::move(added));
+    const TMySQLField* described = FieldByName(definition.Name);
+    std::unique_ptr<TMySQLField> field;
+    if (described) {
+      field = std::make_unique<TMySQLField>(*described);
+    } else {
+      field = std::make_unique<TMySQLField>();
+      field->FieldName = definition.Name;
+      field->TableName = TableName;
+      field->Db = DatabaseName;
+      field->DefaultValue = definition.Default;
+      field->Length = static_cast<quint32>(definition.Length);
+      field->Decimals = static_cast<quint32>(definition.Decimals);
     }
-    if (!field) continue;
     field->FieldData = definition;
     field->HasFieldData = true;
+    ordered.Add(std::move(field));
   }
+  Fields = std::move(ordered);
   FieldsLoaded = true;
   FullFieldsLoaded = true;
   for (TMySQLField* field : Fields)
@@ -131,7 +136,7 @@ void TMySQLTable::ResolveTextDefaults() {
   QList<TMySQLField*> unsure;
   for (TMySQLField* field : Fields) {
     const TMyField& d = field->FieldData;
-    if (field->HasFieldData && IsTextDefaultType(d.TypeCode) && !d.Default.isEmpty() &&
+    if (field->HasFieldData && IsTextDefaultType(d.TypeCode) && !d.TakesQuotedDefault() && !d.Default.isEmpty() &&
         (LooksLikeExpressionDefault(d.Default) || d.Default.contains(QLatin1Char('`'))))
       unsure.append(field);
   }

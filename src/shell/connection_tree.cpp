@@ -387,7 +387,7 @@ void TConnectionTree::FillVariables(TTreeNode* branch) {
       const QString key = name.trimmed().toLower();
       if (key == QLatin1String("max_allowed_packet")) {
         bool ok = false;
-        const int packet = value.trimmed().toInt(&ok);
+        const qint64 packet = value.trimmed().toLongLong(&ok);
         captures.maxAllowedPacket = ok ? packet : 1048576;
       } else if (key == QLatin1String("basedir")) {
         captures.baseFolder = value.trimmed();

@@ -8,6 +8,7 @@
 #include "mysql/mysql_client.h"
 #include "core/result_data.h"
 #include "core/result_export.h"
+#include "../schema/test_server.h"
 
 namespace {
 
@@ -232,6 +233,67 @@ class TestResultExport : public QObject {
     QVERIFY(ExportResult(*data, TExportFormat::Text, path, options).ok);
     QCOMPARE(QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n")),
              (QStringList{"  n  word    ", "---  --------", "  5  ab      ", "123  tab here", ""}));
+  }
+
+  void textColumnsStayAlignedAfterALongValue() {
+    auto data = std::make_shared<TResultData>();
+    data->AddColumn({QStringLiteral("a"), kTypeVarString, 0, 45});
+    data->AddColumn({QStringLiteral("b"), kTypeVarString, 0, 45});
+    const QByteArray longA = QString(300, QChar(0xE9)).toUtf8();  // two bytes a character
+    const QByteArray longB(400, 'y');
+    data->AddRow({longA, QByteArray("after")});
+    data->AddRow({QByteArray("short"), longB});
+    const QString path = m_dir.filePath(QStringLiteral("out.txt"));
+    TExportOptions options;
+    options.title.clear();
+    options.exportDate = false;
+    QVERIFY(ExportResult(*data, TExportFormat::Text, path, options).ok);
+    const QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 5);
+    // Each column starts where its header does; the last column keeps its whole value.
+    QCOMPARE(lines[0].indexOf(QLatin1Char('b')), 257);
+    QCOMPARE(lines[2], QString(255, QChar(0xE9)) + "  after" + QString(250, QLatin1Char(' ')));
+    QCOMPARE(lines[3], "short" + QString(252, QLatin1Char(' ')) + QString::fromLatin1(longB));
+  }
+
+  // Read from the server, the columns whose flags mislead: JSON and TEXT with a _bin
+  // collation carry BLOB+BINARY but are text; a BIT value is bytes, shown as its digits;
+  // only the binary-charset BLOB is "[BLOB]". Every format carries the grid's text.
+  void serverColumnsShowTheSameTextInEveryFormat_data() {
+    QTest::addColumn<int>("format");
+    for (const TExportFormatInfo& info : ExportFormats())
+      if (info.format != TExportFormat::Excel) QTest::newRow(qPrintable(info.name)) << int(info.format);
+  }
+  void serverColumnsShowTheSameTextInEveryFormat() {
+    QFETCH(int, format);
+    REQUIRE_TEST_SERVER();
+    std::unique_ptr<TMysqlClient> client = TestServer::NewClient();
+    QVERIFY2(client->Connect(), qPrintable(client->LastError()));
+    const QString db = QStringLiteral("tst_result_export_") + TestServer::Suffix();
+    QVERIFY(client->Execute("DROP DATABASE IF EXISTS `" + db + "`"));
+    QVERIFY(client->Execute("CREATE DATABASE `" + db + "`"));
+    const auto dropDatabase = qScopeGuard([&] { client->Execute("DROP DATABASE IF EXISTS `" + db + "`"); });
+    QVERIFY2(client->Execute("CREATE TABLE `" + db + "`.t (j JSON, tb TEXT COLLATE utf8mb4_bin, bt BIT(5), "
+                             "bl BLOB, n BIT(12))"),
+             qPrintable(client->LastError()));
+    QVERIFY(client->Execute("INSERT INTO `" + db + "`.t VALUES ('[1, 2]', 'plain bin', b'101', x'0102', NULL)"));
+    std::unique_ptr<TMysqlResult> result;
+    QVERIFY(client->Query("SELECT * FROM `" + db + "`.t", TQueryMode::StoreResult, &result) && result);
+    const std::unique_ptr<TResultData> data = TResultData::Read(*result);
+
+    const QStringList shown{"[1, 2]", "plain bin", "00101", "[BLOB]", ""};
+    for (int c = 0; c < shown.size(); ++c) QCOMPARE(data->Shown(0, c), shown[c]);
+    QCOMPARE(data->TextLine(0), shown.join('\t') + '\t');
+
+    const QString path = m_dir.filePath(QStringLiteral("out.") + ExportFormatInfo(TExportFormat(format)).suffix);
+    QVERIFY(ExportResult(*data, TExportFormat(format), path).ok);
+    const QByteArray text = ReadAll(path);
+    for (const QString& value : shown) QVERIFY2(text.contains(value.toUtf8()), qPrintable(value));
+    QCOMPARE(text.count("[BLOB]"), 1);
+    QVERIFY(!text.contains(QByteArray("\x05")));  // the BIT value's byte
+    if (format == int(TExportFormat::Csv) || format == int(TExportFormat::Tsv))
+      QCOMPARE(ParseDelimited(text, format == int(TExportFormat::Csv) ? ',' : '\t').value(1),
+               (QList<OptBytes>{"[1, 2]", "plain bin", "00101", "[BLOB]", std::nullopt}));
   }
 
   void rtfHoldsEveryCellEscaped() {

@@ -67,7 +67,9 @@ class TestSqlRunner : public QObject {
                             "CREATE TABLE wq.t (id INT PRIMARY KEY, v VARCHAR(20) NULL, n INT NOT NULL DEFAULT 0)",
                             "INSERT INTO wq.t (id, v) VALUES (1, 'a'), (2, NULL), (3, '')",
                             "CREATE TABLE wq.b (id INT, pic BLOB, txt TEXT)",
-                            "INSERT INTO wq.b VALUES (1, X'00FF10', 'text value')"})
+                            "INSERT INTO wq.b VALUES (1, X'00FF10', 'text value')",
+                            "CREATE TABLE wq.k (j JSON, tb TEXT COLLATE utf8mb4_bin, bt BIT(5), bl BLOB)",
+                            "INSERT INTO wq.k VALUES ('[1, 2]', 'plain bin', b'101', X'0102')"})
       QVERIFY2(m_client.Execute(QString::fromLatin1(sql)), qPrintable(m_client.LastError()));
   }
 
@@ -119,6 +121,12 @@ class TestSqlRunner : public QObject {
         << "SELECT id, v FROM wq.t WHERE id <= 2 ORDER BY id" << false
         << QStringList{"SELECT id, v FROM wq.t WHERE id <= 2 ORDER BY id", "1", "a", "2", "", ">SQL OK (2 rows affected)", time}
         << 0 << 0 << 1 << 1;
+    QTest::newRow("one NULL value, text form: its empty line stays")
+        << "SELECT NULL AS n" << false << QStringList{"SELECT NULL AS n", "", ">SQL OK (1 rows affected)", time} << 0
+        << 0 << 1 << 1;
+    QTest::newRow("one empty value, text form: its empty line stays")
+        << "SELECT '' AS e" << false << QStringList{"SELECT '' AS e", "", ">SQL OK (1 rows affected)", time} << 0 << 0
+        << 1 << 1;
     QTest::newRow("no rows, table form") << "SELECT id FROM wq.t WHERE id < 0" << true
                                          << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows affected)", time}
                                          << 1 << 0 << 1 << 1;
@@ -180,6 +188,26 @@ class TestSqlRunner : public QObject {
     m_runner->ExecuteSql();
     QCOMPARE(m_pages->PageCount(), 2);  // the text form makes no page
     QCOMPARE(m_rec.journal.mid(m_rec.journal.size() - 3, 2), (QStringList{"7", ">SQL OK (1 rows affected)"}));
+  }
+
+  // JSON and TEXT with a _bin collation come flagged BLOB+BINARY but are text; a BIT
+  // value is bytes shown as its digits: the grid, the Text page and the text form agree.
+  void jsonBinTextAndBitShowAsTextEverywhere() {
+    const QString sql = QStringLiteral("SELECT * FROM wq.k");
+    const QStringList shown{"[1, 2]", "plain bin", "00101", "[BLOB]"};
+    m_runner->ExecuteSQLText(sql, true);
+    TResultPage* page = m_pages->Pages().last();
+    const QAbstractItemModel* m = page->Grid()->model();
+    for (int c = 0; c < shown.size(); ++c) {
+      QCOMPARE(m->index(0, c).data().toString(), shown[c]);
+      QCOMPARE(m->index(0, c).data(TResultModel::FullTextRole).toString(), shown[c]);
+    }
+    QCOMPARE(page->Text()->Line(2), shown.join('\t') + '\t');
+    m_rec = TRecorder();
+    m_runner->ExecuteSQLText(sql, false);
+    const QStringList journal =
+        QStringList{sql} + shown + QStringList{">SQL OK (1 rows affected)", "Query processing time: *"};
+    QCOMPARE(Normalised(m_rec.journal), journal);
   }
 
   void awkwardValuesReachThePageIntact() {

@@ -153,6 +153,8 @@ void TstDefinitions::definitionText_data() {
   QTest::newRow("auto increment and comment") << "bigint(20) unsigned" << "" << false << "ac"
                                                << "`c` BIGINT(20) UNSIGNED NOT NULL AUTO_INCREMENT COMMENT 'it\\'s'";
   QTest::newRow("unknown type as the server wrote it") << "point" << "" << false << "n" << "`c` point NULL";
+  QTest::newRow("char(0) keeps its length") << "char(0)" << "" << false << "n" << "`c` CHAR(0) NULL";
+  QTest::newRow("varchar(0) keeps its length") << "varchar(0)" << "" << false << "n" << "`c` VARCHAR(0) NULL";
 }
 
 void TstDefinitions::definitionText() {
@@ -192,6 +194,25 @@ void TstDefinitions::defaultKindFromFullFields_data() {
   QTest::newRow("SQL NULL is no default") << "varchar(9)" << "<null>" << "" << "NULL";
   QTest::newRow("empty text default") << "varchar(9)" << "" << "" << "DEFAULT ''";
   QTest::newRow("auto increment") << "int(11)" << "<null>" << "auto_increment" << "AUTO_INCREMENT";
+  // MariaDB shows a BLOB, TEXT or JSON literal default quoted and escaped.
+  QTest::newRow("text literal") << "text" << "'plain'" << "" << "DEFAULT 'plain'";
+  QTest::newRow("text literal, backslash quote") << "tinytext" << "'it\\'s'" << "" << "DEFAULT 'it\\'s'";
+  QTest::newRow("blob literal, doubled quote") << "blob" << "'a''b'" << "" << "DEFAULT 'a\\'b'";
+  QTest::newRow("text literal of quotes") << "text" << "'\\'q\\''" << "" << "DEFAULT '\\'q\\''";
+  QTest::newRow("empty text literal") << "mediumtext" << "''" << "" << "DEFAULT ''";
+  QTest::newRow("text literal that looks like a call") << "text" << "'now()'" << "" << "DEFAULT 'now()'";
+  QTest::newRow("text expression") << "text" << "concat('a','b')" << "" << "DEFAULT (concat('a','b'))";
+  QTest::newRow("json literal") << "longtext" << "'{\"a\":1}'" << "" << "DEFAULT '{\\\"a\\\":1}'";
+  QTest::newRow("json expression marked by the server")
+      << "json" << "json_array()" << "DEFAULT_GENERATED" << "DEFAULT (json_array())";
+  QTest::newRow("on update and invisible, MariaDB") << "timestamp" << "current_timestamp()"
+                                                    << "on update current_timestamp(), INVISIBLE"
+                                                    << "INVISIBLE DEFAULT current_timestamp() ON UPDATE current_timestamp()";
+  QTest::newRow("on update and invisible, MySQL")
+      << "timestamp" << "CURRENT_TIMESTAMP" << "DEFAULT_GENERATED on update CURRENT_TIMESTAMP INVISIBLE"
+      << "INVISIBLE DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP";
+  QTest::newRow("invisible auto increment") << "int(11)" << "<null>" << "auto_increment, INVISIBLE"
+                                            << "INVISIBLE AUTO_INCREMENT";
 }
 
 void TstDefinitions::defaultKindFromFullFields() {
@@ -204,6 +225,7 @@ void TstDefinitions::defaultKindFromFullFields() {
                                      defaultValue == "<null>" ? QString() : defaultValue, extra),
                        {});
   QVERIFY2(f.DefinitionText().endsWith(clauseEnd), qPrintable(f.DefinitionText()));
+  QCOMPARE(f.Invisible, extra.contains("INVISIBLE"));
 }
 
 void TstDefinitions::charsetOfCollation_data() {
@@ -258,6 +280,30 @@ void TstDefinitions::indexRowsAndTexts() {
   TMyIndex ten;
   ten.LoadFromIndexRow({"t", "1", "k", "1", "c", "A", "3", "4", "x", "y"});
   QCOMPARE(ten.Name, QString());
+
+  // What the server reports but refuses back: a SPATIAL key's Sub_part 32; what it
+  // keeps that is easily lost: a descending part ('D') and, per part, prefix lengths; a
+  // functional part has no column name, only its Expression (servers that have one).
+  TMyIndex spatial;
+  spatial.LoadFromIndexRow(names, {"NO", "t", "1", "g", "1", "g", "A", "0", "32", "", "", "SPATIAL", "", ""});
+  QCOMPARE(spatial.KeyClauseText(), QString("SPATIAL KEY `g` (`g`)"));
+  TMyIndex mixed;
+  mixed.LoadFromIndexRow(names, {"NO", "t", "1", "k", "1", "a", "D", "0", "10", "", "YES", "BTREE", "", ""});
+  TMyIndex second;
+  second.LoadFromIndexRow(names, {"NO", "t", "1", "k", "2", "b", "A", "0", "", "", "YES", "BTREE", "", ""});
+  TMyIndex third;
+  third.LoadFromIndexRow(names, {"NO", "t", "1", "k", "3", "c", "D", "0", "4", "", "YES", "BTREE", "", ""});
+  QCOMPARE(mixed.CreateIndexText(), QString("CREATE INDEX `k` ON `t` (`a`(10) DESC)"));
+  mixed.AddPart(second);
+  mixed.AddPart(third);
+  QCOMPARE(mixed.KeyClauseText(), QString("KEY `k` (`a`(10) DESC,`b`,`c`(4) DESC)"));
+  const QStringList withExpression = names + QStringList{"Visible", "Expression"};
+  TMyIndex functional;
+  functional.LoadFromIndexRow(withExpression, {"NO", "t", "0", "f", "1", QString(), "A", "0", QString(), QString(),
+                                               "YES", "BTREE", "", "", "YES", "(`a` + 1)"});
+  QCOMPARE(functional.Columns, QStringList{QString()});
+  functional.AddPart(second);
+  QCOMPARE(functional.KeyClauseText(), QString("UNIQUE KEY `f` (((`a` + 1)),`b`)"));
 
   QCOMPARE(MethodCode(" rtree "), itRTREE);
   QCOMPARE(MethodCode("SPATIAL"), itNone);
@@ -348,7 +394,14 @@ void TstDefinitions::definitionsRebuildEveryColumnTypeOnTheServer() {
       "`bt` bit(5) DEFAULT b'101', `yr` year(4) DEFAULT 2024, `bo` bool, `bn` boolean DEFAULT 1,"
       "`bx` binary(4), `vb` varbinary(10), `ki` int DEFAULT (1 + 2), `pt` point,"
       "`a``b \"c\"` int COMMENT 'quote '' and \\\\',"
-      "PRIMARY KEY (`id`), UNIQUE KEY `u k` (`ch`,`vc`), KEY `pre` (`te`(10)), FULLTEXT KEY `ft` (`lt`)"
+      "`td` text DEFAULT 'it''s \\\\ \"x\"', `tx` text DEFAULT (concat('a','b')), `te0` tinytext DEFAULT '',"
+      "`tq` text DEFAULT '''q''', `tn` text DEFAULT 'now()', `bd` blob DEFAULT 'b''y',"
+      "`lj` longtext CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT '{\"a\": 1}',"
+      "`c0` char(0), `v0` varchar(0) NOT NULL DEFAULT '', `hid` int INVISIBLE DEFAULT 3,"
+      "`tsi` timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp() INVISIBLE,"
+      "`gm` geometry NOT NULL,"
+      "PRIMARY KEY (`id`), UNIQUE KEY `u k` (`ch`,`vc`), KEY `pre` (`te`(10)), FULLTEXT KEY `ft` (`lt`),"
+      "SPATIAL KEY `sp` (`gm`), KEY `parts` (`vc`(5) DESC,`id`,`td`(3))"
       ") ENGINE=InnoDB DEFAULT CHARSET=latin1");
   QVERIFY2(m_client->Execute(sql.arg(source)), qPrintable(m_client->LastError()));
 
@@ -361,19 +414,20 @@ void TstDefinitions::definitionsRebuildEveryColumnTypeOnTheServer() {
   QVERIFY(table.LoadIndexes());
   QVERIFY(table.FullFieldsLoaded);
   QCOMPARE(errors, QStringList());
-  QCOMPARE(table.Fields.Count(), 45);
+  // Every column, the INVISIBLE ones too (SELECT * leaves them out), in table order.
+  QCOMPARE(table.Fields.Count(), 57);
+  QCOMPARE(table.Field(54)->FieldName, QString("hid"));
+  QVERIFY(table.Field(54)->FieldData.Invisible);
 
   QStringList clauses;
   for (const TMySQLField* field : table.Fields) clauses << field->FieldData.DefinitionText();
   // One key clause per index: its rows give the columns in key order.
   QList<TMyIndex> indexes;
   for (const TMySQLIndex* row : table.Indexes) {
-    if (!indexes.isEmpty() && indexes.last().Name == row->IndexName) {
-      indexes.last().Columns << row->FieldName;
-      indexes.last().SubPart = 0;
-    } else {
+    if (!indexes.isEmpty() && indexes.last().Name == row->IndexName)
+      indexes.last().AddPart(row->IndexData);
+    else
       indexes << row->IndexData;
-    }
   }
   for (const TMyIndex& index : indexes) clauses << index.KeyClauseText();
   const QString copy = QuoteName(m_db, "copy");
