@@ -10,7 +10,7 @@
 #include <QRadioButton>
 
 #include "core/catalog.h"
-#include "shell/language_file.h"
+#include "ui/window_translation.h"
 
 TfCharset::TfCharset(int versionClass, const QStringList& serverCharsets, ValueReader reader, QWidget* parent)
     : QDialog(parent), m_reader(std::move(reader)) {

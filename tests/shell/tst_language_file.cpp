@@ -16,7 +16,7 @@
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
 #include "platform/data_folders.h"
-#include "shell/language_file.h"
+#include "ui/window_translation.h"
 #include "shell/main_window.h"
 
 namespace {
