@@ -19,7 +19,7 @@ QString ProgramFolder();
 QString HelpFolder(const QString& programFolder = ProgramFolder());
 // The folder holding English.lng and the other "*.lng" files.
 QString LanguageFolder(const QString& programFolder = ProgramFolder());
-// A loadable module by file name ("wendle-xlsx.so").
+// A loadable module by file name ("libwendle-xlsx.so").
 QString ModuleFile(const QString& fileName, const QString& programFolder = ProgramFolder());
 // A helper program the program starts ("wendle-askpass").
 QString HelperProgram(const QString& name, const QString& programFolder = ProgramFolder());

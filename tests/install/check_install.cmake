@@ -26,7 +26,7 @@ set(expected
   "${HELPDIR}/Introduction/Connection properties.htm"
   ${LANGDIR}/English.lng
   ${MODULEDIR}/wendle-secrets.so
-  ${MODULEDIR}/wendle-xlsx.so
+  ${MODULEDIR}/libwendle-xlsx.so
   ${HELPERDIR}/wendle-askpass
   ${DATADIR}/applications/corvane-wendle.desktop
   ${DATADIR}/icons/hicolor/scalable/apps/corvane-wendle.svg)
