@@ -44,7 +44,7 @@ endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env HOME=${home} XDG_CONFIG_HOME=${home}/.config QT_QPA_PLATFORM=offscreen
           ${prefix}/${BINDIR}/wendle --bench-startup
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 30)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the installed wendle did not start and quit (${result}): ${output}")
 endif()
