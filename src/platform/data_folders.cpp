@@ -2,7 +2,6 @@
 
 #include "platform/install_paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 

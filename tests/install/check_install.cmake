@@ -35,7 +35,8 @@ foreach(file IN LISTS expected)
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-# Nothing of the build tree's side-by-side layout lands in bin.
+# Nothing of the build tree's side-by-side layout lands in bin (grantwell and tollhaven
+# will join wendle here).
 file(GLOB in_bin RELATIVE ${prefix}/${BINDIR} ${prefix}/${BINDIR}/*)
 if(NOT in_bin STREQUAL "wendle")
   message(FATAL_ERROR "bin holds more than wendle: ${in_bin}")
