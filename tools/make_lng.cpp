@@ -10,7 +10,7 @@
 #include "shell/change_user_dialog.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
-#include "shell/language_file.h"
+#include "ui/window_translation.h"
 #include "shell/main_window.h"
 
 int main(int argc, char* argv[]) {

@@ -15,6 +15,7 @@
 
 #include "core/result_data.h"
 #include "core/xlsx/xlsx_backend.h"
+#include "platform/install_paths.h"
 
 namespace {
 
@@ -551,7 +552,7 @@ struct TXlsxModule {
 const TXlsxModule& XlsxModule() {
   static const TXlsxModule module = [] {
     TXlsxModule m;
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/" WENDLE_XLSX_MODULE);
+    const QString file = InstallPaths::ModuleFile(QStringLiteral(WENDLE_XLSX_MODULE));
     if (!QFileInfo::exists(file)) {
       m.problem = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(file));
       return m;

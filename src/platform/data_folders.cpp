@@ -1,6 +1,7 @@
 #include "platform/data_folders.h"
 
-#include <QCoreApplication>
+#include "platform/install_paths.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -23,11 +24,9 @@ QString ErrorLogFile() { return TempFolder() + QStringLiteral("/sql_err.log"); }
 QString LanguageChoiceFile() { return ConfigRoot() + QStringLiteral("/wendle.ini"); }
 QString RegistryFile() { return ConfigRoot() + QStringLiteral("/registry.conf"); }
 
-QString ProgramFolder() {
-  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-}
+QString ProgramFolder() { return InstallPaths::ProgramFolder(); }
 
-QString HelpFolder() { return ProgramFolder() + QStringLiteral("/help"); }
+QString HelpFolder() { return InstallPaths::HelpFolder(); }
 
 bool Prepare(QString* error) {
   for (const QString& folder : {DataFolder(), TempFolder(), ReportsFolder() + QStringLiteral("/default")}) {

@@ -17,7 +17,7 @@ QString ErrorLogFile();        // TempFolder()/sql_err.log
 QString LanguageChoiceFile();  // ConfigRoot()/wendle.ini
 QString RegistryFile();        // ConfigRoot()/registry.conf
 QString ProgramFolder();       // folder of the running program
-QString HelpFolder();          // ProgramFolder()/help
+QString HelpFolder();          // the help pages (InstallPaths::HelpFolder())
 
 // Creates the data, temp and reports/default folders when missing. False with *error
 // when one cannot be made.

@@ -1,5 +1,6 @@
 #include "platform/secret_store.h"
 
+#include "platform/install_paths.h"
 #include "platform/secret_backend.h"
 
 #include <QCoreApplication>
@@ -23,12 +24,6 @@ TSecretResult Fail(TSecretStatus status, const QString& why) {
   return r;
 }
 
-// The folder of the running program: the module is installed and built beside it.
-QString ProgramFolder() {
-  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
-}
-
 struct TBackend {
   decltype(&wendle_secrets_probe) probe = nullptr;
   decltype(&wendle_secrets_store) store = nullptr;
@@ -41,7 +36,7 @@ struct TBackend {
 
 TBackend Load() {
   TBackend b;
-  const QString path = ProgramFolder() + QLatin1Char('/') + QLatin1String(kModuleFile);
+  const QString path = InstallPaths::ModuleFile(QLatin1String(kModuleFile));
   if (!QFileInfo::exists(path)) {
     b.why = QStringLiteral("The secret store module %1 is missing").arg(path);
     return b;

@@ -1,5 +1,7 @@
 #include "platform/ssh_tunnel.h"
 
+#include "platform/install_paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -91,7 +93,7 @@ QString TSshTunnel::SshProgram() {
 }
 
 QString TSshTunnel::AskpassProgram() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/wendle-askpass");
+  return InstallPaths::HelperProgram(QStringLiteral("wendle-askpass"));
 }
 
 bool TSshTunnel::Start(const TTunnelSpec& spec, QString* error) {

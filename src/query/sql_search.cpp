@@ -7,7 +7,6 @@ namespace SqlSearch {
 namespace {
 
 using Sci = QsciScintillaBase;
-constexpr int kHistoryLength = 20;
 
 long Flags(const TSearchOptions& o) {
   long flags = 0;
@@ -86,13 +85,6 @@ int ReplaceAll(QsciScintilla* e, const TSearchOptions& o, TSearchRange* range, l
     range->end = end;
   if (count > 0) e->SendScintilla(Sci::SCI_GOTOPOS, lastEnd);
   return count;
-}
-
-void Remember(QStringList* history, const QString& text) {
-  if (text.isEmpty()) return;
-  history->removeAll(text);
-  history->prepend(text);
-  while (history->size() > kHistoryLength) history->removeLast();
 }
 
 }  // namespace SqlSearch

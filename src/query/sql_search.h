@@ -1,23 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "core/search_options.h"
 
 class QsciScintilla;
-
-// The options of the search and replace dialogs, remembered for the run.
-struct TSearchOptions {
-  QString text;
-  QStringList textHistory;
-  QString replaceText;
-  QStringList replaceHistory;
-  bool backwards = false;
-  bool caseSensitive = false;
-  bool fromCaret = false;  // the first search starts at the caret instead of covering the whole text
-  bool selectionOnly = false;
-  bool wholeWords = false;
-  bool regularExpression = false;
-};
 
 // A part of an editor's text, as byte positions (Scintilla's), start <= end.
 struct TSearchRange {
@@ -37,8 +22,5 @@ bool Find(QsciScintilla* editor, const TSearchOptions& o, TSearchRange range, lo
 // with o.replaceText (with \1.. groups for regular expressions), as one undo step.
 // Returns the number of replacements; *range is moved to cover the changed text.
 int ReplaceAll(QsciScintilla* editor, const TSearchOptions& o, TSearchRange* range, long from);
-
-// Puts text first in a history list (no duplicates, at most 20).
-void Remember(QStringList* history, const QString& text);
 
 }  // namespace SqlSearch

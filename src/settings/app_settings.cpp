@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <limits>
 
-#include "platform/data_folders.h"
+#include "platform/install_paths.h"
 #include "platform/registry.h"
 
 namespace {
@@ -157,7 +157,7 @@ TAppSettings& Settings() {
   return settings;
 }
 
-TAppSettings::TAppSettings() : lang(TDataFolders::ProgramFolder() + QStringLiteral("/English.lng")) {}
+TAppSettings::TAppSettings() : lang(InstallPaths::LanguageFolder() + QStringLiteral("/English.lng")) {}
 
 bool TAppSettings::Load(const QString& settingsFile) {
   TBigIniFile ini;

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "shell/language_file.h"
+#include "ui/window_translation.h"
 
 TfrmChangeUser::TfrmChangeUser(const QString& currentUser, bool canOverwriteSession, QWidget* parent)
     : QDialog(parent) {

@@ -11,7 +11,7 @@
 
 #include "core/catalog.h"
 #include "core/server_statements.h"
-#include "shell/language_file.h"
+#include "ui/window_translation.h"
 
 TfCharset::TfCharset(int versionClass, const QStringList& serverCharsets, ValueReader reader, QWidget* parent)
     : QDialog(parent), m_reader(std::move(reader)) {

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/catalog.h"
-#include "shell/language_file.h"
+#include "ui/window_translation.h"
 #include "shell/main_window.h"
 
 namespace {

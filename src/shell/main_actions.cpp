@@ -15,8 +15,8 @@
 #include "core/commands.h"
 #include "shell/main_window.h"
 #include "settings/app_settings.h"
-#include "platform/data_folders.h"
-#include "shell/language_file.h"
+#include "platform/install_paths.h"
+#include "ui/window_translation.h"
 
 namespace {
 
@@ -252,7 +252,7 @@ void TForm1::CreateMenus() {
   m_menus.insert(QStringLiteral("View/Themes"), themes);
   m_menus.insert(QStringLiteral("View/Language"), language);
   connect(language, &QMenu::aboutToShow, this, [this, language] {
-    FillLanguageMenu(language, TDataFolders::ProgramFolder(), LanguageFilePath(), [this](const QString& file) {
+    FillLanguageMenu(language, InstallPaths::LanguageFolder(), LanguageFilePath(), [this](const QString& file) {
       QString error;
       if (!SwitchLanguage(file, &error)) {
         AddJournal(error);

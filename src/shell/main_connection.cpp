@@ -23,7 +23,6 @@
 #include "shell/change_user_dialog.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
-#include "shell/language_file.h"
 #include "shell/connection_tree.h"
 #include "shell/main_window.h"
 #include "core/session_store.h"

@@ -30,7 +30,8 @@
 #include "settings/app_settings.h"
 #include "core/catalog.h"
 #include "platform/data_folders.h"
-#include "shell/language_file.h"
+#include "platform/install_paths.h"
+#include "ui/window_translation.h"
 #include "mysql/mysql_client.h"
 #include "shell/connection_tree.h"
 #include "shell/start_page.h"
@@ -73,7 +74,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);
   // The language file replaces catalog texts and window texts before anything shows them.
   QString languageError;
-  if (!StartLanguage(this, TDataFolders::ProgramFolder(), &languageError)) AddJournal(languageError);
+  if (!StartLanguage(this, InstallPaths::LanguageFolder(), &languageError)) AddJournal(languageError);
   ApplyCatalogCaptions();
 
   // The help pages travel beside the program.

@@ -1,6 +1,6 @@
 #include "ui/task_dialog.h"
 
-#include "shell/language_file.h"
+#include "ui/window_translation.h"
 
 QMessageBox::StandardButton ShowTaskDialog(QWidget* parent, const QString& title, const QString& instruction,
                                            const QString& content, QMessageBox::Icon icon,

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "settings/app_settings.h"
-#include "platform/data_folders.h"
+#include "platform/install_paths.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ const TKeyRow kKeys[] = {
 
 QString Expected(const TKeyRow& row, bool changed) {
   if (changed) return QString::fromUtf8(row.changed);
-  return row.fallback ? QString::fromUtf8(row.fallback) : TDataFolders::ProgramFolder() + "/English.lng";
+  return row.fallback ? QString::fromUtf8(row.fallback) : InstallPaths::LanguageFolder() + "/English.lng";
 }
 
 QString FileWithEveryKey(const std::function<QString(const TKeyRow&)>& value) {

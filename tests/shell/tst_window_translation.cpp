@@ -16,7 +16,7 @@
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
 #include "platform/data_folders.h"
-#include "shell/language_file.h"
+#include "ui/window_translation.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -71,10 +71,11 @@ QByteArray WindowLines(const QString& window, const QList<TWindowText>& texts, c
 
 }  // namespace
 
-// Language files against the real windows (offscreen): the catalog and dialog-text
-// sections, the TRANSLATIONS lines with their edge cases, start-up, switching, the
-// Language menu, and the English.lng the build writes.
-class TestLanguageFile : public QObject {
+// Language files against the real windows (offscreen): the dialog-text section and
+// message boxes, the TRANSLATIONS lines with their edge cases, start-up, switching, the
+// Language menu, and the English.lng the build writes. Reading the files without
+// windows is tested in tests/core/tst_language_file.cpp.
+class TestWindowTranslation : public QObject {
   Q_OBJECT
 
  private slots:
@@ -90,50 +91,6 @@ class TestLanguageFile : public QObject {
     ForgetLanguage();
     m_files.reset(new QTemporaryDir);
     QVERIFY(m_files->isValid());
-  }
-
-  void LoadMessageCatalogReadsMsgSection() {
-    const QString file = m_files->filePath("German.lng");
-    WriteFile(file,
-              "\xEF\xBB\xBF; a comment line\n"
-              "[msg]\r\n"
-              "  MSGTEXTNOTFOUND =  Nichts gefunden  \r\n"
-              "msgSameTable=Gleich.~~Abbruch\n"
-              "msgConfirmCpt=Best\xC3\xA4tigung~~x\n"
-              "cptErrorHeader=\n"
-              "msgConfirmDropDB=\"  Datenbank %s l\xC3\xB6schen?  \"\n"
-              "msgConfirmDropDB=second value of a name is not read\n"
-              "a line without an equals sign\n"
-              "=\n"
-              "[Translations]\n"
-              "user@example.com=Prozedur \xC3\xA4ndern\n");
-    QVERIFY(LoadMessageCatalog(file));
-    QCOMPARE(Catalog::Text("msgTextNotFound"), QStringLiteral("Nichts gefunden"));
-    QCOMPARE(Catalog::Text("msgSameTable"), QStringLiteral("Gleich.\nAbbruch"));
-    QCOMPARE(Catalog::Text("msgConfirmCpt"), QStringLiteral("Bestätigung~~x"));
-    QCOMPARE(Catalog::Text("cptErrorHeader"), QString());
-    QCOMPARE(Catalog::Text("msgConfirmDropDB"), QStringLiteral("  Datenbank %s löschen?  "));
-    QCOMPARE(Catalog::Text("user@example.com"), QStringLiteral("Prozedur ändern"));
-    // Keys the file lacks: their defaults, line breaks resolved, "Stored Procs" for the one.
-    QCOMPARE(Catalog::Text("msgHelpNotFound"), QStringLiteral("Help file not found\n"));
-    QCOMPARE(Catalog::Text("cptStoredProcs"), QStringLiteral("Stored Procs"));
-
-    // A file in an 8-bit code page rather than UTF-8.
-    WriteFile(file, "[Msg]\nmsgTextNotFound=Nicht gefunden \xFC\n");
-    QVERIFY(LoadMessageCatalog(file));
-    QCOMPARE(Catalog::Text("msgTextNotFound"), QStringLiteral("Nicht gefunden ü"));
-  }
-
-  void MissingFileChangesNothing() {
-    const QString file = m_files->filePath("German.lng");
-    WriteFile(file, "[Msg]\nmsgTextNotFound=Nichts gefunden\n[Dialogs]\nCaptions1=Fehler\n");
-    QVERIFY(LoadMessageCatalog(file));
-    QVERIFY(LoadDialogTexts(file));
-    QVERIFY(!LoadMessageCatalog(m_files->filePath("Gone.lng")));
-    QVERIFY(!LoadDialogTexts(m_files->filePath("Gone.lng")));
-    QVERIFY(!LoadMessageCatalog(QString()));
-    QCOMPARE(Catalog::Text("msgTextNotFound"), QStringLiteral("Nichts gefunden"));
-    QCOMPARE(Catalog::DialogTexts().captions[Catalog::dcError], QStringLiteral("Fehler"));
   }
 
   void LoadDialogTextsReadsDialogsSection() {
@@ -452,5 +409,5 @@ class TestLanguageFile : public QObject {
   std::unique_ptr<QTemporaryDir> m_files;
 };
 
-QTEST_MAIN(TestLanguageFile)
-#include "tst_language_file.moc"
+QTEST_MAIN(TestWindowTranslation)
+#include "tst_window_translation.moc"

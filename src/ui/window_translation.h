@@ -3,31 +3,17 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
-#include <QStringList>
 #include <functional>
+
+#include "core/language_file.h"
 
 class QMenu;
 class QWidget;
 
-// Language files: ini texts named "*.lng" in the program folder (section and value
-// names matched without regard to letter case). Section "TRANSLATIONS" translates the
-// fixed texts of windows ("Form1.actConnect.Caption=..."), section "Msg" replaces the
-// message catalog (catalog.h), section "Dialogs" the captions of the message box and
-// input dialog. The language last applied to each window is remembered in the
-// language choice file (TDataFolders::LanguageChoiceFile(), section "Language").
-// Everything here runs on the main thread.
-
-// The current language file: every window created from now on is translated from it.
-QString LanguageFilePath();
-void SetLanguageFilePath(const QString& path);
-
-// Loads the message catalog from the file: each key from section "Msg" (the key
-// "user@example.com" from "Translations"), a key the file lacks getting its default
-// again. A missing or unreadable file changes nothing and gives false.
-bool LoadMessageCatalog(const QString& languageFile);
-// Loads the seventeen texts of section "Dialogs" (each with its default). A missing or
-// unreadable file changes nothing and gives false.
-bool LoadDialogTexts(const QString& languageFile);
+// The widget half of the language files (core/language_file.h reads them): translating
+// windows and dialogs, the Language menu, switching languages while windows are open,
+// and writing a window's texts into a language file. Everything here runs on the main
+// thread.
 
 // Applies the file's "TRANSLATIONS" lines that name this window (its objectName,
 // letter case counting): "@SELF" sets the window title; any other name is looked up
@@ -42,23 +28,16 @@ void TranslateWindow(QWidget* window, const QString& languageFile);
 // Catalog texts the dialog sets afterwards win over the translation.
 void TranslateDialog(QWidget* dialog);
 
-// The language choice file, section "Language", one value per window name.
-QString ChosenLanguageFile(const QString& windowName, const QString& fallback);
-// Creates the folder when missing; false with *error when the file cannot be written.
-bool RecordLanguageChoice(const QString& windowName, const QString& languageFile, QString* error);
-
 // Start-up of the main window, once its objects exist: the language remembered for it
-// (default programFolder/English.lng) translates it when that file exists, is written
+// (default languageFolder/English.lng) translates it when that file exists, is written
 // back to the choice file, becomes the current language file and loads the catalog and
 // the dialog texts. False with *error when the choice file cannot be written; the
 // catalog then keeps its texts.
-bool StartLanguage(QWidget* mainWindow, const QString& programFolder, QString* error);
+bool StartLanguage(QWidget* mainWindow, const QString& languageFolder, QString* error);
 
-// The "*.lng" files of the folder (full paths), by name.
-QStringList AvailableLanguageFiles(const QString& programFolder);
-// Clears the menu and lists the folder's language files: caption the file name without
+// Clears the menu and lists the language folder's files: caption the file name without
 // extension, hint the full path, the current one checked. Choosing one calls onChoose.
-void FillLanguageMenu(QMenu* menu, const QString& programFolder, const QString& current,
+void FillLanguageMenu(QMenu* menu, const QString& languageFolder, const QString& current,
                       const std::function<void(const QString& languageFile)>& onChoose);
 // Switches to the language file: when it exists, every open window is recorded in the
 // choice file and translated; then it becomes the current language file (empty when it
