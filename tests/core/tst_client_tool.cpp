@@ -147,10 +147,13 @@ class TestClientTool : public QObject {
   // CA the server's certificate cannot match, the run fails instead of going on.
   void aVerifyingProfileMakesTheToolVerify() {
     const QString ca = m_temp.filePath("ca.pem");
-    QCOMPARE(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                           m_temp.filePath("ca.key"), "-out", ca, "-days", "1", "-subj",
-                                           "/CN=not the test server", "-batch"}),
-             0);
+    QProcess openssl;
+    openssl.setStandardOutputFile(QProcess::nullDevice());
+    openssl.setStandardErrorFile(QProcess::nullDevice());
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", m_temp.filePath("ca.key"),
+                              "-out", ca, "-days", "1", "-subj", "/CN=not the test server", "-batch"});
+    QVERIFY(openssl.waitForFinished(60000));
+    QCOMPARE(openssl.exitCode(), 0);
     TSessionProfile profile;
     profile.version = 1;
     profile.caCert = ca;

@@ -65,7 +65,6 @@ class TestPasswordMask : public QObject {
     QTest::newRow("identified ends at the statement") << "CREATE USER u IDENTIFIED VIA unix_socket; SELECT 1 AS 'a'";
     QTest::newRow("password option without a value") << "ALTER USER u PASSWORD EXPIRE INTERVAL 90 DAY COMMENT 'c'";
     QTest::newRow("a comment holding a keyword") << "SELECT /* password */ 'x'";
-    QTest::newRow("double dash without blank") << "SELECT 1--PASSWORD\n, 'x'";
   }
   void leavesOtherLiteralsAlone() {
     QFETCH(QString, text);

@@ -83,6 +83,9 @@ class TestSshTunnel : public QObject {
     if (m_host.isEmpty() || m_port == 0 || m_user.isEmpty() || m_password.isEmpty() || m_key.isEmpty())
       QFAIL("WENDLE_TEST_SSH_* missing: run scripts/test, or scripts/test-sshd start DIR and source DIR/env");
     QVERIFY2(QFileInfo(TSshTunnel::AskpassProgram()).isExecutable(), "wendle-askpass not built");
+    // ssh inherits this process's environment: the test's own copy of the password
+    // must not be mistaken for one the tunnel put there.
+    qunsetenv("WENDLE_TEST_SSH_PASSWORD");
 
     // ssh remembers host keys under HOME (the tunnel points it there), never in the
     // real home of whoever runs the tests.
