@@ -17,6 +17,7 @@ enum class TArmed {
   No,
   Yes,          // the next literal is a secret
   UntilEquals,  // "SET PASSWORD FOR account =": the account's literals come first
+  Adjacent,     // just after a secret: a literal right after it is its continuation
 };
 
 class TMasker {
@@ -87,9 +88,10 @@ class TMasker {
       }
     }
     i = std::min(i, n);
-    if (m_armed == TArmed::Yes) {
+    if (m_armed == TArmed::Yes || m_armed == TArmed::Adjacent) {
       Replace(start, i, kMasked);
-      m_armed = TArmed::No;
+      // The server joins adjacent literals: 'sec' 'ret' is one password.
+      m_armed = TArmed::Adjacent;
     }
     return i;
   }
@@ -178,6 +180,8 @@ class TMasker {
     m_afterPasswordWord = false;
     if (u == ';') {
       m_identified = false;
+      m_armed = TArmed::No;
+    } else if (m_armed == TArmed::Adjacent) {
       m_armed = TArmed::No;
     } else if (m_armed == TArmed::UntilEquals) {
       if (u == '=') m_armed = TArmed::Yes;

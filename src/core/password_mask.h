@@ -20,4 +20,4 @@ bool MayHoldPassword(const QString& text);
 
 // A statement as the journal keeps it: masked and, when longer than maxChars, cut with
 // a note saying how much was left out.
-QString JournalText(const QString& text, qsizetype maxChars = 65536);
+QString JournalText(const QString& text, qsizetype maxChars = 256 * 1024);

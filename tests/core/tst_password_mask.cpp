@@ -46,6 +46,8 @@ class TestPasswordMask : public QObject {
                                              << "SELECT 1; -- CREATE USER u IDENTIFIED BY '***'";
     QTest::newRow("escaped quotes stay inside") << "GRANT ALL ON *.* TO u IDENTIFIED BY 'a\\'b'' c' WITH GRANT OPTION"
                                                 << "GRANT ALL ON *.* TO u IDENTIFIED BY '***' WITH GRANT OPTION";
+    QTest::newRow("adjacent literals are one") << "CREATE USER u IDENTIFIED BY 'sec' \n 'ret', v"
+                                               << "CREATE USER u IDENTIFIED BY '***' \n '***', v";
     QTest::newRow("multi-line literal") << "CREATE USER u IDENTIFIED BY 'one\ntwo'"
                                         << "CREATE USER u IDENTIFIED BY '***'";
   }
