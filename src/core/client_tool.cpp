@@ -217,7 +217,8 @@ void RemoveStaleToolOptionFiles() {
   const QDir temp(QDir::tempPath());
   static const QRegularExpression name(QStringLiteral("^wendle-[A-Za-z0-9]{6}$"));
   const QFileInfoList folders =
-      temp.entryInfoList({QStringLiteral("wendle-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+      temp.entryInfoList({QStringLiteral("wendle-*")},
+                         QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
   for (const QFileInfo& folder : folders) {
     if (!name.match(folder.fileName()).hasMatch() || folder.isSymLink() || folder.ownerId() != ::geteuid()) continue;
     const QFileInfo option(folder.absoluteFilePath() + QStringLiteral("/client.cnf"));

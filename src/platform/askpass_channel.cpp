@@ -46,7 +46,8 @@ bool TAskpassChannel::Open(const QByteArray& secret, QString* error) {
   const QByteArray name = QFile::encodeName(m_path);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (size_t(name.size()) >= sizeof address.sun_path) return fail(QStringLiteral("the temporary folder's path is too long"));
+  if (size_t(name.size()) >= sizeof address.sun_path)
+    return fail(QStringLiteral("the temporary folder's path is too long"));
   std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
   m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (m_listener < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));

@@ -17,12 +17,13 @@ struct TTunnelSpec {
   int remotePort = 3306;  // MySQL port as seen from the SSH host (127.0.0.1:remotePort)
 };
 
-// One OpenSSH tunnel process (ssh -N -L ...). The password reaches ssh through
-// SSH_ASKPASS: the wendle-askpass helper fetches it once from a private socket
-// (TAskpassChannel), so it is neither on a command line nor in any environment. The tunnel counts as open once the local port accepts connections.
-// Owned by the main window for the connection that uses it.
 class TAskpassChannel;
 
+// One OpenSSH tunnel process (ssh -N -L ...). The password reaches ssh through
+// SSH_ASKPASS: the wendle-askpass helper fetches it once from a private socket
+// (TAskpassChannel), so it is neither on a command line nor in any environment. The
+// tunnel counts as open once the local port accepts connections.
+// Owned by the main window for the connection that uses it.
 class TSshTunnel final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TSshTunnel)

@@ -32,8 +32,8 @@ void TSqlHistoryCommands::AddText(const QString& editorText) {
   QString error;
   const TSqlHistory::TAddResult result = m_history.Add(editorText, &error);
   if (result == TSqlHistory::TAddResult::TooLong)
-    emit Notice(QStringLiteral("The statement (%1 characters) was not added to the SQL history, which keeps texts of up "
-                               "to %2 KB.")
+    emit Notice(QStringLiteral("The statement (%1 characters) was not added to the SQL history, which keeps "
+                               "texts of up to %2 KB.")
                     .arg(editorText.size())
                     .arg(TSqlHistory::kMaxEntryBytes / 1024));
   if (result != TSqlHistory::TAddResult::Added) return;

@@ -99,7 +99,8 @@ bool SaveUserToolbars(const QString& file, const QList<TUserToolbar>& toolbars, 
   // Toolbars that could not be read came back as none: writing would lose them.
   QString why;
   if (!FileReadableOrMissing(file, &why)) {
-    if (error) *error = QStringLiteral("The toolbars file %1 could not be read; it is left as it is (%2)").arg(file, why);
+    if (error)
+      *error = QStringLiteral("The toolbars file %1 could not be read; it is left as it is (%2)").arg(file, why);
     return false;
   }
   return WriteFileAtomically(file, FormatUserToolbars(toolbars).toUtf8(), error);

@@ -76,7 +76,8 @@ class TestPasswordMask : public QObject {
   void journalTextIsCutAndSaysSo() {
     const QString statement = QStringLiteral("CREATE USER u IDENTIFIED BY '") + QString(100, QLatin1Char('p')) + "'";
     // Cut inside the literal: still masked as an open literal.
-    QCOMPARE(JournalText(statement, 40), QStringLiteral("CREATE USER u IDENTIFIED BY '***' [... 90 more characters not shown]"));
+    QCOMPARE(JournalText(statement, 40),
+             QStringLiteral("CREATE USER u IDENTIFIED BY '***' [... 90 more characters not shown]"));
     QCOMPARE(JournalText(QStringLiteral("SELECT 1"), 40), QStringLiteral("SELECT 1"));
     QVERIFY(!MayHoldPassword(QStringLiteral("SELECT 1")));
   }
