@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "settings/app_settings.h"
+#include "core/client_tool.h"
 #include "shell/application.h"
 #include "platform/data_folders.h"
 #include "shell/main_window.h"
@@ -105,6 +106,7 @@ int main(int argc, char* argv[]) {
   TAppSettings& settings = Settings();
   settings.Load(TDataFolders::SettingsFile());
   settings.LoadToolPaths(TDataFolders::RegistryFile());
+  RemoveStaleToolOptionFiles();
 
   const bool benchStartup = QApplication::arguments().contains(QStringLiteral("--bench-startup"));
   int result = 0;

@@ -1,29 +1,41 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 // The SQL history: the editor texts that ran successfully, oldest first, kept in
 // history_sql.dat (one entry per line, every line break written as "~~"; the file is
 // private to the user and replaced in one step on every change). The position is the
-// entry the history box shows. Texts holding IDENTIFIED or PASSWORD are never kept, as
-// the mysql client does, so account passwords stay out of the file. Owned by
+// entry the history box shows. Texts that may hold a password are never kept, as the
+// mysql client does, so account passwords stay out of the file.
+//
+// Entries are kept as the bytes the file holds: each line is decoded on its own (UTF-8,
+// else Latin-1) for showing, and written back unchanged, so one odd line never costs
+// the others. Several running programs share the file: every write re-reads it under a
+// lock beside it and adds this run's new entries to what is there. Owned by
 // TSqlHistoryCommands; Qt Core only.
 class TSqlHistory final {
  public:
-  enum class TAddResult { Added, Duplicate, Private };
+  enum class TAddResult { Added, Duplicate, Private, TooLong };
   // An addition keeps the newest kKeep entries and appends the new one.
   static constexpr int kKeep = 50;
+  // The longest entry kept, in bytes of the file. A longer text is not added (a cut
+  // statement run again from the history would do something else); a longer line in
+  // the file is passed over without being held in memory.
+  static constexpr qsizetype kMaxEntryBytes = 64 * 1024;
 
   explicit TSqlHistory(const QString& fileName);
 
   // Reads the file. A missing file is an empty history. A file that exists but cannot
-  // be read also gives an empty history, and is then never overwritten in this run
-  // (saving reports it instead), so its entries are not lost. Position: the last entry.
+  // be read (or is no regular file) also gives an empty history, and is then never
+  // overwritten in this run (saving reports it instead), so its entries are not lost.
+  // Position: the last entry.
   bool Load(QString* error);
 
   // Adds an editor text. *saveError is set when the file could not be written; the entry
-  // stays in the list for the run.
+  // stays in the list for the run and is written with the next successful save.
   TAddResult Add(const QString& editorText, QString* saveError);
   // Empties the list and the file.
   bool Clear(QString* saveError);
@@ -50,10 +62,15 @@ class TSqlHistory final {
   static QString DisplayLine(int index, const QString& entry);
 
  private:
-  bool Save(QString* error) const;
+  // Writes the file: what it holds now plus this run's entries not yet written, or
+  // nothing at all (clear).
+  bool Save(bool clear, QString* error);
+  void SetRaw(const QList<QByteArray>& raw);
 
   QString m_fileName;
-  QStringList m_entries;
+  QList<QByteArray> m_raw;  // the entries as the file holds them
+  QStringList m_entries;    // the same, decoded
+  QList<QByteArray> m_unsaved;  // added in this run, not yet in the file
   int m_position = 0;
   bool m_fileUnreadable = false;
 };

@@ -1,13 +1,22 @@
 // wendle-askpass: ssh runs this (SSH_ASKPASS) with its prompt as argv[1]. It answers
-// password and passphrase prompts with the secret the tunnel put in WENDLE_SSH_SECRET
-// and refuses everything else, above all host-key confirmations: accept-new already
-// covers first contact, so a question about a host key means something is wrong.
+// password and passphrase prompts with the secret it fetches from the tunnel's private
+// socket (named by WENDLE_ASKPASS_SOCKET; the socket answers once) and refuses
+// everything else, above all host-key confirmations: accept-new already covers first
+// contact, so a question about a host key means something is wrong.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
+
+// More than any password; a peer sending more is not the tunnel.
+constexpr size_t kMaxSecret = 64 * 1024;
 
 std::string Lowered(const char* text) {
   std::string result = text ? text : "";
@@ -24,6 +33,35 @@ bool IsSecretPrompt(const std::string& prompt) {
          prompt.find("passphrase") != std::string::npos;
 }
 
+// The secret from the socket; false when there is none to be had.
+bool FetchSecret(const char* path, std::string* secret) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (std::strlen(path) >= sizeof address.sun_path) return false;
+  std::strcpy(address.sun_path, path);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return false;
+  }
+  char buffer[4096];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    secret->append(buffer, static_cast<size_t>(n));
+    if (secret->size() > kMaxSecret) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,11 +70,15 @@ int main(int argc, char** argv) {
   const char* kind = std::getenv("SSH_ASKPASS_PROMPT");
   if (kind && *kind) return 1;
   if (argc < 2 || !IsSecretPrompt(Lowered(argv[1]))) return 1;
-  // No secret (key file without passphrase): answering nothing makes ssh give up on
-  // a protected key instead of trying an empty passphrase.
-  const char* secret = std::getenv("WENDLE_SSH_SECRET");
-  if (!secret) return 1;
-  std::fwrite(secret, 1, std::strlen(secret), stdout);
+  // No socket (key file without passphrase) or no answer: answering nothing makes ssh
+  // give up instead of trying an empty passphrase.
+  const char* socketPath = std::getenv("WENDLE_ASKPASS_SOCKET");
+  if (!socketPath || !*socketPath) return 1;
+  std::string secret;
+  if (!FetchSecret(socketPath, &secret) || secret.empty()) return 1;
+  std::fwrite(secret.data(), 1, secret.size(), stdout);
   std::fputc('\n', stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  const bool written = std::fflush(stdout) == 0;
+  std::fill(secret.begin(), secret.end(), '\0');
+  return written ? 0 : 1;
 }

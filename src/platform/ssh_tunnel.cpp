@@ -1,5 +1,6 @@
 #include "platform/ssh_tunnel.h"
 
+#include "platform/askpass_channel.h"
 #include "platform/install_paths.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,9 @@
 
 namespace {
 
-const QString kSecretVariable = QStringLiteral("WENDLE_SSH_SECRET");
+// Earlier versions handed the secret over in this variable; one left in the program's
+// own environment must not reach ssh.
+const QString kOldSecretVariable = QStringLiteral("WENDLE_SSH_SECRET");
 constexpr int kConnectTimeoutSeconds = 15;
 constexpr int kProbeIntervalMs = 75;
 constexpr int kStopWaitMs = 3000;
@@ -161,13 +164,26 @@ bool TSshTunnel::Start(const TTunnelSpec& spec, QString* error) {
   }
   args << host;
 
-  // The secret lives only in the child's environment, where the helper reads it.
+  // The secret waits in a private socket that answers the helper once; ssh's
+  // environment (readable through /proc, inherited by a ProxyCommand) holds only the
+  // socket's path.
+  delete m_askpass;
+  m_askpass = nullptr;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove(kSecretVariable);
+  env.remove(kOldSecretVariable);
+  env.remove(QString::fromLatin1(TAskpassChannel::kSocketVariable));
   env.insert(QStringLiteral("SSH_ASKPASS"), askpass);
   env.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force"));
   if (!env.contains(QStringLiteral("DISPLAY"))) env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
-  if (!spec.password.isEmpty()) env.insert(kSecretVariable, spec.password);
+  if (!spec.password.isEmpty()) {
+    m_askpass = new TAskpassChannel(this);
+    if (!m_askpass->Open(spec.password.toUtf8(), error)) {
+      delete m_askpass;
+      m_askpass = nullptr;
+      return false;
+    }
+    env.insert(QString::fromLatin1(TAskpassChannel::kSocketVariable), m_askpass->SocketPath());
+  }
 
   if (m_process) {
     // Start may run from a slot of the old process's signals: it goes once they return.
@@ -193,6 +209,7 @@ bool TSshTunnel::Start(const TTunnelSpec& spec, QString* error) {
     if (m_stderr.size() > kStderrKeep) m_stderr = m_stderr.right(kStderrKeep);
   });
   connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus) {
+    if (m_askpass) m_askpass->Close();
     m_stderr += QString::fromLocal8Bit(m_process->readAllStandardError());
     emit Finished(exitCode);
   });
@@ -201,8 +218,12 @@ bool TSshTunnel::Start(const TTunnelSpec& spec, QString* error) {
     const QString reason = m_process->errorString();
     m_process->kill();
     m_process->waitForFinished(kStopWaitMs);
+    delete m_askpass;
+    m_askpass = nullptr;
     return fail(QStringLiteral("Cannot start %1: %2").arg(ssh, reason));
   }
+  // Only the helper ssh itself runs gets the answer.
+  if (m_askpass) m_askpass->SetParentProcess(m_process->processId());
   return true;
 }
 
@@ -275,6 +296,7 @@ qint64 TSshTunnel::ProcessId() const { return IsRunning() ? m_process->processId
 bool TSshTunnel::IsRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
 
 void TSshTunnel::Stop() {
+  if (m_askpass) m_askpass->Close();
   if (!IsRunning()) return;
   m_process->terminate();
   if (!m_process->waitForFinished(kStopWaitMs)) {

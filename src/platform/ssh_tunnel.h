@@ -17,9 +17,12 @@ struct TTunnelSpec {
   int remotePort = 3306;  // MySQL port as seen from the SSH host (127.0.0.1:remotePort)
 };
 
+class TAskpassChannel;
+
 // One OpenSSH tunnel process (ssh -N -L ...). The password reaches ssh through
-// SSH_ASKPASS (the wendle-askpass helper reading it from the child's environment), never
-// on a command line. The tunnel counts as open once the local port accepts connections.
+// SSH_ASKPASS: the wendle-askpass helper fetches it once from a private socket
+// (TAskpassChannel), so it is neither on a command line nor in any environment. The
+// tunnel counts as open once the local port accepts connections.
 // Owned by the main window for the connection that uses it.
 class TSshTunnel final : public QObject {
   Q_OBJECT
@@ -51,6 +54,7 @@ class TSshTunnel final : public QObject {
 
  private:
   QProcess* m_process = nullptr;
+  TAskpassChannel* m_askpass = nullptr;  // while ssh may still ask for the password
   QStringList m_arguments;
   QString m_stderr;   // what ssh said, kept short; the error when it ends early
   int m_localPort = 0;  // where WaitOpen probes

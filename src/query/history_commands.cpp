@@ -30,7 +30,13 @@ void TSqlHistoryCommands::AddToHistory() {
 
 void TSqlHistoryCommands::AddText(const QString& editorText) {
   QString error;
-  if (m_history.Add(editorText, &error) != TSqlHistory::TAddResult::Added) return;
+  const TSqlHistory::TAddResult result = m_history.Add(editorText, &error);
+  if (result == TSqlHistory::TAddResult::TooLong)
+    emit Notice(QStringLiteral("The statement (%1 characters) was not added to the SQL history, which keeps "
+                               "texts of up to %2 KB.")
+                    .arg(editorText.size())
+                    .arg(TSqlHistory::kMaxEntryBytes / 1024));
+  if (result != TSqlHistory::TAddResult::Added) return;
   if (m_box) m_box->SetEntries(m_history.Entries(), m_history.Position());
   UpdateActions();
   if (!error.isEmpty()) emit Failed(error);

@@ -46,6 +46,8 @@ class TSqlHistoryCommands final : public QObject {
  signals:
   // The history file could not be read or written; the history itself goes on.
   void Failed(const QString& message);
+  // A line for the journal: a text that ran but was too long to keep.
+  void Notice(const QString& message);
 
  private:
   void ShowCurrent();

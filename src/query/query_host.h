@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/session_profile.h"
+
 class QWidget;
 class QsciScintilla;
 class TMysqlClient;
@@ -35,6 +37,8 @@ struct TQueryHost {
   std::function<void(const QString& message)> reportFailure;
   // The connection's password, handed to the mysql client tool through a private file.
   std::function<QString()> password;
+  // The profile the connection was made with: client tools take its SSL settings.
+  std::function<TSessionProfile()> profile;
   // Makes the SQL box of a result page (highlighter, editor settings, completion, F1);
   // when empty, a plain QScintilla editor with the SQL lexer and the editor settings.
   std::function<QsciScintilla*(QWidget* parent)> createSqlBox;

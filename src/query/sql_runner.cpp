@@ -251,13 +251,13 @@ void TSqlRunner::RunWithClientTool(const QString& path) {
                    QStringLiteral("--host=") + client->Host(),
                    QStringLiteral("--port=") + QString::number(client->Port()),
                    QStringLiteral("--user=") + client->User()};
+  if (m_host.profile) run.arguments << ClientToolSslArguments(m_host.profile());
   run.password = m_host.password ? m_host.password() : QString();
   // The file goes in as the tool's input rather than by name inside a "source" command,
   // where a name holding ";" or a line break would become SQL. Its folder is the current
   // one, so "source" lines inside it still find their files.
   run.standardInputFile = info.absoluteFilePath();
   run.workingDirectory = info.absolutePath();
-  run.progressText = QStringLiteral("Executing %1...").arg(info.fileName());
 
   TWaitCursor wait;
   if (m_host.showJournal) m_host.showJournal();
@@ -265,7 +265,9 @@ void TSqlRunner::RunWithClientTool(const QString& path) {
   // With --force the tool goes on after a failed statement and still ends with code 0:
   // its error lines tell that the file did not run cleanly.
   int failedStatements = 0;
-  const TClientToolOutcome outcome = RunClientTool(run, [&](const QString& line, bool fromError) {
+  const TClientToolOutcome outcome =
+      RunClientToolWithProgress(run, QStringLiteral("Executing %1...").arg(info.fileName()),
+                                [&](const QString& line, bool fromError) {
     if (fromError && line.startsWith(QLatin1String("ERROR "))) ++failedStatements;
     Journal(line);
   });

@@ -1,5 +1,7 @@
 #include "settings/app_settings.h"
 
+#include "platform/regular_file.h"
+
 #include <QFileInfo>
 #include <limits>
 
@@ -161,7 +163,8 @@ TAppSettings::TAppSettings() : lang(InstallPaths::LanguageFolder() + QStringLite
 
 bool TAppSettings::Load(const QString& settingsFile) {
   TBigIniFile ini;
-  const bool read = ini.Load(settingsFile);
+  bool missing = false;
+  const bool read = ini.Load(settingsFile, nullptr, &missing);
 
   TAppSettings fresh;
   fresh.toolsFolder = toolsFolder;
@@ -195,11 +198,19 @@ bool TAppSettings::Load(const QString& settingsFile) {
   if (decoded) fresh.toolbarLayout = *decoded;
 
   fresh.m_document = std::move(ini);
+  if (!read && !missing) fresh.m_unreadableFile = settingsFile;
   *this = std::move(fresh);
   return read;
 }
 
 bool TAppSettings::Save(const QString& settingsFile, QString* error) const {
+  QString why;
+  if (settingsFile == m_unreadableFile || !FileReadableOrMissing(settingsFile, &why)) {
+    if (error)
+      *error = QStringLiteral("The settings file %1 could not be read; it is left as it is%2")
+                   .arg(settingsFile, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
+    return false;
+  }
   TBigIniFile ini = m_document;
   TAppSettings copy = *this;  // the visitor takes fields by reference
   TWriter writer{ini};

@@ -136,9 +136,11 @@ struct TAppSettings {
   // Reads the settings file; every missing or unusable value gets its default. The
   // tools fields are left alone. False when the file could not be read (all defaults).
   bool Load(const QString& settingsFile);
-  // Writes every key in one atomic replacement of the file; sections and keys of the
-  // file this program does not know are kept. On failure the old file stays and
-  // *error says why.
+  // Writes every key in one atomic replacement of the file; everything else the file
+  // holds (other sections and keys, comments, repeated keys, bytes that are not UTF-8)
+  // is kept as it was. A file that exists but could not be read when loading, or cannot
+  // be read now, is never replaced: its contents would be lost for defaults. On failure
+  // the old file stays and *error says why.
   bool Save(const QString& settingsFile, QString* error = nullptr) const;
 
   // The values MySQLBinDir and MySQLCharsetsDir of the registry key
@@ -155,6 +157,7 @@ struct TAppSettings {
 
  private:
   TBigIniFile m_document;  // the file as last loaded, so unknown entries survive a save
+  QString m_unreadableFile;  // the file Load found but could not read
 };
 
 TAppSettings& Settings();

@@ -1,8 +1,10 @@
 #include "settings/big_ini_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
-#include <QFile>
+#include <QSet>
+#include <QStringDecoder>
 #include <limits>
 
 namespace {
@@ -16,18 +18,25 @@ QString OneLine(QString text) {
   return text;
 }
 
+QString DecodeLine(const QByteArray& raw) {
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = utf8.decode(raw);
+  return utf8.hasError() ? QString::fromLatin1(raw) : text;
+}
+
+QByteArray HeaderLine(const QString& name) { return (QLatin1Char('[') + name + QLatin1Char(']')).toUtf8(); }
+
 }  // namespace
 
-bool TBigIniFile::Load(const QString& file, QString* error) {
-  m_sections.clear();
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  const QByteArray text = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    if (error) *error = f.errorString();
+bool TBigIniFile::Load(const QString& file, QString* error, bool* missing) {
+  m_lines.clear();
+  if (missing) *missing = false;
+  QByteArray text;
+  QString why;
+  const TFileOpen read = ReadRegularFile(file, &text, &why);
+  if (read != TFileOpen::Opened) {
+    if (missing) *missing = read == TFileOpen::Missing;
+    if (error) *error = read == TFileOpen::Missing ? QStringLiteral("No such file") : why;
     return false;
   }
   Parse(text);
@@ -35,65 +44,98 @@ bool TBigIniFile::Load(const QString& file, QString* error) {
 }
 
 void TBigIniFile::Parse(const QByteArray& text) {
-  m_sections.clear();
-  QString content = QString::fromUtf8(text);
-  if (content.startsWith(QChar(0xFEFF))) content.remove(0, 1);
-  int current = -1;  // lines before the first section header belong to nothing
-  const QStringList lines = content.split(QLatin1Char('\n'));
-  for (QString line : lines) {
-    line = line.trimmed();
-    if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
-    if (line.startsWith(QLatin1Char('['))) {
-      const int close = line.indexOf(QLatin1Char(']'));
-      if (close < 0) {
-        current = -1;  // a broken header: its lines must not land in the section above
-        continue;
+  m_lines.clear();
+  QList<QByteArray> raws = text.split('\n');
+  if (!raws.isEmpty() && raws.last().isEmpty()) raws.removeLast();  // after the last line break
+  bool first = true;
+  for (const QByteArray& raw : raws) {
+    TLine line;
+    line.raw = raw;
+    QString content = DecodeLine(raw);
+    if (first && content.startsWith(QChar(0xFEFF))) content.remove(0, 1);
+    first = false;
+    content = content.trimmed();
+    if (content.isEmpty() || content.startsWith(QLatin1Char(';')) || content.startsWith(QLatin1Char('#'))) {
+      line.kind = TKind::Other;
+    } else if (content.startsWith(QLatin1Char('['))) {
+      const qsizetype close = content.indexOf(QLatin1Char(']'));
+      // A broken header: its lines must not land in the section above.
+      line.kind = close < 0 ? TKind::BrokenHeader : TKind::Header;
+      if (close >= 0) line.name = content.mid(1, close - 1).trimmed();
+    } else {
+      const qsizetype eq = content.indexOf(QLatin1Char('='));
+      const QString key = eq > 0 ? content.left(eq).trimmed() : QString();
+      if (!key.isEmpty()) {
+        line.kind = TKind::Entry;
+        line.name = key;
+        line.value = content.mid(eq + 1).trimmed();
       }
-      const QString name = line.mid(1, close - 1).trimmed();
-      current = FindSection(name);
-      if (current < 0) {
-        m_sections.append({name, {}});
-        current = int(m_sections.size()) - 1;
-      }
-      continue;
     }
-    const int eq = line.indexOf(QLatin1Char('='));
-    if (current < 0 || eq <= 0) continue;
-    const QString key = line.left(eq).trimmed();
-    if (key.isEmpty()) continue;
-    TSection& section = m_sections[current];
-    // Like the desktop's ini reader, the first of two equal keys wins.
-    if (FindEntry(section, key) < 0) section.entries.append({key, line.mid(eq + 1).trimmed()});
+    m_lines.append(line);
   }
 }
 
 QByteArray TBigIniFile::Text() const {
-  QString out;
-  for (const TSection& section : m_sections) {
-    if (!out.isEmpty()) out += QLatin1Char('\n');
-    out += QLatin1Char('[') + section.name + QStringLiteral("]\n");
-    for (const TEntry& e : section.entries) out += e.key + QLatin1Char('=') + e.value + QLatin1Char('\n');
-  }
-  return out.toUtf8();
+  QByteArray out;
+  for (const TLine& line : m_lines) out += line.raw + '\n';
+  return out;
 }
 
 bool TBigIniFile::Save(const QString& file, QString* error) const {
   return WriteFileAtomically(file, Text(), error);
 }
 
+template <typename Visit>
+void TBigIniFile::ForEachEntry(Visit visit) const {
+  const QString* section = nullptr;
+  for (int i = 0; i < m_lines.size(); ++i) {
+    const TLine& line = m_lines[i];
+    if (line.kind == TKind::Header) section = &line.name;
+    else if (line.kind == TKind::BrokenHeader) section = nullptr;
+    else if (line.kind == TKind::Entry && section && !visit(i, *section)) return;
+  }
+}
+
+int TBigIniFile::FindEntry(const QString& section, const QString& key) const {
+  int found = -1;
+  ForEachEntry([&](int i, const QString& name) {
+    if (SameName(name, section) && SameName(m_lines[i].name, key)) {
+      found = i;
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
 QStringList TBigIniFile::Sections() const {
   QStringList names;
-  for (const TSection& s : m_sections) names.append(s.name);
+  QSet<QString> seen;
+  for (const TLine& line : m_lines)
+    if (line.kind == TKind::Header && !seen.contains(line.name.toLower())) {
+      seen.insert(line.name.toLower());
+      names.append(line.name);
+    }
   return names;
 }
 
-bool TBigIniFile::SectionExists(const QString& section) const { return FindSection(section) >= 0; }
+bool TBigIniFile::SectionExists(const QString& section) const {
+  for (const TLine& line : m_lines)
+    if (line.kind == TKind::Header && SameName(line.name, section)) return true;
+  return false;
+}
 
 QStringList TBigIniFile::Keys(const QString& section) const {
   QStringList keys;
-  const int i = FindSection(section);
-  if (i >= 0)
-    for (const TEntry& e : m_sections[i].entries) keys.append(e.key);
+  QSet<QString> seen;
+  ForEachEntry([&](int i, const QString& name) {
+    const QString& key = m_lines[i].name;
+    if (SameName(name, section) && !seen.contains(key.toLower())) {
+      seen.insert(key.toLower());
+      keys.append(key);
+    }
+    return true;
+  });
   return keys;
 }
 
@@ -102,11 +144,9 @@ bool TBigIniFile::ValueExists(const QString& section, const QString& key) const 
 }
 
 std::optional<QString> TBigIniFile::Value(const QString& section, const QString& key) const {
-  const int i = FindSection(section);
+  const int i = FindEntry(section, key);
   if (i < 0) return std::nullopt;
-  const int k = FindEntry(m_sections[i], key);
-  if (k < 0) return std::nullopt;
-  return m_sections[i].entries[k].value;
+  return m_lines[i].value;
 }
 
 QString TBigIniFile::ReadString(const QString& section, const QString& key, const QString& fallback) const {
@@ -138,18 +178,53 @@ void TBigIniFile::WriteString(const QString& section, const QString& key, const 
   const QString sectionName = OneLine(section).replace(QLatin1Char(']'), QLatin1Char(')')).trimmed();
   const QString keyName = OneLine(key).replace(QLatin1Char('='), QLatin1Char('_')).trimmed();
   const QString text = OneLine(value).trimmed();
-  int i = FindSection(sectionName);
-  if (i < 0) {
-    m_sections.append({sectionName, {}});
-    i = int(m_sections.size()) - 1;
+  // The section takes the spelling given on every header of its name.
+  int lastOfSection = -1;  // where a new key goes: after the section's last entry or header
+  for (int i = 0; i < m_lines.size(); ++i) {
+    TLine& line = m_lines[i];
+    if (line.kind == TKind::Header && SameName(line.name, sectionName)) {
+      if (line.name != sectionName) {
+        line.name = sectionName;
+        line.raw = HeaderLine(sectionName);
+      }
+      lastOfSection = i;
+    }
   }
-  TSection& s = m_sections[i];
-  s.name = sectionName;
-  const int k = FindEntry(s, keyName);
-  if (k < 0)
-    s.entries.append({keyName, text});
-  else
-    s.entries[k] = {keyName, text};
+  QList<int> matches;
+  ForEachEntry([&](int i, const QString& name) {
+    if (SameName(name, sectionName)) {
+      lastOfSection = i;
+      if (SameName(m_lines[i].name, keyName)) matches.append(i);
+    }
+    return true;
+  });
+  if (!matches.isEmpty()) {
+    TLine& line = m_lines[matches.first()];
+    // An unchanged line stays byte for byte as it was.
+    if (line.name != keyName || line.value != text) {
+      line.name = keyName;
+      line.value = text;
+      line.raw = (keyName + QLatin1Char('=') + text).toUtf8();
+    }
+    for (qsizetype k = matches.size() - 1; k >= 1; --k) m_lines.removeAt(matches[k]);
+    return;
+  }
+  TLine entry;
+  entry.kind = TKind::Entry;
+  entry.name = keyName;
+  entry.value = text;
+  entry.raw = (keyName + QLatin1Char('=') + text).toUtf8();
+  if (lastOfSection >= 0) {
+    m_lines.insert(lastOfSection + 1, entry);
+    return;
+  }
+  if (!m_lines.isEmpty()) m_lines.append(TLine{});  // a blank line between sections
+  TLine header;
+  header.kind = TKind::Header;
+  header.name = sectionName;
+  header.raw = HeaderLine(sectionName);
+  m_lines.append(header);
+  m_lines.append(entry);
 }
 
 void TBigIniFile::WriteInteger(const QString& section, const QString& key, qint64 value) {
@@ -161,25 +236,22 @@ void TBigIniFile::WriteBool(const QString& section, const QString& key, bool val
 }
 
 void TBigIniFile::DeleteKey(const QString& section, const QString& key) {
-  const int i = FindSection(section);
-  if (i < 0) return;
-  const int k = FindEntry(m_sections[i], key);
-  if (k >= 0) m_sections[i].entries.removeAt(k);
+  QList<int> matches;
+  ForEachEntry([&](int i, const QString& name) {
+    if (SameName(name, section) && SameName(m_lines[i].name, key)) matches.append(i);
+    return true;
+  });
+  for (qsizetype k = matches.size() - 1; k >= 0; --k) m_lines.removeAt(matches[k]);
 }
 
 void TBigIniFile::EraseSection(const QString& section) {
-  const int i = FindSection(section);
-  if (i >= 0) m_sections.removeAt(i);
-}
-
-int TBigIniFile::FindSection(const QString& section) const {
-  for (int i = 0; i < m_sections.size(); ++i)
-    if (SameName(m_sections[i].name, section)) return i;
-  return -1;
-}
-
-int TBigIniFile::FindEntry(const TSection& section, const QString& key) {
-  for (int i = 0; i < section.entries.size(); ++i)
-    if (SameName(section.entries[i].key, key)) return i;
-  return -1;
+  // Every block headed by the name goes, with the comments inside it.
+  QList<TLine> kept;
+  bool erasing = false;
+  for (const TLine& line : m_lines) {
+    if (line.kind == TKind::Header || line.kind == TKind::BrokenHeader)
+      erasing = line.kind == TKind::Header && SameName(line.name, section);
+    if (!erasing) kept.append(line);
+  }
+  m_lines = kept;
 }

@@ -7,15 +7,20 @@
 
 // An ini document held in memory: sections of "key=value" lines. Section and key names
 // match without regard to letter case (QSettings matches them exactly on Linux, which
-// would lose values a user or an older version wrote in another case); the order and the
-// spelling of the file are kept, and writing a known key takes the spelling given.
-// Saving goes through a temporary file that replaces the old one only when complete.
-// Owned by whoever reads or writes a file; the settings store keeps the one it loaded.
+// would lose values a user or an older version wrote in another case). The document is
+// the file's lines: comments, blank lines, lines before the first section, repeated
+// keys and bytes that are not UTF-8 come back exactly as read unless a write changes
+// that very line. Reading takes the first of equal keys; writing a key gives it the
+// spelling given, its value on its first line, and drops its repeats. Saving goes
+// through a temporary file that replaces the old one only when complete. Owned by
+// whoever reads or writes a file; the settings store keeps the one it loaded.
 class TBigIniFile {
  public:
-  // Reads the file. A missing or unreadable file gives an empty document and false.
-  bool Load(const QString& file, QString* error = nullptr);
-  // Replaces the content with the parsed text (UTF-8, optional byte order mark).
+  // Reads the file. A missing or unreadable file (or no regular file) gives an empty
+  // document and false; *missing tells the two apart.
+  bool Load(const QString& file, QString* error = nullptr, bool* missing = nullptr);
+  // Replaces the content with the parsed text (each line UTF-8, else Latin-1; optional
+  // byte order mark).
   void Parse(const QByteArray& text);
   QByteArray Text() const;
   // Writes the document atomically: on any failure the old file stays as it was.
@@ -42,20 +47,21 @@ class TBigIniFile {
   void WriteBool(const QString& section, const QString& key, bool value);
   void DeleteKey(const QString& section, const QString& key);
   void EraseSection(const QString& section);
-  void Clear() { m_sections.clear(); }
+  void Clear() { m_lines.clear(); }
 
  private:
-  struct TEntry {
-    QString key;
+  enum class TKind { Other, Header, BrokenHeader, Entry };
+  struct TLine {
+    QByteArray raw;  // as in the file, without its line break
+    TKind kind = TKind::Other;
+    QString name;    // the section of a header, the key of an entry
     QString value;
   };
-  struct TSection {
-    QString name;
-    QList<TEntry> entries;
-  };
+  // Calls visit(index, sectionName) for every entry line; a line before any section or
+  // after a broken header has no section and is never visited.
+  template <typename Visit>
+  void ForEachEntry(Visit visit) const;
+  int FindEntry(const QString& section, const QString& key) const;
 
-  int FindSection(const QString& section) const;
-  static int FindEntry(const TSection& section, const QString& key);
-
-  QList<TSection> m_sections;
+  QList<TLine> m_lines;
 };

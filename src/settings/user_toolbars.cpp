@@ -1,6 +1,7 @@
 #include "settings/user_toolbars.h"
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 
@@ -89,11 +90,18 @@ QString FormatUserToolbars(const QList<TUserToolbar>& toolbars) {
 }
 
 QList<TUserToolbar> LoadUserToolbars(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return ParseUserToolbars(QString::fromUtf8(f.readAll()));
+  QByteArray bytes;
+  if (ReadRegularFile(file, &bytes, nullptr) != TFileOpen::Opened) return {};
+  return ParseUserToolbars(QString::fromUtf8(bytes));
 }
 
 bool SaveUserToolbars(const QString& file, const QList<TUserToolbar>& toolbars, QString* error) {
+  // Toolbars that could not be read came back as none: writing would lose them.
+  QString why;
+  if (!FileReadableOrMissing(file, &why)) {
+    if (error)
+      *error = QStringLiteral("The toolbars file %1 could not be read; it is left as it is (%2)").arg(file, why);
+    return false;
+  }
   return WriteFileAtomically(file, FormatUserToolbars(toolbars).toUtf8(), error);
 }

@@ -43,5 +43,6 @@ QString FormatUserToolbars(const QList<TUserToolbar>& toolbars);
 
 // A missing or unreadable file gives no toolbars.
 QList<TUserToolbar> LoadUserToolbars(const QString& file);
-// Atomic: on failure the old file stays and *error says why.
+// Atomic: on failure the old file stays and *error says why. An existing file that
+// cannot be read is never replaced.
 bool SaveUserToolbars(const QString& file, const QList<TUserToolbar>& toolbars, QString* error = nullptr);

@@ -37,7 +37,7 @@ QIcon MessageIcon(int image) {
 
 }  // namespace
 
-void TForm1::AddJournal(const QString& line) { m_journal->appendPlainText(MaskPasswords(line)); }
+void TForm1::AddJournal(const QString& line) { m_journal->appendPlainText(JournalText(line)); }
 
 QStringList TForm1::JournalLines() const {
   QStringList lines = m_journal->toPlainText().split(QLatin1Char('\n'));

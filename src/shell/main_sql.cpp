@@ -81,6 +81,7 @@ void TForm1::WireSqlPage() {
   connect(Action(QStringLiteral("actNextHistory")), &QAction::triggered, m_history, &TSqlHistoryCommands::Next);
   connect(Action(QStringLiteral("actClearHistory")), &QAction::triggered, m_history, &TSqlHistoryCommands::Clear);
   connect(m_history, &TSqlHistoryCommands::Failed, this, &TForm1::ReportUnhandledError);
+  connect(m_history, &TSqlHistoryCommands::Notice, this, &TForm1::AddJournal);
 
   m_search = new TSqlSearchCommands(m_sqlEditor, this);
   auto searchCommand = [this](const char* name, void (TSqlSearchCommands::*command)(QWidget*)) {
@@ -111,6 +112,7 @@ void TForm1::WireSqlPage() {
   host.addToHistory = [this](const QString& text) { m_history->AddText(text); };
   host.reportFailure = [this](const QString& message) { ReportUnhandledError(message); };
   host.password = [this] { return m_activeProfile.password; };
+  host.profile = [this] { return m_activeProfile; };
   host.createSqlBox = [this](QWidget* parent) -> QsciScintilla* {
     auto* box = new TSqlEditor(parent);
     box->SetCompletion(m_completion);

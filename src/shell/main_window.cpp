@@ -36,6 +36,8 @@
 #include "shell/connection_tree.h"
 #include "shell/start_page.h"
 #include "settings/user_toolbars.h"
+#include "settings/window_placement.h"
+#include <QScreen>
 
 namespace {
 
@@ -371,7 +373,12 @@ bool TForm1::ActivateTileByCaption(const QString& caption) {
 
 void TForm1::RestorePlacement() {
   const TAppSettings& s = Settings();
-  setGeometry(s.placement);
+  // A placement from a screen that is gone would leave the window out of reach.
+  QList<QRect> screens;
+  if (QScreen* primary = QGuiApplication::primaryScreen()) screens << primary->availableGeometry();
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
+  setGeometry(PlacementOnScreen(s.placement, screens));
   if (s.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 

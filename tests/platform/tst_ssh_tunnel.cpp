@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/askpass_channel.h"
 #include "platform/ssh_tunnel.h"
 
 namespace {
@@ -32,9 +33,37 @@ bool PortAccepts(int port) {
 
 bool ProcessExists(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
 
-QByteArray CommandLineOf(qint64 pid) {
-  QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+QByteArray ProcFile(qint64 pid, const char* name) {
+  QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the helper as ssh would, keeping the event loop turning so the channel can answer.
+struct THelperRun {
+  int exitCode = -1;
+  QByteArray output;
+};
+THelperRun RunHelper(const QString& prompt, const QString& promptKind, const QString& socketPath) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("SSH_ASKPASS_PROMPT");
+  env.remove("WENDLE_SSH_SECRET");
+  env.remove(TAskpassChannel::kSocketVariable);
+  if (!promptKind.isEmpty()) env.insert("SSH_ASKPASS_PROMPT", promptKind);
+  if (!socketPath.isEmpty()) env.insert(TAskpassChannel::kSocketVariable, socketPath);
+  QProcess helper;
+  helper.setProcessEnvironment(env);
+  helper.start(TSshTunnel::AskpassProgram(), {prompt});
+  THelperRun run;
+  if (!helper.waitForStarted(10000)) return run;
+  QDeadlineTimer deadline(10000);
+  while (helper.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    helper.waitForFinished(20);
+  }
+  if (helper.state() != QProcess::NotRunning || helper.exitStatus() != QProcess::NormalExit) return run;
+  run.exitCode = helper.exitCode();
+  run.output = helper.readAllStandardOutput();
+  return run;
 }
 
 }  // namespace
@@ -54,6 +83,9 @@ class TestSshTunnel : public QObject {
     if (m_host.isEmpty() || m_port == 0 || m_user.isEmpty() || m_password.isEmpty() || m_key.isEmpty())
       QFAIL("WENDLE_TEST_SSH_* missing: run scripts/test, or scripts/test-sshd start DIR and source DIR/env");
     QVERIFY2(QFileInfo(TSshTunnel::AskpassProgram()).isExecutable(), "wendle-askpass not built");
+    // ssh inherits this process's environment: the test's own copy of the password
+    // must not be mistaken for one the tunnel put there.
+    qunsetenv("WENDLE_TEST_SSH_PASSWORD");
 
     // ssh remembers host keys under HOME (the tunnel points it there), never in the
     // real home of whoever runs the tests.
@@ -104,12 +136,23 @@ class TestSshTunnel : public QObject {
     QVERIFY(pid > 0);
     QVERIFY(tunnel.IsRunning());
 
-    // The secret travels only in the child's environment.
+    // The secret is neither on ssh's command line nor in its environment (which any
+    // process of the user can read); the environment names only the private socket,
+    // which is gone once it has answered.
     if (!password.isEmpty()) {
       QVERIFY(!tunnel.Arguments().join(QLatin1Char(' ')).contains(password));
-      const QByteArray commandLine = CommandLineOf(pid);
+      const QByteArray commandLine = ProcFile(pid, "cmdline");
       QVERIFY(!commandLine.isEmpty());
       QVERIFY(!commandLine.contains(password.toUtf8()));
+      const QByteArray environment = ProcFile(pid, "environ");
+      QVERIFY(!environment.isEmpty());
+      QVERIFY(!environment.contains(password.toUtf8()));
+      QVERIFY(!environment.contains("WENDLE_SSH_SECRET"));
+      QByteArray socketPath;
+      for (const QByteArray& entry : environment.split('\0'))
+        if (entry.startsWith("WENDLE_ASKPASS_SOCKET=")) socketPath = entry.mid(22);
+      QVERIFY(!socketPath.isEmpty());
+      QVERIFY(!QFileInfo::exists(QFile::decodeName(socketPath)));
     }
     QVERIFY(!qEnvironmentVariableIsSet("WENDLE_SSH_SECRET"));
 
@@ -269,18 +312,35 @@ class TestSshTunnel : public QObject {
     QFETCH(QString, promptKind);
     QFETCH(bool, secretGiven);
     QFETCH(bool, answers);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("SSH_ASKPASS_PROMPT");
-    env.remove("WENDLE_SSH_SECRET");
-    if (!promptKind.isEmpty()) env.insert("SSH_ASKPASS_PROMPT", promptKind);
-    if (secretGiven) env.insert("WENDLE_SSH_SECRET", "s3 cret");
-    QProcess helper;
-    helper.setProcessEnvironment(env);
-    helper.start(TSshTunnel::AskpassProgram(), {prompt});
-    QVERIFY(helper.waitForFinished(10000));
-    QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(helper.exitCode(), answers ? 0 : 1);
-    QCOMPARE(helper.readAllStandardOutput(), answers ? QByteArray("s3 cret\n") : QByteArray());
+    TAskpassChannel channel;
+    QString error;
+    if (secretGiven) QVERIFY2(channel.Open("s3 cret", &error), qPrintable(error));
+    const THelperRun run = RunHelper(prompt, promptKind, channel.SocketPath());
+    QCOMPARE(run.exitCode, answers ? 0 : 1);
+    QCOMPARE(run.output, answers ? QByteArray("s3 cret\n") : QByteArray());
+    // The channel answers once and then is gone; a refused prompt leaves it waiting.
+    QCOMPARE(channel.IsOpen(), secretGiven && !answers);
+  }
+
+  // Only the helper that ssh itself started is answered: another process of the user
+  // knocking on the socket gets nothing, and the secret stays for the real helper.
+  void askpassChannelAnswersOnlySshsChild() {
+    TAskpassChannel channel;
+    QString error;
+    QVERIFY2(channel.Open("s3 cret", &error), qPrintable(error));
+    QCOMPARE(QFileInfo(QFileInfo(channel.SocketPath()).path()).permissions() &
+                 (QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    channel.SetParentProcess(1);  // not the parent of the helper run here
+    THelperRun run = RunHelper("Password: ", QString(), channel.SocketPath());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.output, QByteArray());
+    QVERIFY(channel.IsOpen());
+    channel.SetParentProcess(QCoreApplication::applicationPid());
+    run = RunHelper("Password: ", QString(), channel.SocketPath());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output, QByteArray("s3 cret\n"));
+    QVERIFY(!channel.IsOpen());
   }
 
  private:

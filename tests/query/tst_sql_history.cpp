@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include "query/history_box.h"
 #include "query/history_commands.h"
@@ -9,6 +10,17 @@
 #include "core/sql_history.h"
 
 namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
 
 QStringList FileLines(const QString& path) {
   QFile f(path);
@@ -97,6 +109,7 @@ class TestSqlHistory : public QObject {
     QTest::newRow("lower case") << "alter user a identified by 'secret'" << false;
     QTest::newRow("set password") << "SET PASSWORD FOR a = PASSWORD('secret')" << false;
     QTest::newRow("second line") << "SELECT 1;\ngrant all on *.* to a identified by 'x'" << false;
+    QTest::newRow("replication") << "CHANGE MASTER TO MASTER_PASSWORD='x'" << false;
     QTest::newRow("plain") << "SELECT user FROM mysql.user" << true;
   }
   void passwordTextsAreNeverStored() {
@@ -162,6 +175,79 @@ class TestSqlHistory : public QObject {
     QVERIFY(!error.isEmpty());
     QVERIFY(QFileInfo(m_file).isDir());
     QVERIFY(QDir(m_file).removeRecursively());
+  }
+
+  // Each line is decoded on its own and written back as it was: a Latin-1 line or stray
+  // bytes from another program cost neither themselves nor the UTF-8 lines.
+  void entriesStayByteExact() {
+    const QByteArray old = "SELECT 'caf\xe9'\nSELECT 'caf\xc3\xa9 \xe2\x9c\x93'\nSELECT '\xff\xfe\x80 x'\r\n";
+    WriteBytes(m_file, old);
+    TSqlHistory h(m_file);
+    QVERIFY(h.Load(nullptr));
+    QCOMPARE(h.Entries().at(0), QString::fromLatin1("SELECT 'caf\xe9'"));
+    QCOMPARE(h.Entries().at(1), QString::fromUtf8("SELECT 'caf\xc3\xa9 \xe2\x9c\x93'"));
+    QString error;
+    QCOMPARE(h.Add(QString::fromUtf8("SELECT '\xe2\x9c\x93'"), &error), TSqlHistory::TAddResult::Added);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(FileBytes(m_file), QByteArray("SELECT 'caf\xe9'\nSELECT 'caf\xc3\xa9 \xe2\x9c\x93'\nSELECT '\xff\xfe\x80 x'\n"
+                                           "SELECT '\xe2\x9c\x93'\n"));
+  }
+
+  // Two running programs: each write re-reads the file, so neither loses the other's entries.
+  void twoRunningProgramsKeepEachOthersEntries() {
+    TSqlHistory first(m_file), second(m_file);
+    QVERIFY(first.Load(nullptr));
+    QVERIFY(second.Load(nullptr));
+    QString error;
+    QCOMPARE(first.Add("SELECT 'first 1'", &error), TSqlHistory::TAddResult::Added);
+    QCOMPARE(second.Add("SELECT 'second'", &error), TSqlHistory::TAddResult::Added);
+    QCOMPARE(first.Add("SELECT 'first 2'", &error), TSqlHistory::TAddResult::Added);
+    // The same text in other letter case, which only the file holds yet: still one entry.
+    second.Add("select 'FIRST 2'", &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList all = {"SELECT 'first 1'", "SELECT 'second'", "SELECT 'first 2'"};
+    QCOMPARE(FileLines(m_file), all);
+    QCOMPARE(first.Entries(), all);
+    QCOMPARE(second.Entries(), all);
+  }
+
+  // A FIFO in place of the file would block the program for ever on open.
+  void aFifoInPlaceOfTheFileIsNotWaitedFor() {
+    QCOMPARE(::mkfifo(QFile::encodeName(m_file).constData(), 0600), 0);
+    TSqlHistory h(m_file);
+    QString error;
+    QVERIFY(!h.Load(&error));
+    QVERIFY2(error.contains("not a regular file"), qPrintable(error));
+    QCOMPARE(h.Add("SELECT 1", &error), TSqlHistory::TAddResult::Added);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(QFileInfo(m_file).isFile() == false && QFileInfo::exists(m_file));
+    QFile::remove(m_file);
+  }
+
+  // A huge statement is neither added nor, when some other writer put it there, held.
+  void overlongTextsAreNotKept() {
+    const QString huge = QStringLiteral("SELECT '") + QString(TSqlHistory::kMaxEntryBytes, QLatin1Char('x')) + "'";
+    WriteBytes(m_file, "SELECT 1\n" + huge.toUtf8() + huge.toUtf8() + "\nSELECT 3\n" + huge.toUtf8());
+    {
+      TSqlHistory h(m_file);
+      QVERIFY(h.Load(nullptr));
+      QCOMPARE(h.Entries(), QStringList({"SELECT 1", "SELECT 3"}));
+      QCOMPARE(h.Add(huge, nullptr), TSqlHistory::TAddResult::TooLong);
+      // Many short characters that become too many bytes count as well.
+      QCOMPARE(h.Add(QString(TSqlHistory::kMaxEntryBytes / 2, QChar(0x2713)), nullptr),
+               TSqlHistory::TAddResult::TooLong);
+      QCOMPARE(h.Add("SELECT 4", nullptr), TSqlHistory::TAddResult::Added);
+    }
+    QCOMPARE(FileLines(m_file), QStringList({"SELECT 1", "SELECT 3", "SELECT 4"}));
+
+    // The journal is told why the text is missing.
+    TSqlEditor editor;
+    TSqlHistoryCommands commands(m_file, &editor, nullptr, nullptr, nullptr);
+    QSignalSpy notice(&commands, &TSqlHistoryCommands::Notice);
+    commands.Start();
+    commands.AddText(huge);
+    QCOMPARE(notice.count(), 1);
+    QVERIFY(notice.at(0).at(0).toString().contains("not added to the SQL history"));
   }
 
   void displayLines_data() {

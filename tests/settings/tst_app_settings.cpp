@@ -3,10 +3,14 @@
 #include <QSettings>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "settings/app_settings.h"
 #include "platform/install_paths.h"
+#include "platform/data_folders.h"
+#include "settings/user_toolbars.h"
+#include "settings/window_placement.h"
 
 namespace {
 
@@ -389,6 +393,79 @@ class TestAppSettings : public QObject {
     stored.sync();
     back.LoadToolPaths(registry);
     QCOMPARE(back.toolsFolder, bin + "/");
+  }
+
+  // Only the lines of changed values are written anew: comments, lines before the
+  // first section, repeated keys and bytes that are not UTF-8 come back as they were.
+  void keepsWhatTheProgramDoesNotOwn() {
+    const QString in = m_home.path() + "/kept.cfg";
+    const QString out = m_home.path() + "/kept-out.cfg";
+    QByteArray body = FileWithEveryKey([](const TKeyRow& r) { return Expected(r, false); }).toUtf8();
+    QCOMPARE(body.count("TabWidth=8\n"), 1);
+    body.replace("[Gutter]\n", "[Gutter]\n; the gutter, as I like it\n\n");
+    const QByteArray input = "; written by hand\n# caf\xe9\nstray=before any section\n\n" + body +
+                             "\n[Extra]\nDup=1\nDup=2\nLatin=caf\xe9 \xff\n  odd line without equals\n";
+    WriteText(in, input);
+    TAppSettings s;
+    QVERIFY(s.Load(in));
+    QCOMPARE(s.tabWidth, 8);
+    s.tabWidth = 3;
+    QString error;
+    QVERIFY2(s.Save(out, &error), qPrintable(error));
+    QByteArray expected = input;
+    expected.replace("TabWidth=8\n", "TabWidth=3\n");
+    QCOMPARE(ReadText(out), expected);
+  }
+
+  // A file that exists but cannot be read gave defaults; writing them over it at exit
+  // would lose the user's settings and toolbars.
+  void anUnreadableFileIsNeverReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("no read permission") << "mode 000";
+  }
+  void anUnreadableFileIsNeverReplaced() {
+    QFETCH(QString, kind);
+    if (kind == "mode 000" && geteuid() == 0) QSKIP("permissions do not bind root; the fifo row covers it");
+    const QString file = m_home.path() + "/unreadable.cfg";
+    QFile::remove(file);
+    if (kind == "fifo") {
+      QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else {
+      WriteText(file, "[Gutter]\nGutterVisible=0\n");
+      QVERIFY(QFile::setPermissions(file, {}));
+    }
+    TAppSettings s;
+    QVERIFY(!s.Load(file));
+    QString error;
+    QVERIFY(!s.Save(file, &error));
+    QVERIFY2(error.contains("could not be read"), qPrintable(error));
+    QVERIFY(!SaveUserToolbars(file, {TUserToolbar{"Toolbar1", 0, 1, "Mine", {}}}, &error));
+    QVERIFY2(error.contains("could not be read"), qPrintable(error));
+    QFileInfo info(file);
+    QCOMPARE(info.size(), kind == "fifo" ? 0 : 25);
+    QCOMPARE(info.isFile(), kind != "fifo");
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(file);
+  }
+
+  void placementIsBroughtOntoAScreen_data() {
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QRect>("placed");
+    // Two screens side by side; the primary one comes first.
+    QTest::newRow("on the primary screen") << QRect(100, 100, 800, 600) << QRect(100, 100, 800, 600);
+    QTest::newRow("on the second screen") << QRect(2000, 50, 800, 600) << QRect(2000, 50, 800, 600);
+    QTest::newRow("title bar partly on a screen") << QRect(-700, 10, 800, 600) << QRect(-700, 10, 800, 600);
+    QTest::newRow("on a screen that is gone") << QRect(5000, 300, 800, 600) << QRect(1120, 300, 800, 600);
+    QTest::newRow("above every screen") << QRect(300, -2000, 800, 600) << QRect(300, 0, 800, 600);
+    QTest::newRow("only the bottom edge showing") << QRect(300, -590, 800, 600) << QRect(300, 0, 800, 600);
+    QTest::newRow("larger than the screen") << QRect(-3000, -3000, 4000, 3000) << QRect(0, 0, 1920, 1040);
+  }
+  void placementIsBroughtOntoAScreen() {
+    QFETCH(QRect, stored);
+    QFETCH(QRect, placed);
+    const QList<QRect> screens = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    QCOMPARE(PlacementOnScreen(stored, screens), placed);
   }
 
  private:
