@@ -199,6 +199,8 @@ std::shared_ptr<const TRegistryIndexNode> TRegistry::Index() const {
   const qint64 size = info.exists() ? info.size() : -1;
   if (!g_index.root || g_index.generation != g_writeGeneration || g_index.file != m_settings->fileName() ||
       g_index.modified != modified || g_index.size != size) {
+    // Another process may have changed the file since it was last read.
+    m_settings->sync();
     g_index.root = BuildIndex(*m_settings);
     g_index.file = m_settings->fileName();
     g_index.modified = modified;
@@ -207,6 +209,7 @@ std::shared_ptr<const TRegistryIndexNode> TRegistry::Index() const {
   }
   m_index = g_index.root;
   m_indexGeneration = g_writeGeneration;
+  m_groups.clear();
   return m_index;
 }
 
@@ -214,6 +217,7 @@ void TRegistry::Changed() {
   QMutexLocker lock(&g_indexMutex);
   ++g_writeGeneration;
   m_index.reset();
+  m_groups.clear();
 }
 
 // The index node of a group ("" is the root); nullptr when the file has no such group.
@@ -228,9 +232,17 @@ static const TRegistryIndexNode* NodeOf(const TRegistryIndexNode* root, const QS
   return node;
 }
 
+// One QSettings per file and thread, kept for the life of the program: making one reads
+// the file again, and a registry object is made for every single operation.
+static std::shared_ptr<QSettings> SharedSettings(const QString& file) {
+  thread_local QHash<QString, std::shared_ptr<QSettings>> settings;
+  std::shared_ptr<QSettings>& s = settings[file];
+  if (!s) s = std::make_shared<QSettings>(file, QSettings::IniFormat);
+  return s;
+}
+
 TRegistry::TRegistry(const QString& file)
-    : m_settings(std::make_unique<QSettings>(file.isEmpty() ? TDataFolders::RegistryFile() : file,
-                                             QSettings::IniFormat)) {}
+    : m_settings(SharedSettings(file.isEmpty() ? TDataFolders::RegistryFile() : file)) {}
 
 TRegistry::~TRegistry() = default;
 
@@ -238,6 +250,13 @@ QString TRegistry::FileName() const { return m_settings->fileName(); }
 
 QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists) const {
   const auto index = Index();
+  // A profile's values are read one by one from the same key: resolve its path once.
+  const QString path = key.Names().join(QChar(0));
+  const auto cached = m_groups.constFind(path);
+  if (cached != m_groups.cend()) {
+    if (exists) *exists = cached->second;
+    return cached->first;
+  }
   const TRegistryIndexNode* node = index.get();
   QString group;
   bool found = true;
@@ -253,7 +272,9 @@ QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists) const {
     }
     group = Join(group, stored);
   }
-  if (exists) *exists = found && (key.IsRoot() || GroupHasContent(group));
+  const bool present = found && (key.IsRoot() || GroupHasContent(group));
+  m_groups.insert(path, {group, present});
+  if (exists) *exists = present;
   return group;
 }
 
@@ -471,7 +492,7 @@ TRegistryStatus TRegistry::RenameKey(const TRegistryKey& key, const QString& new
   m_settings->endGroup();
   for (const QString& entry : entries)
     m_settings->setValue(Join(newGroup, entry), m_settings->value(Join(oldGroup, entry)));
-    Changed();
+  Changed();
   // The new key is on disk before the old one goes: a failure in between leaves both.
   TRegistryStatus status = Flush(QStringLiteral("write the key %1").arg(target.Display()));
   if (!status) return status;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -120,9 +121,10 @@ class TRegistry {
   // After every change made through this object: the index is built again.
   void Changed();
 
-  std::unique_ptr<QSettings> m_settings;
+  std::shared_ptr<QSettings> m_settings;
   mutable std::shared_ptr<const TRegistryIndexNode> m_index;
   mutable quint64 m_indexGeneration = 0;
+  mutable QHash<QString, std::pair<QString, bool>> m_groups;  // key path -> group, exists
 };
 
 // The escaped form of one key or value name, and back; exposed for tests.
