@@ -1,5 +1,9 @@
 #include "platform/registry.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
 #include <algorithm>
 
@@ -15,22 +19,77 @@ QString Join(const QString& group, const QString& entry) {
   return group.isEmpty() ? entry : group + QLatin1Char('/') + entry;
 }
 
-// Of the stored (escaped) names, the one that matches 'name': the exact spelling first,
-// else the first that matches without regard to letter case.
-QString FindStored(const QStringList& stored, const QString& name) {
-  QString folded;
-  for (const QString& s : stored) {
-    if (s == kKeyMarker) continue;
-    const QString plain = UnescapeRegistryName(s);
-    if (plain == name) return s;
-    if (folded.isEmpty() && plain.compare(name, Qt::CaseInsensitive) == 0) folded = s;
-  }
-  return folded;
-}
-
 bool LessCaseInsensitive(const QString& a, const QString& b) {
   const int c = a.compare(b, Qt::CaseInsensitive);
   return c != 0 ? c < 0 : a < b;
+}
+
+// What the file holds, as a tree of groups with their value names. QSettings answers
+// childGroups()/childKeys() by walking every entry of the file, so looking a key up level
+// by level cost a pass over the whole file per level and value: with a thousand profiles
+// start-up took tens of seconds. The index is made once per file state and shared by
+// every TRegistry of the process; a write here, or a change of the file's time or size
+// by another process, makes it be built again.
+}  // namespace
+
+struct TRegistryIndexNode {
+  QStringList groups;  // stored (escaped) names, in QSettings' order
+  QStringList keys;
+  QHash<QString, std::shared_ptr<TRegistryIndexNode>> children;  // by stored name
+  QHash<QString, QStringList> groupsByFold;              // folded plain name -> stored names
+  QHash<QString, QStringList> keysByFold;
+};
+
+namespace {
+
+using TIndexNode = TRegistryIndexNode;
+
+struct TIndexCache {
+  QString file;
+  QDateTime modified;
+  qint64 size = -1;
+  quint64 generation = 0;
+  std::shared_ptr<const TIndexNode> root;
+};
+
+QMutex g_indexMutex;
+TIndexCache g_index;
+quint64 g_writeGeneration = 1;
+
+QString Fold(const QString& name) { return name.toCaseFolded(); }
+
+std::shared_ptr<const TIndexNode> BuildIndex(QSettings& settings) {
+  auto root = std::make_shared<TIndexNode>();
+  const QStringList entries = settings.allKeys();
+  for (const QString& entry : entries) {
+    const QStringList parts = entry.split(QLatin1Char('/'));
+    TIndexNode* node = root.get();
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+      const QString& part = parts[i];
+      auto it = node->children.find(part);
+      if (it == node->children.end()) {
+        it = node->children.insert(part, std::make_shared<TIndexNode>());
+        node->groups << part;
+        node->groupsByFold[Fold(UnescapeRegistryName(part))] << part;
+      }
+      node = it->get();
+    }
+    const QString& key = parts.last();
+    if (!node->keys.contains(key)) {
+      node->keys << key;
+      if (key != kKeyMarker) node->keysByFold[Fold(UnescapeRegistryName(key))] << key;
+    }
+  }
+  return root;
+}
+
+// Of the stored names that fold to 'name', the exact spelling first, else the first.
+QString FindIndexed(const QHash<QString, QStringList>& byFold, const QString& name) {
+  const auto it = byFold.constFind(Fold(name));
+  if (it == byFold.cend()) return QString();
+  for (const QString& s : *it)
+    if (UnescapeRegistryName(s) == name) return s;
+  return it->first();
 }
 
 // The text of a stored value. The file holds text only, but QSettings hands back what
@@ -132,23 +191,80 @@ bool TRegistryKey::IsValid() const {
 
 QString TRegistryKey::Display() const { return QLatin1Char('\\') + m_names.join(QLatin1Char('\\')); }
 
+std::shared_ptr<const TRegistryIndexNode> TRegistry::Index() const {
+  QMutexLocker lock(&g_indexMutex);
+  if (m_index && m_indexGeneration == g_writeGeneration) return m_index;
+  const QFileInfo info(m_settings->fileName());
+  const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+  const qint64 size = info.exists() ? info.size() : -1;
+  if (!g_index.root || g_index.generation != g_writeGeneration || g_index.file != m_settings->fileName() ||
+      g_index.modified != modified || g_index.size != size) {
+    // Another process may have changed the file since it was last read.
+    m_settings->sync();
+    g_index.root = BuildIndex(*m_settings);
+    g_index.file = m_settings->fileName();
+    g_index.modified = modified;
+    g_index.size = size;
+    g_index.generation = g_writeGeneration;
+  }
+  m_index = g_index.root;
+  m_indexGeneration = g_writeGeneration;
+  m_groups.clear();
+  return m_index;
+}
+
+void TRegistry::Changed() {
+  QMutexLocker lock(&g_indexMutex);
+  ++g_writeGeneration;
+  m_index.reset();
+  m_groups.clear();
+}
+
+// The index node of a group ("" is the root); nullptr when the file has no such group.
+static const TRegistryIndexNode* NodeOf(const TRegistryIndexNode* root, const QString& group) {
+  if (group.isEmpty()) return root;
+  const TRegistryIndexNode* node = root;
+  for (const QString& part : group.split(QLatin1Char('/'))) {
+    const auto it = node->children.constFind(part);
+    if (it == node->children.cend()) return nullptr;
+    node = it->get();
+  }
+  return node;
+}
+
+// One QSettings per file and thread, kept for the life of the program: making one reads
+// the file again, and a registry object is made for every single operation.
+static std::shared_ptr<QSettings> SharedSettings(const QString& file) {
+  thread_local QHash<QString, std::shared_ptr<QSettings>> settings;
+  std::shared_ptr<QSettings>& s = settings[file];
+  if (!s) s = std::make_shared<QSettings>(file, QSettings::IniFormat);
+  return s;
+}
+
 TRegistry::TRegistry(const QString& file)
-    : m_settings(std::make_unique<QSettings>(file.isEmpty() ? TDataFolders::RegistryFile() : file,
-                                             QSettings::IniFormat)) {}
+    : m_settings(SharedSettings(file.isEmpty() ? TDataFolders::RegistryFile() : file)) {}
 
 TRegistry::~TRegistry() = default;
 
 QString TRegistry::FileName() const { return m_settings->fileName(); }
 
 QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists) const {
+  const auto index = Index();
+  // A profile's values are read one by one from the same key: resolve its path once.
+  const QString path = key.Names().join(QChar(0));
+  const auto cached = m_groups.constFind(path);
+  if (cached != m_groups.cend()) {
+    if (exists) *exists = cached->second;
+    return cached->first;
+  }
+  const TRegistryIndexNode* node = index.get();
   QString group;
   bool found = true;
   for (const QString& name : key.Names()) {
     QString stored;
     if (found) {
-      if (!group.isEmpty()) m_settings->beginGroup(group);
-      stored = FindStored(m_settings->childGroups(), name);
-      if (!group.isEmpty()) m_settings->endGroup();
+      stored = FindIndexed(node->groupsByFold, name);
+      if (!stored.isEmpty()) node = node->children.value(stored).get();
     }
     if (stored.isEmpty()) {
       found = false;
@@ -156,21 +272,22 @@ QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists) const {
     }
     group = Join(group, stored);
   }
-  if (exists) *exists = found && (key.IsRoot() || GroupHasContent(group));
+  const bool present = found && (key.IsRoot() || GroupHasContent(group));
+  m_groups.insert(path, {group, present});
+  if (exists) *exists = present;
   return group;
 }
 
 bool TRegistry::GroupHasContent(const QString& group) const {
-  m_settings->beginGroup(group);
-  const bool any = !m_settings->childKeys().isEmpty() || !m_settings->childGroups().isEmpty();
-  m_settings->endGroup();
-  return any;
+  const auto index = Index();
+  const TRegistryIndexNode* node = NodeOf(index.get(), group);
+  return node && (!node->keys.isEmpty() || !node->groups.isEmpty());
 }
 
 QString TRegistry::EntryOf(const QString& group, const QString& name) const {
-  if (!group.isEmpty()) m_settings->beginGroup(group);
-  QString stored = FindStored(m_settings->childKeys(), name);
-  if (!group.isEmpty()) m_settings->endGroup();
+  const auto index = Index();
+  const TRegistryIndexNode* node = NodeOf(index.get(), group);
+  const QString stored = node ? FindIndexed(node->keysByFold, name) : QString();
   return stored.isEmpty() ? EscapeRegistryName(name) : stored;
 }
 
@@ -195,9 +312,10 @@ QStringList TRegistry::ChildNames(const TRegistryKey& key, bool subKeys) const {
   bool exists = false;
   const QString group = GroupOf(key, &exists);
   if (!exists) return {};
-  if (!group.isEmpty()) m_settings->beginGroup(group);
-  const QStringList stored = subKeys ? m_settings->childGroups() : m_settings->childKeys();
-  if (!group.isEmpty()) m_settings->endGroup();
+  const auto index = Index();
+  const TRegistryIndexNode* node = NodeOf(index.get(), group);
+  if (!node) return {};
+  const QStringList& stored = subKeys ? node->groups : node->keys;
   QStringList names;
   names.reserve(stored.size());
   for (const QString& s : stored)
@@ -264,6 +382,8 @@ bool TRegistry::ReadBool(const TRegistryKey& key, const QString& name, bool fall
 
 TRegistryStatus TRegistry::Flush(const QString& what) {
   m_settings->sync();
+  // sync() also takes in what other processes wrote meanwhile.
+  Changed();
   if (m_settings->status() == QSettings::NoError) return {};
   return {false, QStringLiteral("Cannot %1 in %2").arg(what, m_settings->fileName())};
 }
@@ -271,6 +391,7 @@ TRegistryStatus TRegistry::Flush(const QString& what) {
 void TRegistry::MarkKeyIfEmpty(const QString& group) {
   if (group.isEmpty() || GroupHasContent(group)) return;
   m_settings->setValue(Join(group, kKeyMarker), QString());
+  Changed();
 }
 
 TRegistryStatus TRegistry::CreateKey(const TRegistryKey& key) {
@@ -300,20 +421,28 @@ TRegistryStatus TRegistry::WriteValues(const TRegistryKey& key, const QList<TReg
     if (v.name.isEmpty()) return {false, QStringLiteral("A value name cannot be empty")};
   bool exists = false;
   const QString group = GroupOf(key, &exists);
-  if (replaceKey && exists) m_settings->remove(group);
+  if (replaceKey && exists) {
+    m_settings->remove(group);
+    Changed();
+  }
   for (const TRegistryValue& v : values) {
     const QString entry = Join(group, replaceKey ? EscapeRegistryName(v.name) : EntryOf(group, v.name));
     switch (v.type) {
       case TRegistryValue::Type::String:
         m_settings->setValue(entry, v.text);
+        Changed();
         break;
       case TRegistryValue::Type::Integer:
       case TRegistryValue::Type::Boolean:
         m_settings->setValue(entry, QString::number(v.number));
+        Changed();
         break;
     }
   }
-  if (!values.isEmpty()) m_settings->remove(Join(group, kKeyMarker));
+  if (!values.isEmpty()) {
+    m_settings->remove(Join(group, kKeyMarker));
+    Changed();
+  }
   MarkKeyIfEmpty(group);
   return Flush(QStringLiteral("write to the key %1").arg(key.Display()));
 }
@@ -326,6 +455,7 @@ TRegistryStatus TRegistry::DeleteValue(const TRegistryKey& key, const QString& n
   const QString entry = Join(group, EntryOf(group, name));
   if (!m_settings->contains(entry)) return {};
   m_settings->remove(entry);
+  Changed();
   // Like the registry, a key outlives its last value.
   MarkKeyIfEmpty(group);
   return Flush(QStringLiteral("delete a value of the key %1").arg(key.Display()));
@@ -337,6 +467,7 @@ TRegistryStatus TRegistry::DeleteKey(const TRegistryKey& key) {
   const QString group = GroupOf(key, &exists);
   if (!exists) return {};
   m_settings->remove(group);
+  Changed();
   MarkKeyIfEmpty(group.section(QLatin1Char('/'), 0, -2));
   return Flush(QStringLiteral("delete the key %1").arg(key.Display()));
 }
@@ -361,9 +492,11 @@ TRegistryStatus TRegistry::RenameKey(const TRegistryKey& key, const QString& new
   m_settings->endGroup();
   for (const QString& entry : entries)
     m_settings->setValue(Join(newGroup, entry), m_settings->value(Join(oldGroup, entry)));
+  Changed();
   // The new key is on disk before the old one goes: a failure in between leaves both.
   TRegistryStatus status = Flush(QStringLiteral("write the key %1").arg(target.Display()));
   if (!status) return status;
   m_settings->remove(oldGroup);
+  Changed();
   return Flush(QStringLiteral("delete the key %1").arg(key.Display()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,7 @@
 #include <memory>
 
 class QSettings;
+struct TRegistryIndexNode;
 
 // A key of the per-user registry: a path of key names. Any text is a valid key name
 // except the empty text; a name may hold "/" or "\" (it is one component, never split).
@@ -114,7 +116,15 @@ class TRegistry {
   void MarkKeyIfEmpty(const QString& group);
   bool GroupHasContent(const QString& group) const;
 
-  std::unique_ptr<QSettings> m_settings;
+  // The file's groups and value names, shared by every TRegistry of the process.
+  std::shared_ptr<const TRegistryIndexNode> Index() const;
+  // After every change made through this object: the index is built again.
+  void Changed();
+
+  std::shared_ptr<QSettings> m_settings;
+  mutable std::shared_ptr<const TRegistryIndexNode> m_index;
+  mutable quint64 m_indexGeneration = 0;
+  mutable QHash<QString, std::pair<QString, bool>> m_groups;  // key path -> group, exists
 };
 
 // The escaped form of one key or value name, and back; exposed for tests.

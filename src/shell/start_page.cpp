@@ -171,6 +171,8 @@ void TStartPage::MakeGroupWidgets(Group& g) {
   g.list->setResizeMode(QListView::Adjust);
   g.list->setMovement(QListView::Static);
   g.list->setGridSize(kTileGrid);
+  // Every tile has the grid's size: a thousand profiles are laid out without measuring each.
+  g.list->setUniformItemSizes(true);
   // Lines are broken by the tile text itself; no word-wrapping layout pass is needed.
   g.list->setWordWrap(false);
   g.list->setTextElideMode(Qt::ElideRight);

@@ -172,6 +172,36 @@ class TestRegistry : public QObject {
     QVERIFY(!registry.RenameKey(b, QString()).ok);
   }
 
+  // Lookups use an index of the file shared by every registry object; what another process
+  // writes, and what another object of this process writes, must still be seen.
+  void changesMadeElsewhereAreSeen() {
+    const QString file = NewFile();
+    const TRegistryKey sessions = TRegistryKey::FromPath("\\Software\\Brambleway\\SQL\\Sessions");
+    {
+      TRegistry registry(file);
+      QVERIFY(registry.WriteString(sessions.Child("first"), "Host", "a"));
+      QCOMPARE(registry.SubKeys(sessions), QStringList{"first"});
+    }
+    {
+      // Another object of this process, kept open across the write.
+      TRegistry reader(file);
+      QCOMPARE(reader.ReadString(sessions.Child("FIRST"), "host"), QString("a"));
+      TRegistry writer(file);
+      QVERIFY(writer.WriteString(sessions.Child("second"), "Host", "b"));
+      QCOMPARE(reader.SubKeys(sessions), (QStringList{"first", "second"}));
+      QVERIFY(writer.DeleteKey(sessions.Child("first")));
+      QVERIFY(!reader.KeyExists(sessions.Child("first")));
+    }
+    // Another process appends a profile to the file.
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::Append));
+    raw.write("\n[Software/Brambleway/SQL/Sessions/third]\nHost=c\n");
+    raw.close();
+    TRegistry registry(file);
+    QCOMPARE(registry.SubKeys(sessions), (QStringList{"second", "third"}));
+    QCOMPARE(registry.ReadString(sessions.Child("third"), "Host"), QString("c"));
+  }
+
   void aWriteThatCannotReachTheFileIsReported() {
     // A file where the folder should be: no user, root included, can create it.
     const QString blocker = m_dir.filePath("blocker");
