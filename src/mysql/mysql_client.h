@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "mysql/sql_error.h"
+
 class TMysqlResult;
 struct TMysqlClientPrivate;
 struct st_mysql_res;  // the library's result handle; only the .cpp files see its layout
@@ -124,6 +126,9 @@ class TMysqlClient final : public QObject {
   quint64 InsertId() const;
   unsigned int WarningCount() const;
 
+  // The last failed operation as a value; not set when it succeeded. Code outside this
+  // folder gets errors from the statement flow instead of asking the client.
+  TSqlError Error() const;
   QString LastError() const;  // at most 200 characters
   unsigned int LastErrorNumber() const;
   QString LastSqlState() const;

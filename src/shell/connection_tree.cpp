@@ -165,7 +165,7 @@ QWidget* TConnectionTree::ForeignKeyPages() const { return m_foreignKeyTabs; }
 // ---- connection --------------------------------------------------------------------
 
 TMySQLDatabases* TConnectionTree::CreateSchema() {
-  auto schema = std::make_unique<TMySQLDatabases>(m_connection.client, m_connection.versionClass);
+  auto schema = std::make_unique<TMySQLDatabases>(m_connection.flow, m_connection.versionClass);
   schema->HideSystemDatabases = Settings().hideSysDB;
   schema->DatabaseFilter = m_connection.databaseFilter;
   schema->TriggersViewSupported = m_connection.triggersViewSupported;

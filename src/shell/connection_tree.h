@@ -69,6 +69,7 @@ struct TConnectionTreeHost {
 // The open connection as the tree needs it.
 struct TTreeConnection {
   TMysqlClient* client = nullptr;
+  TStatementFlow* flow = nullptr;  // the schema model sends through it
   int versionClass = 0;
   bool triggersViewSupported = true;
   QString databaseFilter;     // comma-separated names; empty shows all

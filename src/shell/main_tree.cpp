@@ -28,12 +28,7 @@ void TForm1::CreateConnectionTree() {
                    QMessageBox::Critical);
   };
   host.showSelectedObject = [this](const QString& text) { m_statusPanels[0]->setText(text); };
-  host.serverValuesRead = [this](const TServerCaptures& values) {
-    m_maxAllowedPacket = values.maxAllowedPacket;
-    m_serverBaseFolder = values.baseFolder;
-    m_serverCharsetsFolder = values.charsetsFolder;
-    m_serverDataFolder = values.dataFolder;
-  };
+  host.serverValuesRead = [this](const TServerCaptures& values) { m_session->SetCaptures(values); };
   m_connectionTree = new TConnectionTree(host, this);
   connect(m_connectionTree, &TConnectionTree::TreeChanged, this, &TForm1::FeedCompletion);
 }

@@ -31,6 +31,7 @@
 #include "platform/data_folders.h"
 #include "shell/language_file.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "shell/connection_tree.h"
 #include "shell/start_page.h"
 #include "settings/user_toolbars.h"
@@ -61,6 +62,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QLatin1Char(' ') + QString::fromLatin1(kBaseCaption));
   m_session = new TSession(this);
   m_client = m_session->Client();
+  m_session->Flow()->SetSink(this);
 
   BuildLayout();
   CreateActions();
@@ -224,8 +226,10 @@ void TForm1::ShowClientStatus() {
     ShowMessage(this, QMessageBox::Information, Catalog::Text("msgStatusNotAvailable"));
     return;
   }
-  QString text = m_client->Statistics();
-  if (auto processes = m_client->ProcessList()) {
+  QString text = m_session->Flow()->Statistics();
+  // The statement, not the protocol's process-list command, which newer servers dropped.
+  const TStatementResult list = m_session->Flow()->Read(QStringLiteral("SHOW PROCESSLIST"));
+  if (TMysqlResult* processes = list.rows.get()) {
     for (; !processes->Eof(); processes->Next()) {
       for (int c = 0; c < processes->ColumnCount(); ++c)
         text += QLatin1Char('\n') + processes->Column(c).name + QStringLiteral(": ") + processes->Value(c);
