@@ -64,10 +64,12 @@ constexpr unsigned int Set = 2048;
 constexpr unsigned int Numeric = 32768;
 }  // namespace TColumnFlag
 
-// The one server connection of a window. Every statement the program sends passes
-// through Query, so this is the place for cancelling and for waits that keep the window
-// responsive. Errors are values: LastError/LastErrorNumber/LastSqlState describe the last
-// failed operation. Owned by the main window (or by a tool window for its own link).
+// The one server connection of a window. The program sends every statement through the
+// TStatementFlow over it (which calls Query and the protocol commands here), never
+// directly. Error() describes the last failed operation; the flow hands it on as a value,
+// so code outside this folder never asks the client for it (LastError and its siblings
+// remain for the client's own tests). Owned by the session (or by a tool window for its
+// own link).
 class TMysqlClient final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TMysqlClient)

@@ -40,7 +40,7 @@ TSqlError TStatementFlow::CheckReady() const {
 
 TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions& options) {
   TStatementResult outcome;
-  if (options.journal && m_sink) m_sink->Journal(options.journalText.isEmpty() ? sql : options.journalText);
+  if (options.journal && m_sink) m_sink->Journal(options.journalText.value_or(sql));
   outcome.error = CheckReady();
   if (outcome.ok()) {
     TBusyScope busy(m_busy, this);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "mysql/mysql_client.h"
 #include "mysql/sql_error.h"
@@ -25,7 +26,7 @@ class TStatementSink {
 struct TStatementOptions {
   TQueryMode mode = TQueryMode::StoreResult;
   bool journal = true;      // the statement goes to the journal before it is sent
-  QString journalText;      // written in place of the statement (empty: the statement)
+  std::optional<QString> journalText;  // written in place of the statement when set
   bool reportError = true;  // a failure (also a later statement's) goes to the sink's ReportSqlError
   bool loadWarnings = false;  // the server's warnings are read afterwards
   QString successLine;      // written to the journal when every statement succeeded

@@ -82,11 +82,11 @@ void TSqlRunner::AddToHistory() {
   m_workbench->AddToHistory(EditorText(m_mainEditor));
 }
 
-TSqlRunner::TRun TSqlRunner::Run(const QString& text, const QString& journalText) {
+TSqlRunner::TRun TSqlRunner::Run(const QString& text, bool journal, const QString& journalText) {
   TRun run;
   TStatementOptions options;
   options.mode = TQueryMode::UseResult;
-  options.journal = !journalText.isNull();
+  options.journal = journal;
   options.journalText = journalText;
   // The outcome lines come first, the report after them: reported here, not by the flow.
   options.reportError = false;
@@ -141,7 +141,7 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
     return;
   }
 
-  const TRun run = Run(text, shown);
+  const TRun run = Run(text, true, shown);
   if (!run.ok) {
     m_workbench->ReportSqlError(text, run.error);
     m_workbench->LoadWarnings();
@@ -217,7 +217,7 @@ void TSqlRunner::ExecuteSqlFile(const QString& path) {
 
   TWaitCursor wait;
   // The file's text is not journalled: it can be long, and its outcome says what ran.
-  const TRun run = Run(text);
+  const TRun run = Run(text, false);
   if (run.ok && run.memoryError.isEmpty()) {
     const QString lines = run.data ? ValueLines(*run.data) : QString();
     Journal(lines.isEmpty() ? QStringLiteral(">SQL OK") : lines);
@@ -284,7 +284,7 @@ void TSqlRunner::RefreshSql() {
   QsciScintilla* box = page->SqlBox();
   const QString selected = box->selectedText();
   const QString text = selected.isEmpty() ? EditorText(box) : selected;
-  const TRun run = Run(text, EditorText(box));
+  const TRun run = Run(text, true, EditorText(box));
   if (!run.ok) {
     m_workbench->ReportSqlError(text, run.error);
   } else if (!run.memoryError.isEmpty()) {

@@ -61,7 +61,8 @@ class TSqlRunner final : public QObject {
     QString memoryError;                // the rows did not fit into memory
     qint64 elapsedMs = 0;
   };
-  TRun Run(const QString& text, const QString& journalText = QString());
+  // journalText (when journal is set) goes to the journal before the text is sent.
+  TRun Run(const QString& text, bool journal, const QString& journalText = QString());
   void RunWithClientTool(const QString& path);
   void AddToHistory();
   QString ValueLines(const TResultData& data) const;
