@@ -13,12 +13,14 @@
 #include "shell/connection_tree.h"
 #include "mysql/mysql_client.h"
 #include "mysql/server_version.h"
+#include "mysql/statement_flow.h"
 
 struct TBenchTree {
   QWidget window;
   QTreeView* treeView = new QTreeView(&window);
   QTabWidget* pages = new QTabWidget(&window);
   QLabel* banner = new QLabel(&window);
+  std::unique_ptr<TStatementFlow> flow;
   std::unique_ptr<TConnectionTree> tree;
   QStringList journal;
   QStringList errors;
@@ -42,7 +44,9 @@ struct TBenchTree {
   void Open(TMysqlClient& client, const QString& filter) {
     const TServerVersion version = ParseServerVersion(client.ServerVersion());
     TTreeConnection c;
+    flow = std::make_unique<TStatementFlow>(&client);
     c.client = &client;
+    c.flow = flow.get();
     c.versionClass = version.versionClass;
     c.triggersViewSupported = version.triggersViewSupported;
     c.databaseFilter = filter;

@@ -89,6 +89,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() {
+  // The session outlives this part of the window: nothing may report to it any more.
+  m_session->Flow()->SetSink(nullptr);
   // The tree controller talks to views inside the docks: it goes before they do.
   delete m_connectionTree;
   m_connectionTree = nullptr;
