@@ -13,6 +13,9 @@
 #include <cstdio>
 
 #include "bench_connect.h"
+#include "bench_workbench.h"
+#include "core/session.h"
+#include "mysql/statement_flow.h"
 #include "mysql/mysql_client.h"
 #include "core/result_data.h"
 #include "core/result_export.h"
@@ -30,26 +33,21 @@ int main(int argc, char** argv) {
   whole.start();
   const QString out = QString::fromLocal8Bit(argv[1]);
   const QString sql = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("SELECT * FROM bench.t");
-  TMysqlClient client;
-  if (!BenchConnect(client, "bench_export_csv_1m")) return 1;
+  TSession session;
+  if (!BenchConnect(*session.Client(), "bench_export_csv_1m")) return 1;
 
   QTabWidget window;
   for (const char* name : {"Fields", "Indexes", "Data"}) window.addTab(new QWidget, QString::fromLatin1(name));
   auto* editor = new QsciScintilla;
   window.addTab(editor, QStringLiteral("SQL Editor"));
-  QString error;
-  TQueryHost host;
-  host.client = &client;
-  host.mainEditor = editor;
-  host.journal = [](const QString&) {};
-  host.reportSqlError = [&](const QString&) { error = client.LastError(); };
-  host.reportFailure = [&](const QString& message) { error = message; };
-  TResultPages pages(&window, 4, host);
-  TSqlRunner runner(host, &pages);
+  TBenchWorkbench bench;
+  session.Flow()->SetSink(&bench);
+  TResultPages pages(&window, 4, &bench, editor);
+  TSqlRunner runner(&session, &bench, &pages, editor);
   runner.ExecuteSQLText(sql, true);
   TResultPage* page = pages.ActivePage();
-  if (!page || !error.isEmpty()) {
-    std::fprintf(stderr, "bench_export_csv_1m: %s\n", qPrintable(error.isEmpty() ? QStringLiteral("no result page") : error));
+  if (!page || !bench.error.isEmpty()) {
+    std::fprintf(stderr, "bench_export_csv_1m: %s\n", qPrintable(bench.error.isEmpty() ? QStringLiteral("no result page") : bench.error));
     return 1;
   }
 

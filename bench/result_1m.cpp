@@ -17,6 +17,9 @@
 #include <cstdlib>
 
 #include "bench_connect.h"
+#include "bench_workbench.h"
+#include "core/session.h"
+#include "mysql/statement_flow.h"
 #include "mysql/mysql_client.h"
 #include "core/result_data.h"
 #include "query/result_pages.h"
@@ -27,8 +30,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QString sql = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("SELECT * FROM bench.t");
-  TMysqlClient client;
-  if (!BenchConnect(client, "bench_result_1m")) return 1;
+  TSession session;
+  if (!BenchConnect(*session.Client(), "bench_result_1m")) return 1;
 
   QTabWidget window;
   for (const char* name : {"Fields", "Indexes", "Data"}) window.addTab(new QWidget, QString::fromLatin1(name));
@@ -39,22 +42,17 @@ int main(int argc, char** argv) {
   window.show();
   QApplication::processEvents();
 
-  QString error;
-  TQueryHost host;
-  host.client = &client;
-  host.mainEditor = editor;
-  host.journal = [](const QString&) {};
-  host.reportSqlError = [&](const QString&) { error = client.LastError(); };
-  host.reportFailure = [&](const QString& message) { error = message; };
-  TResultPages pages(&window, 4, host);
-  TSqlRunner runner(host, &pages);
+  TBenchWorkbench bench;
+  session.Flow()->SetSink(&bench);
+  TResultPages pages(&window, 4, &bench, editor);
+  TSqlRunner runner(&session, &bench, &pages, editor);
 
   QElapsedTimer timer;
   timer.start();
   runner.ExecuteSQLText(sql, true);
   TResultPage* page = pages.ActivePage();
-  if (!page || !error.isEmpty()) {
-    std::fprintf(stderr, "bench_result_1m: %s\n", qPrintable(error.isEmpty() ? QStringLiteral("no result page") : error));
+  if (!page || !bench.error.isEmpty()) {
+    std::fprintf(stderr, "bench_result_1m: %s\n", qPrintable(bench.error.isEmpty() ? QStringLiteral("no result page") : bench.error));
     return 1;
   }
   // Both pages painted as a user would see them.

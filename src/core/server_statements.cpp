@@ -44,6 +44,8 @@ QString SelectAccount(const QString& user, const QString& host, const TQuoteValu
          quote(host);
 }
 
+QString ShowProcessList() { return QStringLiteral("SHOW PROCESSLIST"); }
+
 QString SelectFunctions() { return SchemaSql::SelectAll(QStringLiteral("mysql"), QStringLiteral("func")); }
 
 QString SelectFunction(const QString& name, const TQuoteValue& quote) {

@@ -30,6 +30,7 @@ QString ShowGlobalVariables();
 QString ShowLocalVariables();
 QString ShowGrants();
 QString ShowWarnings();
+QString ShowProcessList();
 
 // Accounts and user-defined functions as the grant tables hold them.
 QString SelectAccounts();

@@ -24,11 +24,11 @@ TSession::~TSession() {
 TMysqlClient* TSession::Client() const { return m_parts->client; }
 TStatementFlow* TSession::Flow() const { return m_parts->flow; }
 TSshTunnel* TSession::Tunnel() const { return m_parts->tunnel; }
-bool TSession::Connected() const { return m_parts->client->Connected(); }
+bool TSession::IsConnected() const { return m_parts->client->Connected(); }
 
 TMySQLDatabases* TSession::ResetSchema() {
   m_schema.reset();
-  m_schema = std::make_unique<TMySQLDatabases>(m_parts->client, m_version.versionClass);
+  m_schema = std::make_unique<TMySQLDatabases>(m_parts->flow, m_version.versionClass);
   m_schema->TriggersViewSupported = m_version.triggersViewSupported;
   m_schema->DatabaseFilter = m_profile.databases;
   if (!m_charsets.isEmpty()) m_schema->Charsets = m_charsets;

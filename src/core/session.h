@@ -40,7 +40,7 @@ class TSession final : public QObject {
   // nullptr while no tunnel is open.
   TSshTunnel* Tunnel() const;
 
-  bool Connected() const;
+  bool IsConnected() const;
   // The profile the open connection was made with, and its name (empty for a direct
   // connection).
   const TSessionProfile& Profile() const { return m_profile; }

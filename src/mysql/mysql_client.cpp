@@ -452,6 +452,7 @@ quint64 TMysqlClient::AffectedRows() const { return d->affectedRows; }
 quint64 TMysqlClient::InsertId() const { return d->insertId; }
 unsigned int TMysqlClient::WarningCount() const { return d->warningCount; }
 
+TSqlError TMysqlClient::Error() const { return TSqlError{d->lastErrorNumber, d->lastSqlState, d->lastError}; }
 QString TMysqlClient::LastError() const { return d->lastError; }
 unsigned int TMysqlClient::LastErrorNumber() const { return d->lastErrorNumber; }
 QString TMysqlClient::LastSqlState() const { return d->lastSqlState; }

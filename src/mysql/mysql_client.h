@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "mysql/sql_error.h"
+
 class TMysqlResult;
 struct TMysqlClientPrivate;
 struct st_mysql_res;  // the library's result handle; only the .cpp files see its layout
@@ -62,10 +64,12 @@ constexpr unsigned int Set = 2048;
 constexpr unsigned int Numeric = 32768;
 }  // namespace TColumnFlag
 
-// The one server connection of a window. Every statement the program sends passes
-// through Query, so this is the place for cancelling and for waits that keep the window
-// responsive. Errors are values: LastError/LastErrorNumber/LastSqlState describe the last
-// failed operation. Owned by the main window (or by a tool window for its own link).
+// The one server connection of a window. The program sends every statement through the
+// TStatementFlow over it (which calls Query and the protocol commands here), never
+// directly. Error() describes the last failed operation; the flow hands it on as a value,
+// so code outside this folder never asks the client for it (LastError and its siblings
+// remain for the client's own tests). Owned by the session (or by a tool window for its
+// own link).
 class TMysqlClient final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TMysqlClient)
@@ -124,6 +128,9 @@ class TMysqlClient final : public QObject {
   quint64 InsertId() const;
   unsigned int WarningCount() const;
 
+  // The last failed operation as a value; not set when it succeeded. Code outside this
+  // folder gets errors from the statement flow instead of asking the client.
+  TSqlError Error() const;
   QString LastError() const;  // at most 200 characters
   unsigned int LastErrorNumber() const;
   QString LastSqlState() const;

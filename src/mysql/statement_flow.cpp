@@ -15,6 +15,8 @@ class TBusyScope {
     m_flag = false;
     emit m_flow->BusyChanged(false);
   }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
 
  private:
   bool& m_flag;
@@ -27,29 +29,80 @@ TStatementFlow::TStatementFlow(TMysqlClient* client, QObject* parent) : QObject(
 
 TStatementFlow::~TStatementFlow() = default;
 
+TSqlError TStatementFlow::CheckReady() const {
+  if (!m_client || !m_client->Connected())
+    return TSqlError{2006, QStringLiteral("HY000"), QStringLiteral("Not connected to a server")};
+  // The connection serves one statement at a time.
+  if (m_busy)
+    return TSqlError{2014, QStringLiteral("HY000"), QStringLiteral("The connection is busy with another statement")};
+  return {};
+}
+
 TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions& options) {
   TStatementResult outcome;
-  if (options.journal && m_sink) m_sink->Journal(sql);
-  if (!m_client || !m_client->Connected()) {
-    outcome.error = TSqlError{2006, QStringLiteral("HY000"), QStringLiteral("Not connected to a server")};
-  } else if (m_busy) {
-    // The connection serves one statement at a time.
-    outcome.error = TSqlError{0, QStringLiteral("HY000"), QStringLiteral("The connection is busy with another statement")};
-  } else {
+  if (options.journal && m_sink) m_sink->Journal(options.journalText.value_or(sql));
+  outcome.error = CheckReady();
+  if (outcome.ok()) {
     TBusyScope busy(m_busy, this);
     QElapsedTimer timer;
     timer.start();
-    m_client->ClearError();
     const bool ok = m_client->Query(sql, options.mode, &outcome.rows);
-    if (ok && !outcome.rows) outcome.affectedRows = m_client->AffectedRows();
+    if (!ok) {
+      outcome.error = m_client->Error();
+    } else {
+      outcome.hadRows = outcome.rows != nullptr;
+      if (!outcome.rows) outcome.affectedRows = m_client->AffectedRows();
+      if (outcome.rows && options.readRows) {
+        options.readRows(*outcome.rows);
+        // Freeing reads what is left of the rows and the later statements' results.
+        outcome.rows.reset();
+      }
+      // Stored rows and texts without rows had their later results read by Query; a
+      // use-result handed to the caller has not, so its later errors come when it is freed.
+      if (!outcome.rows || outcome.rows->IsStored()) outcome.laterError = m_client->Error();
+    }
     outcome.elapsedMs = timer.elapsed();
-    if (!ok) outcome.error = TSqlError{m_client->LastErrorNumber(), m_client->LastSqlState(), m_client->LastError()};
   }
-  if (!outcome.ok()) {
-    if (options.reportError && m_sink) m_sink->ReportSqlError(sql, outcome.error);
+  if (!outcome.Clean()) {
+    if (options.reportError && m_sink) m_sink->ReportSqlError(sql, outcome.Failure());
   } else if (!options.successLine.isEmpty() && m_sink) {
     m_sink->Journal(options.successLine);
   }
   if (options.loadWarnings && m_sink) m_sink->LoadWarnings();
   return outcome;
+}
+
+TStatementResult TStatementFlow::Read(const QString& sql) {
+  TStatementOptions options;
+  options.journal = false;
+  options.reportError = false;
+  return Run(sql, options);
+}
+
+TSqlError TStatementFlow::SelectDatabase(const QString& database) {
+  TSqlError error = CheckReady();
+  if (error.IsSet()) return error;
+  TBusyScope busy(m_busy, this);
+  if (!m_client->SelectDatabase(database)) return m_client->Error();
+  return {};
+}
+
+TSqlError TStatementFlow::ChangeUser(const QString& user, const QString& password) {
+  TSqlError error = CheckReady();
+  if (error.IsSet()) return error;
+  TBusyScope busy(m_busy, this);
+  if (!m_client->ChangeUser(user, password)) return m_client->Error();
+  return {};
+}
+
+QString TStatementFlow::Statistics(TSqlError* error) {
+  TSqlError failure = CheckReady();
+  QString text;
+  if (!failure.IsSet()) {
+    TBusyScope busy(m_busy, this);
+    text = m_client->Statistics();
+    if (text.isNull()) failure = m_client->Error();
+  }
+  if (error) *error = failure;
+  return text;
 }

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "mysql/mysql_client.h"
 #include "mysql/sql_error.h"
@@ -24,24 +26,39 @@ class TStatementSink {
 struct TStatementOptions {
   TQueryMode mode = TQueryMode::StoreResult;
   bool journal = true;      // the statement goes to the journal before it is sent
-  bool reportError = true;  // a failure goes to the sink's ReportSqlError
+  std::optional<QString> journalText;  // written in place of the statement when set
+  bool reportError = true;  // a failure (also a later statement's) goes to the sink's ReportSqlError
   bool loadWarnings = false;  // the server's warnings are read afterwards
-  QString successLine;      // written to the journal when the statement succeeded
+  QString successLine;      // written to the journal when every statement succeeded
+  // Reads the first result's rows while the flow still holds the connection. The flow then
+  // frees them and reads every later result of the text, so a later statement's failure
+  // is known (laterError) when Run returns. With this set, TStatementResult::rows stays
+  // empty. Without it, rows of a UseResult run are the caller's to read and free.
+  std::function<void(TMysqlResult& rows)> readRows;
 };
 
-// What one statement brought back. ok() is false when error is set.
+// What one statement (or text of statements) brought back. ok() is false when the first
+// statement failed; laterError is set when it ran but a later statement of the text, or
+// reading its rows, failed.
 struct TStatementResult {
   TSqlError error;
+  TSqlError laterError;
   std::unique_ptr<TMysqlResult> rows;  // when the statement returned a result set
+  bool hadRows = false;                // it returned one (also when readRows took it)
   quint64 affectedRows = 0;            // when it did not
   qint64 elapsedMs = 0;
   bool ok() const { return !error.IsSet(); }
+  // Every statement of the text succeeded.
+  bool Clean() const { return ok() && !laterError.IsSet(); }
+  // The first failure of the run, if any.
+  const TSqlError& Failure() const { return error.IsSet() ? error : laterError; }
 };
 
 // The one path every statement of the program takes to the server: journal before
 // sending, send, read rows or the affected count, report a failure with its error as a
 // value, load the warnings, write the success line. Waiting, the busy state and Stop
-// belong here and nowhere else. Owned by the session, over the session's client.
+// belong here and nowhere else. Owned by the session, over the session's client (a test
+// or a tool window may make one over a client of its own).
 class TStatementFlow final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TStatementFlow)
@@ -56,12 +73,25 @@ class TStatementFlow final : public QObject {
   TStatementSink* Sink() const { return m_sink; }
 
   TStatementResult Run(const QString& sql, const TStatementOptions& options = {});
+  // Run without journal, report or warnings: the program's own reads (server
+  // information, warnings, variables), whose failure only leaves a part empty.
+  TStatementResult Read(const QString& sql);
+
+  // The protocol's own commands, which are statements all the same as far as the
+  // connection is concerned: one at a time, through here. Errors come back as values and
+  // are neither journalled nor reported.
+  TSqlError SelectDatabase(const QString& database);
+  TSqlError ChangeUser(const QString& user, const QString& password);
+  QString Statistics(TSqlError* error = nullptr);
+
   bool Busy() const { return m_busy; }
 
  signals:
   void BusyChanged(bool busy);
 
  private:
+  TSqlError CheckReady() const;
+
   TMysqlClient* m_client;
   TStatementSink* m_sink = nullptr;
   bool m_busy = false;

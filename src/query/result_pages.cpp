@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/workbench.h"
 #include "query/export_dialog.h"
 #include "query/result_model.h"
 #include "query/result_text_view.h"
@@ -182,8 +183,14 @@ QString TResultPage::SelectedGridText() const {
 
 // --- TResultPages --------------------------------------------------------------------
 
-TResultPages::TResultPages(QTabWidget* pageControl, int fixedPages, TQueryHost host, QObject* parent)
-    : QObject(parent), m_pageControl(pageControl), m_fixedPages(fixedPages), m_host(std::move(host)) {
+TResultPages::TResultPages(QTabWidget* pageControl, int fixedPages, TWorkbench* workbench, QsciScintilla* mainEditor,
+                           TSqlBoxFactory createSqlBox, QObject* parent)
+    : QObject(parent),
+      m_pageControl(pageControl),
+      m_fixedPages(fixedPages),
+      m_workbench(workbench),
+      m_mainEditor(mainEditor),
+      m_createSqlBox(std::move(createSqlBox)) {
   QStyle* style = QApplication::style();
   const auto make = [this](const char* name, const QString& text, const QIcon& icon, const QString& hint) {
     auto* a = new QAction(icon, text, this);
@@ -249,7 +256,7 @@ QString TResultPages::ResultPageName() const {
 }
 
 TResultPage* TResultPages::AddPage(int rowHeight) {
-  QsciScintilla* box = m_host.createSqlBox ? m_host.createSqlBox(nullptr) : nullptr;
+  QsciScintilla* box = m_createSqlBox ? m_createSqlBox(nullptr) : nullptr;
   if (!box) box = DefaultSqlBox();
   const QString name = ResultPageName();
   auto* page = new TResultPage(box, rowHeight);
@@ -319,28 +326,28 @@ void TResultPages::ShowContextMenu(QWidget* source, const QPoint& pos) {
 
 TResultPage* TResultPages::DisplayResult(std::shared_ptr<const TResultData> data, const QString* sql) {
   if (!data || data->ColumnCount() == 0) {
-    m_host.journal(QStringLiteral(">SQL OK (0 rows affected)"));
+    m_workbench->Journal(QStringLiteral(">SQL OK (0 rows affected)"));
     return nullptr;
   }
   TResultPage* page = AddPage(kDisplayRowHeight);
-  page->SqlBox()->setText(sql ? *sql : (m_host.mainEditor ? EditorText(m_host.mainEditor) : QString()));
+  page->SqlBox()->setText(sql ? *sql : (m_mainEditor ? EditorText(m_mainEditor) : QString()));
   const qint64 rows = data->RowCount();
   page->Fill(std::move(data));
   m_pageControl->setCurrentWidget(page);
   UpdateEnabling();
-  m_host.journal(QStringLiteral(">SQL OK (%1 rows affected)").arg(rows));
+  m_workbench->Journal(QStringLiteral(">SQL OK (%1 rows affected)").arg(rows));
   return page;
 }
 
 void TResultPages::RefreshResult(TResultPage* page, std::shared_ptr<const TResultData> data) {
   if (!page) return;
   if (!data || data->ColumnCount() == 0) {
-    m_host.journal(QStringLiteral(">SQL OK (0 rows affected)"));
+    m_workbench->Journal(QStringLiteral(">SQL OK (0 rows affected)"));
     return;
   }
   const qint64 rows = data->RowCount();
   page->Fill(std::move(data));
-  m_host.journal(QStringLiteral(">SQL OK (%1 rows affected)").arg(rows));
+  m_workbench->Journal(QStringLiteral(">SQL OK (%1 rows affected)").arg(rows));
 }
 
 TResultPage* TResultPages::NewResultPage() {
@@ -369,7 +376,7 @@ TResultTextView* TResultPages::ActiveResultText() const {
 
 QsciScintilla* TResultPages::ActiveSqlBox() const {
   TResultPage* page = ActivePage();
-  return page ? page->SqlBox() : m_host.mainEditor;
+  return page ? page->SqlBox() : m_mainEditor;
 }
 
 QList<TResultPage*> TResultPages::Pages() const {
@@ -410,8 +417,8 @@ void TResultPages::SaveResult() {
 }
 
 void TResultPages::ShowSqlEditor() {
-  if (m_host.showSqlEditor) m_host.showSqlEditor();
-  else if (m_pageControl && m_fixedPages > 0) m_pageControl->setCurrentIndex(m_fixedPages - 1);
+  // The last fixed page is the one holding the SQL editor.
+  if (m_pageControl && m_fixedPages > 0) m_pageControl->setCurrentIndex(m_fixedPages - 1);
 }
 
 void TResultPages::UpdateEnabling() {

@@ -4,9 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
-#include "query/query_host.h"
 #include "core/result_data.h"
 
 class QAction;
@@ -17,6 +17,7 @@ class QToolBar;
 class QsciScintilla;
 class TResultModel;
 class TResultTextView;
+class TWorkbench;
 
 // One result page: its toolbar, its own SQL box (so the result can be edited and run
 // again where it stands), and the rows twice, in a grid and as text. Keeps the result's
@@ -62,7 +63,13 @@ class TResultPages final : public QObject {
   Q_DISABLE_COPY_MOVE(TResultPages)
 
  public:
-  TResultPages(QTabWidget* pageControl, int fixedPages, TQueryHost host, QObject* parent = nullptr);
+  // Makes the SQL box of a new result page (highlighter, editor settings, completion, F1).
+  using TSqlBoxFactory = std::function<QsciScintilla*(QWidget* parent)>;
+  // workbench gets the pages' journal lines; mainEditor's text goes onto new pages; an
+  // empty createSqlBox gives a plain QScintilla editor with the SQL lexer and the editor
+  // settings.
+  TResultPages(QTabWidget* pageControl, int fixedPages, TWorkbench* workbench, QsciScintilla* mainEditor,
+               TSqlBoxFactory createSqlBox = {}, QObject* parent = nullptr);
   ~TResultPages() override;
 
   // The main window's own commands, used instead of this class's where given: "New SQL
@@ -118,7 +125,9 @@ class TResultPages final : public QObject {
 
   QPointer<QTabWidget> m_pageControl;
   int m_fixedPages;
-  TQueryHost m_host;
+  TWorkbench* m_workbench;
+  QsciScintilla* m_mainEditor;
+  TSqlBoxFactory m_createSqlBox;
   QAction* m_refreshSql = nullptr;
   QAction* m_saveResult = nullptr;
   QAction* m_exportResult = nullptr;

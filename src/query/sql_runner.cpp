@@ -16,7 +16,10 @@
 #include "settings/app_settings.h"
 #include "query/client_tool.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "core/result_data.h"
+#include "core/session.h"
+#include "core/workbench.h"
 #include "query/result_pages.h"
 
 namespace {
@@ -48,8 +51,9 @@ QString OkLine(quint64 rows) { return QStringLiteral(">SQL OK (%1 rows affected)
 
 }  // namespace
 
-TSqlRunner::TSqlRunner(TQueryHost host, TResultPages* pages, QObject* parent)
-    : QObject(parent), m_host(std::move(host)), m_pages(pages) {
+TSqlRunner::TSqlRunner(TSession* session, TWorkbench* workbench, TResultPages* pages, QsciScintilla* mainEditor,
+                       QObject* parent)
+    : QObject(parent), m_session(session), m_workbench(workbench), m_pages(pages), m_mainEditor(mainEditor) {
   m_displayAsTable = new QAction(QStringLiteral("Display as table"), this);
   m_displayAsTable->setObjectName(QStringLiteral("actDisplayAsTable"));
   m_displayAsTable->setToolTip(QStringLiteral("Display SQL results as a table"));
@@ -69,39 +73,37 @@ QString TSqlRunner::FormatQueryTime(qint64 ms) {
   return QStringLiteral("%1.%2 s").arg(ms / 1000).arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-void TSqlRunner::Journal(const QString& text) const {
-  if (m_host.journal) m_host.journal(text);
-}
+void TSqlRunner::Journal(const QString& text) const { m_workbench->Journal(text); }
 
 void TSqlRunner::AddToHistory() {
   // The history keeps what the editor holds, also when only a selection (or a flush
   // command's statement) ran.
-  if (!m_host.addToHistory || !m_host.mainEditor) return;
-  if (m_host.historyEnabled && !m_host.historyEnabled()) return;
-  m_host.addToHistory(EditorText(m_host.mainEditor));
+  if (!m_mainEditor || !m_workbench->HistoryEnabled()) return;
+  m_workbench->AddToHistory(EditorText(m_mainEditor));
 }
 
-TSqlRunner::TRun TSqlRunner::Run(const QString& text) {
+TSqlRunner::TRun TSqlRunner::Run(const QString& text, bool journal, const QString& journalText) {
   TRun run;
-  TMysqlClient* client = m_host.client;
-  QElapsedTimer timer;
-  timer.start();
-  std::unique_ptr<TMysqlResult> result;
-  run.ok = client->Query(text, TQueryMode::UseResult, &result);
-  if (run.ok && result) {
+  TStatementOptions options;
+  options.mode = TQueryMode::UseResult;
+  options.journal = journal;
+  options.journalText = journalText;
+  // The outcome lines come first, the report after them: reported here, not by the flow.
+  options.reportError = false;
+  options.readRows = [&run](TMysqlResult& rows) {
     try {
-      run.data = TResultData::Read(*result);
+      run.data = TResultData::Read(rows);
     } catch (const std::bad_alloc&) {
       run.memoryError = QStringLiteral("The result does not fit into memory (%1 rows were read); it is not shown.")
-                            .arg(result->RowCount());
+                            .arg(rows.RowCount());
     }
-  } else if (run.ok) {
-    run.affectedRows = client->AffectedRows();
-  }
-  // Freeing reads what is left of the rows and the later statements' results.
-  result.reset();
-  run.elapsedMs = timer.elapsed();
-  run.laterError = run.ok && !client->LastError().isEmpty();
+  };
+  const TStatementResult outcome = m_session->Flow()->Run(text, options);
+  run.ok = outcome.ok();
+  run.error = outcome.error;
+  run.laterError = outcome.laterError;
+  run.affectedRows = outcome.affectedRows;
+  run.elapsedMs = outcome.elapsedMs;
   return run;
 }
 
@@ -114,50 +116,48 @@ QStringList TSqlRunner::ValueLines(const TResultData& data) const {
 }
 
 void TSqlRunner::ExecuteSql() {
-  if (!m_host.mainEditor) return;
-  const QString selected = m_host.mainEditor->selectedText();
-  ExecuteSQLText(selected.isEmpty() ? EditorText(m_host.mainEditor) : selected, m_displayAsTable->isChecked());
+  if (!m_mainEditor) return;
+  const QString selected = m_mainEditor->selectedText();
+  ExecuteSQLText(selected.isEmpty() ? EditorText(m_mainEditor) : selected, m_displayAsTable->isChecked());
 }
 
 void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
-  if (m_running || !m_host.client) return;
+  if (m_running || !m_session) return;
   TRunningFlag running(m_running);
   TWaitCursor wait;
-  if (m_host.clearMessages) m_host.clearMessages();
-  m_host.client->ClearError();
+  m_workbench->ClearMessages();
 
   const QString shown = TrimControls(text);
   if (shown.isEmpty()) {
     // Nothing to send: the server would only answer that the query was empty.
     Journal(QString());
-    if (m_host.showJournal) m_host.showJournal();
+    m_workbench->ShowJournal();
     Journal(OkLine(0));
     Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(0));
     return;
   }
 
-  const TRun run = Run(text);
-  Journal(shown);
+  const TRun run = Run(text, true, shown);
   if (!run.ok) {
-    if (m_host.reportSqlError) m_host.reportSqlError(text);
-    if (m_host.loadWarnings) m_host.loadWarnings();
+    m_workbench->ReportSqlError(text, run.error);
+    m_workbench->LoadWarnings();
     return;
   }
   if (!run.data && run.memoryError.isEmpty()) {
     // A statement without a result set: the server's count of changed rows.
-    if (m_host.showJournal) m_host.showJournal();
+    m_workbench->ShowJournal();
     Journal(OkLine(run.affectedRows));
     Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(run.elapsedMs));
-    if (run.laterError) {
-      if (m_host.reportSqlError) m_host.reportSqlError(text);
-      if (m_host.loadWarnings) m_host.loadWarnings();
+    if (run.laterError.IsSet()) {
+      m_workbench->ReportSqlError(text, run.laterError);
+      m_workbench->LoadWarnings();
       return;
     }
     AddToHistory();
     return;
   }
   if (!run.memoryError.isEmpty()) {
-    if (m_host.reportFailure) m_host.reportFailure(run.memoryError);
+    m_workbench->ReportFailure(run.memoryError);
   } else if (asTable) {
     m_pages->DisplayResult(run.data);
     Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(run.elapsedMs));
@@ -169,13 +169,13 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
     Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(run.elapsedMs));
   }
   // Rows came back, but a later statement of the text (or reading the rows) failed.
-  if (run.laterError && m_host.reportSqlError) m_host.reportSqlError(text);
+  if (run.laterError.IsSet()) m_workbench->ReportSqlError(text, run.laterError);
   else if (run.memoryError.isEmpty()) AddToHistory();
-  if (m_host.loadWarnings) m_host.loadWarnings();
+  m_workbench->LoadWarnings();
 }
 
 void TSqlRunner::ExecuteSqlFile() {
-  QWidget* parent = m_host.mainEditor ? m_host.mainEditor->window() : nullptr;
+  QWidget* parent = m_mainEditor ? m_mainEditor->window() : nullptr;
   const QString path =
       QFileDialog::getOpenFileName(parent, QStringLiteral("Execute SQL file"), QString(),
                                    QStringLiteral("SQL files (*.sql);;Text files (*.txt);;All files (*)"));
@@ -184,7 +184,7 @@ void TSqlRunner::ExecuteSqlFile() {
 }
 
 void TSqlRunner::ExecuteSqlFile(const QString& path) {
-  if (m_running || !m_host.client) return;
+  if (m_running || !m_session) return;
   if (Settings().hasClientTool) {
     RunWithClientTool(path);
     return;
@@ -192,14 +192,12 @@ void TSqlRunner::ExecuteSqlFile(const QString& path) {
   TRunningFlag running(m_running);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    if (m_host.reportFailure)
-      m_host.reportFailure(QStringLiteral("Cannot read %1: %2. Nothing was run.").arg(path, file.errorString()));
+    m_workbench->ReportFailure(QStringLiteral("Cannot read %1: %2. Nothing was run.").arg(path, file.errorString()));
     return;
   }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    if (m_host.reportFailure)
-      m_host.reportFailure(QStringLiteral("Cannot read %1: %2. Nothing was run.").arg(path, file.errorString()));
+    m_workbench->ReportFailure(QStringLiteral("Cannot read %1: %2. Nothing was run.").arg(path, file.errorString()));
     return;
   }
   // Sent unchanged, line breaks and all, so string literals reach the server as written;
@@ -207,8 +205,7 @@ void TSqlRunner::ExecuteSqlFile(const QString& path) {
   QStringDecoder decoder(QStringDecoder::Utf8);
   const QString text = decoder.decode(bytes);
   if (decoder.hasError()) {
-    if (m_host.reportFailure)
-      m_host.reportFailure(
+    m_workbench->ReportFailure(
           QStringLiteral("%1 is not UTF-8 text, so it cannot be sent through the connection unchanged. Nothing was "
                          "run; the mysql client tool can run it.")
               .arg(path));
@@ -216,32 +213,29 @@ void TSqlRunner::ExecuteSqlFile(const QString& path) {
   }
 
   TWaitCursor wait;
-  m_host.client->ClearError();
-  const TRun run = Run(text);
+  // The file's text is not journalled: it can be long, and its outcome says what ran.
+  const TRun run = Run(text, false);
   if (run.ok && run.memoryError.isEmpty()) {
     const QStringList lines = run.data ? ValueLines(*run.data) : QStringList();
     Journal(lines.isEmpty() ? QStringLiteral(">SQL OK") : lines.join(QLatin1Char('\n')));
-    if (run.laterError) {
-      if (m_host.reportSqlError) m_host.reportSqlError(text);
-    } else {
-      AddToHistory();
-    }
+    if (run.laterError.IsSet()) m_workbench->ReportSqlError(text, run.laterError);
+    else AddToHistory();
   } else if (run.ok) {
-    if (m_host.reportFailure) m_host.reportFailure(run.memoryError);
-  } else if (m_host.reportSqlError) {
-    m_host.reportSqlError(text);
+    m_workbench->ReportFailure(run.memoryError);
+  } else {
+    m_workbench->ReportSqlError(text, run.error);
   }
-  if (m_host.loadWarnings) m_host.loadWarnings();
+  m_workbench->LoadWarnings();
 }
 
 void TSqlRunner::RunWithClientTool(const QString& path) {
   TRunningFlag running(m_running);
   const QFileInfo info(path);
   if (!info.isFile() || !info.isReadable()) {
-    if (m_host.reportFailure) m_host.reportFailure(QStringLiteral("Cannot read %1. Nothing was run.").arg(path));
+    m_workbench->ReportFailure(QStringLiteral("Cannot read %1. Nothing was run.").arg(path));
     return;
   }
-  TMysqlClient* client = m_host.client;
+  const TMysqlClient* client = m_session->Client();
   TClientToolRun run;
   run.program = Settings().ToolPath(QStringLiteral("mysql"));
   run.arguments = {QStringLiteral("--safe-updates"),
@@ -251,8 +245,8 @@ void TSqlRunner::RunWithClientTool(const QString& path) {
                    QStringLiteral("--host=") + client->Host(),
                    QStringLiteral("--port=") + QString::number(client->Port()),
                    QStringLiteral("--user=") + client->User()};
-  if (m_host.profile) run.arguments << ClientToolSslArguments(m_host.profile());
-  run.password = m_host.password ? m_host.password() : QString();
+  run.arguments << ClientToolSslArguments(m_session->Profile());
+  run.password = m_session->Profile().password;
   // The file goes in as the tool's input rather than by name inside a "source" command,
   // where a name holding ";" or a line break would become SQL. Its folder is the current
   // one, so "source" lines inside it still find their files.
@@ -260,7 +254,7 @@ void TSqlRunner::RunWithClientTool(const QString& path) {
   run.workingDirectory = info.absolutePath();
 
   TWaitCursor wait;
-  if (m_host.showJournal) m_host.showJournal();
+  m_workbench->ShowJournal();
   Journal(QLatin1Char('>') + ShownCommandLine(run.program, run.arguments) + QStringLiteral(" < ") + info.fileName());
   // With --force the tool goes on after a failed statement and still ends with code 0:
   // its error lines tell that the file did not run cleanly.
@@ -272,35 +266,32 @@ void TSqlRunner::RunWithClientTool(const QString& path) {
     Journal(line);
   });
   Journal(QStringLiteral(">Done"));
-  if (!m_host.reportFailure) return;
   if (!outcome.Succeeded())
-    m_host.reportFailure(QStringLiteral("Executing %1 failed: %2").arg(info.fileName(), outcome.error));
+    m_workbench->ReportFailure(QStringLiteral("Executing %1 failed: %2").arg(info.fileName(), outcome.error));
   else if (failedStatements > 0)
-    m_host.reportFailure(QStringLiteral("Executing %1 failed: %2 statement(s) reported an error (see the journal).")
+    m_workbench->ReportFailure(QStringLiteral("Executing %1 failed: %2 statement(s) reported an error (see the journal).")
                              .arg(info.fileName())
                              .arg(failedStatements));
 }
 
 void TSqlRunner::RefreshSql() {
-  if (m_running || !m_host.client || !m_pages) return;
+  if (m_running || !m_session || !m_pages) return;
   TResultPage* page = m_pages->ActivePage();
   if (!page) return;
   TRunningFlag running(m_running);
   TWaitCursor wait;
   QsciScintilla* box = page->SqlBox();
-  Journal(EditorText(box));
   const QString selected = box->selectedText();
   const QString text = selected.isEmpty() ? EditorText(box) : selected;
-  m_host.client->ClearError();
-  const TRun run = Run(text);
+  const TRun run = Run(text, true, EditorText(box));
   if (!run.ok) {
-    if (m_host.reportSqlError) m_host.reportSqlError(text);
+    m_workbench->ReportSqlError(text, run.error);
   } else if (!run.memoryError.isEmpty()) {
-    if (m_host.reportFailure) m_host.reportFailure(run.memoryError);
+    m_workbench->ReportFailure(run.memoryError);
   } else {
     if (run.data) m_pages->RefreshResult(page, run.data);
     else Journal(OkLine(run.affectedRows));
-    if (run.laterError && m_host.reportSqlError) m_host.reportSqlError(text);
+    if (run.laterError.IsSet()) m_workbench->ReportSqlError(text, run.laterError);
   }
-  if (m_host.loadWarnings) m_host.loadWarnings();
+  m_workbench->LoadWarnings();
 }

@@ -4,26 +4,32 @@
 #include <QString>
 #include <memory>
 
-#include "query/query_host.h"
+#include "mysql/sql_error.h"
 
 class QAction;
+class QsciScintilla;
 class TResultData;
 class TResultPages;
+class TSession;
+class TWorkbench;
 
 // Runs the SQL the user asks for: "Execute SQL" (the main editor's selection or whole
 // text), ExecuteSQLText (also used by the flush and reset commands), "Execute SQL file"
 // (through the mysql client tool when the tools folder has it, else through the
 // connection) and "Refresh SQL" of a result page. Writes the journal lines, reports
 // failures through the host and adds successful runs to the history. The text goes to
-// the server whole, as one command; every result of it is read (the first one is
-// shown), so the connection is ready again when a command returns. Owned by the main
-// window, beside the TResultPages it fills.
+// the server whole, as one command, through the session's statement flow; every result
+// of it is read (the first one is shown), so the connection is ready again when a
+// command returns, and a later statement's failure is reported. Owned by the main
+// window, beside the TResultPages it fills; mainEditor is the "SQL Editor" page's editor,
+// whose selection or whole text runs and whose whole text goes into the history.
 class TSqlRunner final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TSqlRunner)
 
  public:
-  TSqlRunner(TQueryHost host, TResultPages* pages, QObject* parent = nullptr);
+  TSqlRunner(TSession* session, TWorkbench* workbench, TResultPages* pages, QsciScintilla* mainEditor,
+             QObject* parent = nullptr);
 
   // "Display as table" (toolbar "Query"): checked at every start, not saved.
   QAction* DisplayAsTableAction() const { return m_displayAsTable; }
@@ -50,19 +56,23 @@ class TSqlRunner final : public QObject {
     bool ok = false;                    // the first statement succeeded
     std::shared_ptr<TResultData> data;  // its rows, when it returned a result set
     quint64 affectedRows = 0;           // when it did not
-    bool laterError = false;            // a later statement (or reading the rows) failed
+    TSqlError error;                    // why the first statement failed
+    TSqlError laterError;               // a later statement (or reading the rows) failed
     QString memoryError;                // the rows did not fit into memory
     qint64 elapsedMs = 0;
   };
-  TRun Run(const QString& text);
+  // journalText (when journal is set) goes to the journal before the text is sent.
+  TRun Run(const QString& text, bool journal, const QString& journalText = QString());
   void RunWithClientTool(const QString& path);
   void AddToHistory();
   // One line per value, row by row; an empty or NULL value is an empty line of its own.
   QStringList ValueLines(const TResultData& data) const;
   void Journal(const QString& text) const;
 
-  TQueryHost m_host;
+  TSession* m_session;
+  TWorkbench* m_workbench;
   TResultPages* m_pages;
+  QsciScintilla* m_mainEditor;
   QAction* m_displayAsTable = nullptr;
   bool m_running = false;
 };

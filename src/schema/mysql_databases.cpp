@@ -3,14 +3,17 @@
 #include <QMap>
 
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "schema/name_values.h"
 #include "schema/sql_text.h"
 #include "schema/statements.h"
 
 // ---- TMySQLDatabases ---------------------------------------------------------------
 
-TMySQLDatabases::TMySQLDatabases(TMysqlClient* client, int versionClass)
-    : VersionClass(versionClass), m_client(client) {}
+TMySQLDatabases::TMySQLDatabases(TStatementFlow* flow, int versionClass)
+    : VersionClass(versionClass), m_flow(flow) {}
+
+TMysqlClient* TMySQLDatabases::Client() const { return m_flow ? m_flow->Client() : nullptr; }
 
 bool TMySQLDatabases::IsSystemDatabase(const QString& name) const {
   const QString lower = name.toLower();
@@ -24,16 +27,26 @@ void TMySQLDatabases::SetLastError(const QString& text, unsigned int number) {
   m_lastErrorNumber = number;
 }
 
+void TMySQLDatabases::SetLastError(const TSqlError& error) { SetLastError(error.text, error.number); }
+
 bool TMySQLDatabases::Run(const QString& sql, std::unique_ptr<TMysqlResult>* result) {
   if (OnQuery) OnQuery(sql);
-  if (!m_client) {
+  if (result) result->reset();
+  if (!m_flow) {
     SetLastError(QStringLiteral("No connection"));
     return false;
   }
   // Stored results: the connection is free again before any row is looked at, so a
   // notification may run statements of its own.
-  if (m_client->Query(sql, TQueryMode::StoreResult, result)) return true;
-  SetLastError(m_client->LastError(), m_client->LastErrorNumber());
+  TStatementOptions options;
+  options.journal = false;
+  options.reportError = false;
+  TStatementResult outcome = m_flow->Run(sql, options);
+  if (outcome.ok()) {
+    if (result) *result = std::move(outcome.rows);
+    return true;
+  }
+  SetLastError(outcome.error);
   return false;
 }
 
@@ -42,8 +55,9 @@ void TMySQLDatabases::ReportError() {
 }
 
 bool TMySQLDatabases::IsMariaDbFrom(unsigned long version) const {
-  return m_client && m_client->ServerVersion().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) &&
-         m_client->ServerVersionNumber() >= version;
+  const TMysqlClient* client = Client();
+  return client && client->ServerVersion().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) &&
+         client->ServerVersionNumber() >= version;
 }
 
 const QStringList& TMySQLDatabases::CharsetNames() {
@@ -116,7 +130,7 @@ bool TMySQLDatabases::ReadRoutinesFromProc() {
   for (const QString& name : names) columns.append(result->ColumnIndex(name));
   for (; !result->Eof(); result->Next()) {
     auto proc = std::make_unique<TMySQLStoredProc>();
-    proc->Client = m_client;
+    proc->Client = Client();
     for (int i = 0; i < columns.size(); ++i)
       if (columns.at(i) >= 0) proc->SetText(i, result->Value(columns.at(i)));
     Routines.Add(std::move(proc));
@@ -147,7 +161,7 @@ bool TMySQLDatabases::ReadRoutinesFromSchema() {
   const auto value = [&](const char* name) { return result->Value(QLatin1String(name)); };
   for (; !result->Eof(); result->Next()) {
     auto proc = std::make_unique<TMySQLStoredProc>();
-    proc->Client = m_client;
+    proc->Client = Client();
     proc->Database = value("ROUTINE_SCHEMA");
     proc->Name = value("ROUTINE_NAME");
     proc->Type = value("ROUTINE_TYPE");
@@ -271,10 +285,11 @@ bool TMySQLDatabase::Select(bool on) {
   }
   for (int i = 0; i < m_owner->Count(); ++i) m_owner->Items(i)->Selected = false;
   Selected = true;
-  TMysqlClient* client = Client();
-  if (!client) return false;
-  if (client->SelectDatabase(DatabaseName)) return true;
-  m_owner->SetLastError(client->LastError(), client->LastErrorNumber());
+  TStatementFlow* flow = m_owner->Flow();
+  if (!flow) return false;
+  const TSqlError error = flow->SelectDatabase(DatabaseName);
+  if (!error.IsSet()) return true;
+  m_owner->SetLastError(error);
   return false;
 }
 

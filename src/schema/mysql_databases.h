@@ -12,6 +12,8 @@
 class TMysqlClient;
 class TMysqlResult;
 class TMySQLDatabases;
+class TStatementFlow;
+struct TSqlError;
 
 // One database of the server and its tables and views, in the server's order. Owned by
 // the TMySQLDatabases of the connection.
@@ -64,7 +66,7 @@ class TMySQLDatabase {
 
 // The in-memory picture of one connection's server: its databases with their tables,
 // and the stored routines. Created per connection view (the main window's tree, each
-// side of a transfer) over a client it does not own; the creator sets VersionClass, the
+// side of a transfer) over a statement flow it does not own; the creator sets VersionClass, the
 // hiding and filter options and the notifications before the first Load. Used on the
 // main thread only.
 //
@@ -77,11 +79,12 @@ class TMySQLDatabase {
 //            status row fails (other failures are return values and LastError).
 class TMySQLDatabases {
  public:
-  TMySQLDatabases(TMysqlClient* client, int versionClass);
+  TMySQLDatabases(TStatementFlow* flow, int versionClass);
   TMySQLDatabases(const TMySQLDatabases&) = delete;
   TMySQLDatabases& operator=(const TMySQLDatabases&) = delete;
 
-  TMysqlClient* Client() const { return m_client; }
+  TMysqlClient* Client() const;
+  TStatementFlow* Flow() const { return m_flow; }
 
   int VersionClass = 0;  // 1 = 4.0, 2 = 4.1, 3 = 5 and later
   // Hides mysql, information_schema, performance_schema, sys and the add-on database.
@@ -119,7 +122,8 @@ class TMySQLDatabases {
   // mysql, information_schema, performance_schema, sys or the add-on database.
   bool IsSystemDatabase(const QString& name) const;
 
-  // Sends one statement (OnQuery first). On failure LastError holds the client's text.
+  // Sends one statement through the flow (OnQuery first, as the model's own journal; the
+  // flow neither journals nor reports it). On failure LastError holds the server's text.
   bool Run(const QString& sql, std::unique_ptr<TMysqlResult>* result = nullptr);
   // Raises OnError with LastError.
   void ReportError();
@@ -128,6 +132,7 @@ class TMySQLDatabases {
   QString LastError() const { return m_lastError; }
   unsigned int LastErrorNumber() const { return m_lastErrorNumber; }
   void SetLastError(const QString& text, unsigned int number = 0);
+  void SetLastError(const TSqlError& error);
   const QStringList& CharsetNames();
   // The server is MariaDB at or above the given version number (e.g. 100104).
   bool IsMariaDbFrom(unsigned long version) const;
@@ -136,7 +141,7 @@ class TMySQLDatabases {
   bool ReadRoutinesFromProc();
   bool ReadRoutinesFromSchema();
 
-  TMysqlClient* m_client;
+  TStatementFlow* m_flow;
   TOwnedList<TMySQLDatabase> m_databases;
   bool m_loaded = false;
   bool m_charsetsRead = false;

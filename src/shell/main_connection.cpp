@@ -27,6 +27,7 @@
 #include "shell/main_window.h"
 #include "core/session_store.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "platform/ssh_tunnel.h"
 #include "shell/start_page.h"
 #include "ui/task_dialog.h"
@@ -95,15 +96,14 @@ bool TForm1::ConnectWith(const TSessionProfile& profile, const QString& sessionN
   }
 
   if (!m_client->Connect()) {
-    const QString error = m_client->LastError();
+    const QString error = m_client->Error().text;
     StopTunnel();
     ReportConnectFailure(entry, error);
     return false;
   }
-  m_currentSessionName = sessionName;
-  m_databaseFilter = profile.databases;
-  m_activeProfile = profile;
+  m_session->SetProfile(profile, sessionName);
   AfterConnect(profile);
+  m_session->AnnounceConnected();
   return true;
 }
 
@@ -137,28 +137,25 @@ void TForm1::AfterConnect(const TSessionProfile& profile) {
   AddJournal(QStringLiteral("USER ") + user + QStringLiteral(" connected on ") + where);
   const QString version = m_client->ServerVersion().trimmed();
   AddJournal(QStringLiteral("Server version: ") + version);
-  m_version = ParseServerVersion(version);
-  AddJournal(m_version.triggersViewSupported
+  m_session->SetVersion(ParseServerVersion(version));
+  AddJournal(TriggersViewSupported()
                  ? QStringLiteral("This server version (%1) support triggers view in INFORMATION_SCHEMA").arg(version)
                  : QStringLiteral("This server version (%1) does not support triggers view").arg(version));
   AddJournal(QStringLiteral("Protocol version: ") + QString::number(m_client->ProtocolVersion()));
-  AddJournal(m_client->Statistics());
+  AddJournal(m_session->Flow()->Statistics());
 
   // Like the SQL page, the tree and its lists are made at the first connect.
   if (!m_connectionTree) CreateConnectionTree();
-  // The tree builds its schema model from what the session knows of the connection.
-  m_session->SetVersion(m_version);
-  m_session->SetProfile(m_activeProfile, m_currentSessionName);
   m_connectionTree->Open();
   FeedCompletion();
   LoadServerInfo(true);
-  m_connectionTree->SetServerCharsets(m_serverCharsets);
+  m_connectionTree->SetServerCharsets(ServerCharsets());
   m_connectionTree->ImportServerTriggers();
   m_everConnected = true;
   UpdateCommands();
   ShowMainState(true);
   setWindowTitle(QStringLiteral("Corvane - Connected with ") + where + QStringLiteral(" [") +
-                 (m_currentSessionName.isEmpty() ? QStringLiteral("NONAME") : m_currentSessionName) +
+                 (CurrentSessionName().isEmpty() ? QStringLiteral("NONAME") : CurrentSessionName()) +
                  QLatin1Char(']'));
   AddJournal(QStringLiteral(">User ") + user + QStringLiteral(" connected with ") + where);
 
@@ -166,12 +163,16 @@ void TForm1::AfterConnect(const TSessionProfile& profile) {
     // The name comes from a fixed list or the server's own; anything else is refused
     // rather than pasted into a statement.
     static const QRegularExpression kCharsetName(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (kCharsetName.match(profile.defaultCharset).hasMatch() &&
-        m_client->Execute(ServerSql::SetCharacterSet(profile.defaultCharset)))
+    TSqlError error;
+    if (kCharsetName.match(profile.defaultCharset).hasMatch())
+      error = m_session->Flow()->Read(ServerSql::SetCharacterSet(profile.defaultCharset)).Failure();
+    else
+      error.text = QStringLiteral("Unknown character set: ") + profile.defaultCharset;
+    if (!error.IsSet())
       AddJournal(QStringLiteral(">Character set changed to ") + profile.defaultCharset);
     else
-      AddJournal(m_client->LastError().isEmpty() ? QStringLiteral("Unknown character set: ") + profile.defaultCharset
-                                                 : m_client->LastError());
+      AddJournal(error.text.isEmpty() ? QStringLiteral("Unknown character set: ") + profile.defaultCharset
+                                      : error.text);
   }
 }
 
@@ -189,9 +190,7 @@ void TForm1::ShowMainState(bool connected) {
 }
 
 void TForm1::LoadServerInfo(bool withGrantsLine) {
-  m_serverCharsets.clear();
-  m_serverEngines.clear();
-  m_serverCollations.clear();
+  QStringList charsetNames, engineNames, collationNames;
   m_infoPanel->clear();
   m_infoPanel->setUpdatesEnabled(false);
 
@@ -200,10 +199,16 @@ void TForm1::LoadServerInfo(bool withGrantsLine) {
     return item;
   };
   // Runs one statement and hands each row to 'row'; a failed statement only skips its part.
-  auto each = [this](const QString& sql, const std::function<void(TMysqlResult&)>& row) {
-    std::unique_ptr<TMysqlResult> r;
-    if (!m_client->Query(sql, TQueryMode::UseResult, &r) || !r) return;
-    for (; !r->Eof(); r->Next()) row(*r);
+  TStatementFlow* flow = m_session->Flow();
+  auto each = [flow](const QString& sql, const std::function<void(TMysqlResult&)>& row) {
+    TStatementOptions options;
+    options.mode = TQueryMode::UseResult;
+    options.journal = false;
+    options.reportError = false;
+    options.readRows = [&row](TMysqlResult& r) {
+      for (; !r.Eof(); r.Next()) row(r);
+    };
+    flow->Run(sql, options);
   };
   const bool modern = VersionClass() == 2 || VersionClass() == 3;
 
@@ -211,43 +216,43 @@ void TForm1::LoadServerInfo(bool withGrantsLine) {
   each(ServerSql::ShowStatus(), [status](TMysqlResult& r) { new QTreeWidgetItem(status, {r.Value(0), r.Value(1)}); });
   if (modern) {
     QTreeWidgetItem* engines = addGroup(QStringLiteral("Engines"));
-    each(ServerSql::ShowEngines(), [this, engines](TMysqlResult& r) {
+    each(ServerSql::ShowEngines(), [&engineNames, engines](TMysqlResult& r) {
       new QTreeWidgetItem(engines, {r.Value(0), r.Value(1), r.Value(2)});
-      if (r.Value(1).trimmed().toUpper() != QLatin1String("NO")) m_serverEngines << r.Value(0);
+      if (r.Value(1).trimmed().toUpper() != QLatin1String("NO")) engineNames << r.Value(0);
     });
     QTreeWidgetItem* privileges = addGroup(QStringLiteral("Privileges"));
     each(ServerSql::ShowPrivileges(),
          [privileges](TMysqlResult& r) { new QTreeWidgetItem(privileges, {r.Value(0), r.Value(1), r.Value(2)}); });
     QTreeWidgetItem* charsets = addGroup(QStringLiteral("Charsets"));
-    each(SchemaSql::ShowCharacterSet(), [this, charsets](TMysqlResult& r) {
-      m_serverCharsets << r.Value(0);
+    each(SchemaSql::ShowCharacterSet(), [&charsetNames, charsets](TMysqlResult& r) {
+      charsetNames << r.Value(0);
       new QTreeWidgetItem(charsets, {r.Value(0), r.Value(2), r.Value(1)});
     });
     QTreeWidgetItem* collations = addGroup(QStringLiteral("Collation"));
-    each(ServerSql::ShowCollation(), [this, collations](TMysqlResult& r) {
-      m_serverCollations << r.Value(0);
+    each(ServerSql::ShowCollation(), [&collationNames, collations](TMysqlResult& r) {
+      collationNames << r.Value(0);
       new QTreeWidgetItem(collations, {r.Value(0), r.Value(1),
                                        QStringLiteral("ID=") + r.Value(2) + QStringLiteral(", Default=") + r.Value(3) +
                                            QStringLiteral(", Compiled=") + r.Value(4) + QStringLiteral(", SortLen=") +
                                            r.Value(5)});
     });
   }
-  if (m_serverCharsets.isEmpty()) {
-    each(ServerSql::ShowVariablesLike(QStringLiteral("character_sets"), QuoteValue), [this](TMysqlResult& r) {
-      if (r.ColumnCount() > 1) m_serverCharsets = SplitCommaText(r.Value(1));
+  if (charsetNames.isEmpty()) {
+    each(ServerSql::ShowVariablesLike(QStringLiteral("character_sets"), QuoteValue), [&charsetNames](TMysqlResult& r) {
+      if (r.ColumnCount() > 1) charsetNames = SplitCommaText(r.Value(1));
     });
   }
-  if (m_serverEngines.isEmpty()) {
-    m_serverEngines = {QStringLiteral("MyISAM"),     QStringLiteral("HEAP"),   QStringLiteral("MEMORY"),
+  if (engineNames.isEmpty()) {
+    engineNames = {QStringLiteral("MyISAM"),     QStringLiteral("HEAP"),   QStringLiteral("MEMORY"),
                        QStringLiteral("MERGE"),      QStringLiteral("MRG_MYISAM"), QStringLiteral("InnoDB"),
                        QStringLiteral("INNOBASE")};
   }
+  m_session->SetServerLists(charsetNames, collationNames, engineNames);
   if (modern) {
-    std::unique_ptr<TMysqlResult> r;
-    if (m_client->Query(ServerSql::ShowGrants(), TQueryMode::UseResult, &r) && r && !r->Eof()) {
-      const QString grants = r->Value(0);
-      r.reset();
-      m_hasAllPrivileges = grants.contains(QLatin1String("GRANT ALL PRIVILEGES"));
+    const TStatementResult r = flow->Read(ServerSql::ShowGrants());
+    if (r.ok() && r.rows && !r.rows->Eof()) {
+      const QString grants = r.rows->Value(0);
+      m_session->SetHasAllPrivileges(grants.contains(QLatin1String("GRANT ALL PRIVILEGES")));
       if (withGrantsLine) AddJournal(grants);
     }
   }
@@ -257,7 +262,8 @@ void TForm1::LoadServerInfo(bool withGrantsLine) {
 
 void TForm1::ApplyToolsFolderFromServer() {
   // The server's folders mean something only when the server runs on this machine.
-  if (!m_activeProfile.tunnel.isEmpty() || !IsLocalHost(m_activeProfile.host)) return;
+  const TSessionProfile& profile = m_session->Profile();
+  if (!profile.tunnel.isEmpty() || !IsLocalHost(profile.host)) return;
   TAppSettings& s = Settings();
   const TServerCaptures& captures = m_session->Captures();
   if (!captures.baseFolder.isEmpty()) {
@@ -277,20 +283,22 @@ void TForm1::ApplyToolsFolderFromServer() {
 }
 
 bool TForm1::StartTunnel(const TSessionProfile& profile, QString* error) {
-  if (!m_tunnel) {
-    m_tunnel = new TSshTunnel(this);
+  if (!m_tunnelWatch) {
     m_tunnelWatch = new QTimer(this);
     m_tunnelWatch->setInterval(1000);
     connect(m_tunnelWatch, &QTimer::timeout, this, &TForm1::OnTunnelWatch);
   }
+  // The tunnel is part of the connection: the session keeps it.
+  if (!m_session->Tunnel()) m_session->SetTunnel(new TSshTunnel);
+  TSshTunnel* tunnel = m_session->Tunnel();
   const TTunnelSpec spec = TunnelSpecFrom(profile);
   QString why;
-  if (!m_tunnel->Start(spec, &why) || !m_tunnel->WaitOpen(kTunnelOpenTimeoutMs, &why)) {
-    m_tunnel->Stop();
+  if (!tunnel->Start(spec, &why) || !tunnel->WaitOpen(kTunnelOpenTimeoutMs, &why)) {
+    tunnel->Stop();
     *error = QStringLiteral("The SSH tunnel could not be opened: ") + why;
     return false;
   }
-  m_tunnelProcessId = m_tunnel->ProcessId();
+  m_tunnelProcessId = tunnel->ProcessId();
   AddJournal(QStringLiteral("> Tunnel ") + QString::number(m_tunnelProcessId) + QStringLiteral(" opened"));
   m_tunnelWatch->start();
   return true;
@@ -298,73 +306,74 @@ bool TForm1::StartTunnel(const TSessionProfile& profile, QString* error) {
 
 void TForm1::StopTunnel() {
   if (m_tunnelWatch) m_tunnelWatch->stop();
-  if (m_tunnel && m_tunnel->IsRunning()) {
-    m_tunnel->Stop();
+  if (TSshTunnel* tunnel = m_session->Tunnel(); tunnel && tunnel->IsRunning()) {
+    tunnel->Stop();
     AddJournal(QStringLiteral("> Tunnel closed"));
   }
   m_tunnelProcessId = 0;
 }
 
 void TForm1::OnTunnelWatch() {
-  if (m_tunnelProcessId <= 0 || (m_tunnel && m_tunnel->IsRunning())) return;
+  if (m_tunnelProcessId <= 0 || (m_session->Tunnel() && m_session->Tunnel()->IsRunning())) return;
   const QString id = QString::number(m_tunnelProcessId);
   AddJournal(QStringLiteral("> Connection (ID ") + id + QStringLiteral(") closed"));
   m_tunnelWatch->stop();
   m_tunnelProcessId = 0;
   const QString question = Catalog::Format("msgReestablish", {id});
   if (ShowMessage(this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-    if (m_activeProfile.tunnel.isEmpty()) return;
+    const TSessionProfile profile = m_session->Profile();
+    if (profile.tunnel.isEmpty()) return;
     QString error;
-    if (!StartTunnel(m_activeProfile, &error)) {
+    if (!StartTunnel(profile, &error)) {
       AddJournal(error);
       return;
     }
     // The old server connection went down with the tunnel; bring it back over the new one.
-    if (!m_client->Execute(ServerSql::Ping()) && !m_client->Connect()) AddJournal(m_client->LastError());
+    if (!m_session->Flow()->Read(ServerSql::Ping()).ok() && !m_client->Connect())
+      AddJournal(m_client->Error().text);
   } else {
     CloseConnection();
   }
 }
 
 void TForm1::CloseConnection() {
-  const bool tunnelUp = m_tunnel && m_tunnel->IsRunning();
-  if (!m_client->Connected() && !tunnelUp && m_version.versionClass == 0 && m_currentSessionName.isEmpty()) return;
+  const bool tunnelUp = m_session->Tunnel() && m_session->Tunnel()->IsRunning();
+  if (!m_client->Connected() && !tunnelUp && VersionClass() == 0 && CurrentSessionName().isEmpty()) return;
   const QString user = m_client->User();
   m_client->Close();
-  m_activeProfile.tunnel.clear();
   StopTunnel();
 
-  m_version = TServerVersion();
-  m_currentSessionName.clear();
-  m_databaseFilter.clear();
   if (m_connectionTree) m_connectionTree->Close();
   m_infoPanel->clear();
   m_infoBanner->clear();
   // With the connection gone none of its commands applies.
   UpdateCommands();
   ShowMainState(false);
-  m_hasAllPrivileges = false;
+  m_session->Reset();
   setWindowTitle(QString::fromLatin1("Corvane (Disconnected)"));
   if (!user.isEmpty()) AddJournal(QStringLiteral("USER ") + user + QStringLiteral(" disconnected"));
 }
 
 void TForm1::ChangeUser() {
   if (!m_client->Connected()) return;
-  TfrmChangeUser dialog(m_client->User(), !m_currentSessionName.isEmpty(), this);
+  TfrmChangeUser dialog(m_client->User(), !CurrentSessionName().isEmpty(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   const QString oldUser = m_client->User();
   TWaitCursor wait;
-  if (!m_client->ChangeUser(dialog.NewUser(), dialog.NewPassword())) {
-    AddJournal(m_client->LastError());
+  const TSqlError error = m_session->Flow()->ChangeUser(dialog.NewUser(), dialog.NewPassword());
+  if (error.IsSet()) {
+    AddJournal(error.text);
     return;
   }
   AddJournal(QStringLiteral("User ") + oldUser + QStringLiteral(" gone. Bye."));
   AddJournal(QStringLiteral("User ") + dialog.NewUser() + QStringLiteral(" welcome"));
-  m_activeProfile.username = dialog.NewUser();
-  m_activeProfile.password = dialog.NewPassword();
+  TSessionProfile profile = m_session->Profile();
+  profile.username = dialog.NewUser();
+  profile.password = dialog.NewPassword();
+  m_session->SetProfile(profile, CurrentSessionName());
   if (dialog.OverwriteSession()) {
     const TSessionStoreResult stored =
-        WriteSessionCredentials(m_currentSessionName, dialog.NewUser(), dialog.NewPassword());
+        WriteSessionCredentials(CurrentSessionName(), dialog.NewUser(), dialog.NewPassword());
     if (!stored.passwordsKept) AddJournal(stored.secretNote);
   }
 }
@@ -372,20 +381,23 @@ void TForm1::ChangeUser() {
 void TForm1::ChangeCharset() {
   if (!m_client->Connected()) return;
   auto reader = [this](const QString& variable, bool global) {
-    std::unique_ptr<TMysqlResult> r;
     const QString sql = ServerSql::SelectVariable(variable, global);
-    if (!m_client->Query(sql, TQueryMode::StoreResult, &r) || !r || r->Eof()) return QString();
-    return r->Value(0);
+    const TStatementResult r = m_session->Flow()->Read(sql);
+    if (!r.ok() || !r.rows || r.rows->Eof()) return QString();
+    return r.rows->Value(0);
   };
-  TfCharset dialog(VersionClass(), m_serverCharsets, reader, this);
+  TfCharset dialog(VersionClass(), ServerCharsets(), reader, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const QString sql = dialog.StatementText();
-  AddJournal(sql);
-  if (m_client->Execute(sql)) {
+  // Journalled before it is sent; a failure shows only its text in the journal.
+  TStatementOptions options;
+  options.reportError = false;
+  options.loadWarnings = true;
+  const TStatementResult outcome = m_session->Flow()->Run(sql, options);
+  if (outcome.Clean()) {
     LoadServerInfo(false);
     AddJournal(QStringLiteral(">Use charset ") + dialog.NewCharset());
   } else {
-    AddJournal(m_client->LastError());
+    AddJournal(outcome.Failure().text);
   }
-  LoadWarnings();
 }

@@ -19,6 +19,7 @@
 #include "platform/data_folders.h"
 #include "shell/main_window.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "core/password_mask.h"
 #include "shell/sql_error_dialog.h"
 #include "ui/task_dialog.h"
@@ -53,14 +54,13 @@ void TForm1::SetMessagesImage(int image) {
 bool TForm1::LoadWarnings() {
   if (!m_client->Connected()) return false;
   SetMessagesImage(-1);
-  m_client->ClearError();
   if (!Settings().doShowWarnings) return false;
   m_messages->setUpdatesEnabled(false);
   m_messages->clear();
   int errors = 0, warnings = 0, notes = 0;
   if (VersionClass() == 2 || VersionClass() == 3) {
-    std::unique_ptr<TMysqlResult> r;
-    if (m_client->Query(ServerSql::ShowWarnings(), TQueryMode::StoreResult, &r) && r) {
+    const TStatementResult outcome = m_session->Flow()->Read(ServerSql::ShowWarnings());
+    if (TMysqlResult* r = outcome.rows.get()) {
       for (; !r->Eof(); r->Next()) {
         const QString level = r->Value(0).trimmed().toLower();
         const int image = level == QLatin1String("error") ? 0 : level == QLatin1String("warning") ? 1 : 2;
@@ -69,7 +69,6 @@ bool TForm1::LoadWarnings() {
         item->setIcon(0, MessageIcon(image));
       }
     }
-    m_client->ClearError();
   }
   m_messages->setUpdatesEnabled(true);
   if (errors > 0) {
@@ -81,10 +80,6 @@ bool TForm1::LoadWarnings() {
     SetMessagesImage(2);
   }
   return m_messages->topLevelItemCount() > 0;
-}
-
-void TForm1::ReportSqlError(const QString& statement) {
-  ReportSqlError(statement, TSqlError{m_client->LastErrorNumber(), m_client->LastSqlState(), m_client->LastError()});
 }
 
 void TForm1::ReportSqlError(const QString& statement, const TSqlError& sqlError) {

@@ -17,7 +17,6 @@
 #include "query/history_commands.h"
 #include "shell/main_window.h"
 #include "mysql/mysql_client.h"
-#include "query/query_host.h"
 #include "query/query_toolbar.h"
 #include "query/result_pages.h"
 #include "query/search_commands.h"
@@ -97,35 +96,18 @@ void TForm1::WireSqlPage() {
   connect(m_search, &TSqlSearchCommands::NotFound, this,
           [this] { m_statusPanels[2]->setText(Catalog::Text("msgTextNotFound")); });
 
-  TQueryHost host;
-  host.client = m_client;
-  host.mainEditor = m_sqlEditor;
-  host.journal = [this](const QString& text) { AddJournal(text); };
-  host.showJournal = [this] { m_outputPages->setCurrentWidget(m_journal); };
-  host.clearMessages = [this] {
-    m_messages->clear();
-    SetMessagesImage(-1);
-  };
-  host.reportSqlError = [this](const QString& statement) { ReportSqlError(statement); };
-  host.loadWarnings = [this] { return LoadWarnings(); };
-  host.historyEnabled = [this] { return Action(QStringLiteral("actDoAddHistory"))->isChecked(); };
-  host.addToHistory = [this](const QString& text) { m_history->AddText(text); };
-  host.reportFailure = [this](const QString& message) { ReportUnhandledError(message); };
-  host.password = [this] { return m_activeProfile.password; };
-  host.profile = [this] { return m_activeProfile; };
-  host.createSqlBox = [this](QWidget* parent) -> QsciScintilla* {
+  auto createSqlBox = [this](QWidget* parent) -> QsciScintilla* {
     auto* box = new TSqlEditor(parent);
     box->SetCompletion(m_completion);
     box->ApplySettings();
     return box;
   };
-  host.showSqlEditor = [this] { m_objectPages->setCurrentWidget(m_sqlEditor->parentWidget()); };
-  m_resultPages = new TResultPages(m_objectPages, 4, host, this);
+  m_resultPages = new TResultPages(m_objectPages, 4, this, m_sqlEditor, createSqlBox, this);
   m_resultPages->UseCommandActions(Action(QStringLiteral("actNewSQLPanel")),
                                    Action(QStringLiteral("actCloseAllResults")),
                                    Action(QStringLiteral("actLoadSQLFromFile")),
                                    Action(QStringLiteral("actSaveSQLToFile")));
-  m_runner = new TSqlRunner(host, m_resultPages, this);
+  m_runner = new TSqlRunner(m_session, this, m_resultPages, m_sqlEditor, this);
   connect(m_resultPages, &TResultPages::RefreshRequested, m_runner, &TSqlRunner::RefreshSql);
   connect(Action(QStringLiteral("actExecSQL")), &QAction::triggered, m_runner, &TSqlRunner::ExecuteSql);
   connect(Action(QStringLiteral("actExecSQLFile")), &QAction::triggered, m_runner,

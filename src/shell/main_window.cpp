@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "core/server_statements.h"
 #include "mysql/statement_flow.h"
 #include "ui/task_dialog.h"
 
@@ -33,6 +34,7 @@
 #include "platform/install_paths.h"
 #include "ui/window_translation.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "shell/connection_tree.h"
 #include "shell/start_page.h"
 #include "settings/user_toolbars.h"
@@ -92,6 +94,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 }
 
 TForm1::~TForm1() {
+  // The session outlives this part of the window: nothing may report to it any more.
+  m_session->Flow()->SetSink(nullptr);
   // The tree controller talks to views inside the docks: it goes before they do.
   delete m_connectionTree;
   m_connectionTree = nullptr;
@@ -233,8 +237,10 @@ void TForm1::ShowClientStatus() {
     ShowMessage(this, QMessageBox::Information, Catalog::Text("msgStatusNotAvailable"));
     return;
   }
-  QString text = m_client->Statistics();
-  if (auto processes = m_client->ProcessList()) {
+  QString text = m_session->Flow()->Statistics();
+  // The statement, not the protocol's process-list command, which newer servers dropped.
+  const TStatementResult list = m_session->Flow()->Read(ServerSql::ShowProcessList());
+  if (TMysqlResult* processes = list.rows.get()) {
     for (; !processes->Eof(); processes->Next()) {
       for (int c = 0; c < processes->ColumnCount(); ++c)
         text += QLatin1Char('\n') + processes->Column(c).name + QStringLiteral(": ") + processes->Value(c);

@@ -44,8 +44,8 @@ struct TStartTile;
 // Which way a connect was asked for; decides how a failure is reported.
 enum class TConnectEntry { ProfileTile, SessionManager, Direct };
 
-// The main window: every other part of the program lives in it. Owns the one server
-// connection, the start page, the docks (connection tree, server information, output)
+// The main window: every other part of the program lives in it. Owns the session (the
+// one server connection and what is known about it), the start page, the docks (connection tree, server information, output)
 // and the object pages. Connection handling lives in main_connection.cpp, the command
 // table in main_actions.cpp; which commands are enabled is EnabledCommands'
 // (core/commands.h), applied by UpdateCommands.
@@ -83,17 +83,17 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void AddJournal(const QString& line);
   QStringList JournalLines() const;
 
-  // Connection state other parts read.
-  int VersionClass() const { return m_version.versionClass; }
-  const TServerVersion& ServerVersionInfo() const { return m_version; }
-  bool TriggersViewSupported() const { return m_version.triggersViewSupported; }
-  QString CurrentSessionName() const { return m_currentSessionName; }
-  bool HasAllPrivileges() const { return m_hasAllPrivileges; }
+  // Connection state other parts read; the session holds it.
+  int VersionClass() const { return m_session->VersionClass(); }
+  const TServerVersion& ServerVersionInfo() const { return m_session->Version(); }
+  bool TriggersViewSupported() const { return m_session->TriggersViewSupported(); }
+  QString CurrentSessionName() const { return m_session->SessionName(); }
+  bool HasAllPrivileges() const { return m_session->HasAllPrivileges(); }
   qint64 TunnelProcessId() const { return m_tunnelProcessId; }
-  QString DatabaseFilter() const { return m_databaseFilter; }
-  const QStringList& ServerCharsets() const { return m_serverCharsets; }
-  const QStringList& ServerCollations() const { return m_serverCollations; }
-  const QStringList& ServerEngines() const { return m_serverEngines; }
+  QString DatabaseFilter() const { return m_session->DatabaseFilter(); }
+  const QStringList& ServerCharsets() const { return m_session->Charsets(); }
+  const QStringList& ServerCollations() const { return m_session->Collations(); }
+  const QStringList& ServerEngines() const { return m_session->Engines(); }
 
   // Connecting and disconnecting.
   void OpenDirectConnection();
@@ -110,9 +110,6 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   // Fills the Messages page from the server's warnings of the last statement; true
   // when the list has rows.
   bool LoadWarnings() override;
-  // Reports the client's last error for a failed statement: journal, dialog, error log.
-  void ReportSqlError(const QString& statement);
-
   // TWorkbench (main_workbench.cpp).
   void Journal(const QString& text) override;
   void ReportSqlError(const QString& statement, const TSqlError& error) override;
@@ -201,9 +198,9 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
 
   TSession* m_session = nullptr;
   TMysqlClient* m_client = nullptr;  // the session's
-  TSshTunnel* m_tunnel = nullptr;
   TConnectionTree* m_connectionTree = nullptr;
-  QTimer* m_tunnelWatch = nullptr;
+  QTimer* m_tunnelWatch = nullptr;  // notices the session's tunnel ending
+  qint64 m_tunnelProcessId = 0;     // of the tunnel the watch looks after
   QHash<QString, QAction*> m_actions;
   std::array<QAction*, kCommandCount> m_commands{};
   bool m_everConnected = false;  // the commands left their start states
@@ -236,13 +233,4 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QToolButton* m_clientStateButton = nullptr;
 
   bool m_firstShowDone = false;
-  TServerVersion m_version;
-  QString m_currentSessionName;
-  QString m_databaseFilter;
-  TSessionProfile m_activeProfile;  // what the open connection was made with
-  bool m_hasAllPrivileges = false;
-  qint64 m_tunnelProcessId = 0;
-  QStringList m_serverCharsets;
-  QStringList m_serverCollations;
-  QStringList m_serverEngines;
 };

@@ -17,6 +17,7 @@
 #include "query/result_model.h"
 #include "query/result_pages.h"
 #include "query/result_text_view.h"
+#include "support/recording_workbench.h"
 
 namespace {
 
@@ -47,11 +48,8 @@ class TestResultPages : public QObject {
     m_editor = new QsciScintilla;
     m_editor->setText(QStringLiteral("SELECT 1"));
     m_control->addTab(m_editor, QStringLiteral("SQL Editor"));
-    m_journal.clear();
-    TQueryHost host;
-    host.mainEditor = m_editor;
-    host.journal = [this](const QString& t) { m_journal << t.split(QLatin1Char('\n')); };
-    m_pages = std::make_unique<TResultPages>(m_control.get(), 4, host);
+    m_bench.Clear();
+    m_pages = std::make_unique<TResultPages>(m_control.get(), 4, &m_bench, m_editor);
     m_control->resize(800, 600);
   }
   void cleanup() {
@@ -113,7 +111,7 @@ class TestResultPages : public QObject {
     data->AddRow({QByteArray("2"), QByteArray(""), std::nullopt, QByteArray("a\0b", 3)});
     TResultPage* page = m_pages->DisplayResult(data);
     QVERIFY(page);
-    QCOMPARE(m_journal.last(), QStringLiteral(">SQL OK (2 rows affected)"));
+    QCOMPARE(m_bench.journal.last(), QStringLiteral(">SQL OK (2 rows affected)"));
     QCOMPARE(page->SqlBox()->text(), QStringLiteral("SELECT 1"));  // the main editor's text
 
     const QAbstractItemModel* m = page->Grid()->model();
@@ -137,13 +135,13 @@ class TestResultPages : public QObject {
     QCOMPARE(page->Grid()->model()->index(0, 0).data().toString(), QString());
     QCOMPARE(page->Text()->toPlainText().split(QLatin1Char('\n')),
              (QStringList{"a\tb\t", QString(44, QLatin1Char('-')), "", "(0 affected rows)"}));
-    QCOMPARE(m_journal.last(), QStringLiteral(">SQL OK (0 rows affected)"));
+    QCOMPARE(m_bench.journal.last(), QStringLiteral(">SQL OK (0 rows affected)"));
   }
 
   void resultWithoutColumnsMakesNoPage() {
     QVERIFY(!m_pages->DisplayResult(std::make_shared<TResultData>()));
     QCOMPARE(m_pages->PageCount(), 0);
-    QCOMPARE(m_journal, QStringList{">SQL OK (0 rows affected)"});
+    QCOMPARE(m_bench.journal, QStringList{">SQL OK (0 rows affected)"});
   }
 
   void columnWidthsFollowHeaderAndValuesUpTo800() {
@@ -263,10 +261,10 @@ class TestResultPages : public QObject {
     return cells;
   }
 
+  TRecordingWorkbench m_bench;
   std::unique_ptr<QTabWidget> m_control;
   QsciScintilla* m_editor = nullptr;
   std::unique_ptr<TResultPages> m_pages;
-  QStringList m_journal;
 };
 
 QTEST_MAIN(TestResultPages)

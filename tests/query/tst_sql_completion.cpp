@@ -3,6 +3,7 @@
 #include "core/sql_completion.h"
 #include "query/sql_editor.h"
 #include "query/sql_lexer.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ class TestSqlCompletion : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + "/config"));
+    TestServer::UsePrivateHome(m_home);
     m_completion.SetObjects(ServerNames(), "root@127.0.0.1:3306");
     m_completion.SetFileLists({"SELECT", "SUM", "WHERE"}, {"SELECT ", "SUM()", "WHERE "});
   }

@@ -8,6 +8,7 @@
 #include "query/query_toolbar.h"
 #include "query/sql_editor.h"
 #include "query/sql_lexer.h"
+#include "support/test_server.h"
 
 namespace {
 using Sci = QsciScintillaBase;
@@ -21,8 +22,7 @@ class TestSqlEditor : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + "/config"));
+    TestServer::UsePrivateHome(m_home);
   }
 
   void wordsGetTheirColours_data() {

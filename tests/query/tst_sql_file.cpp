@@ -2,6 +2,7 @@
 
 #include "query/sql_editor.h"
 #include "query/sql_file.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ class TestSqlFile : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + "/config"));
+    TestServer::UsePrivateHome(m_home);
   }
 
   // What a file's bytes become in the editor, and what saving that writes back.

@@ -8,6 +8,7 @@
 #include "query/history_commands.h"
 #include "query/sql_editor.h"
 #include "core/sql_history.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ class TestSqlHistory : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + "/config"));
+    TestServer::UsePrivateHome(m_home);
   }
 
   void init() {

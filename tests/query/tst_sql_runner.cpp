@@ -13,27 +13,17 @@
 
 #include "settings/app_settings.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "core/result_data.h"
+#include "core/session.h"
 #include "query/result_model.h"
 #include "query/result_pages.h"
 #include "query/result_text_view.h"
 #include "query/sql_runner.h"
+#include "support/recording_workbench.h"
+#include "support/test_server.h"
 
 namespace {
-
-QString Env(const char* name) { return qEnvironmentVariable(name); }
-
-// What the runner told the main window, in order.
-struct TRecorder {
-  QStringList journal;
-  QStringList errors;  // statement | client error text, as ReportSqlError saw them
-  QStringList failures;
-  QStringList history;
-  int warningLoads = 0;
-  int journalShown = 0;
-  int messagesCleared = 0;
-  bool historyOn = true;
-};
 
 // Journal lines with the varying query time made fixed.
 QStringList Normalised(const QStringList& lines) {
@@ -53,16 +43,12 @@ class TestSqlRunner : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* v : {"WENDLE_TEST_HOST", "WENDLE_TEST_PORT", "WENDLE_TEST_USER", "WENDLE_TEST_PASSWORD"})
-      if (Env(v).isEmpty()) QFAIL(qPrintable(QString("%1 is not set: run the tests through scripts/test").arg(v)));
+    REQUIRE_TEST_SERVER();
     QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
-    m_client.SetHost(Env("WENDLE_TEST_HOST"));
-    m_client.SetPort(Env("WENDLE_TEST_PORT").toUInt());
-    m_client.SetUser(Env("WENDLE_TEST_USER"));
-    m_client.SetPassword(Env("WENDLE_TEST_PASSWORD"));
-    QVERIFY2(m_client.Connect(), qPrintable(m_client.LastError()));
+    TestServer::UsePrivateHome(m_home);
+    QString error;
+    QVERIFY2(TestServer::ConnectSession(m_session, &error), qPrintable(error));
+    m_session.Flow()->SetSink(&m_bench);
     for (const char* sql : {"DROP DATABASE IF EXISTS wq", "CREATE DATABASE wq",
                             "CREATE TABLE wq.t (id INT PRIMARY KEY, v VARCHAR(20) NULL, n INT NOT NULL DEFAULT 0)",
                             "INSERT INTO wq.t (id, v) VALUES (1, 'a'), (2, NULL), (3, '')",
@@ -70,25 +56,25 @@ class TestSqlRunner : public QObject {
                             "INSERT INTO wq.b VALUES (1, X'00FF10', 'text value')",
                             "CREATE TABLE wq.k (j JSON, tb TEXT COLLATE utf8mb4_bin, bt BIT(5), bl BLOB)",
                             "INSERT INTO wq.k VALUES ('[1, 2]', 'plain bin', b'101', X'0102')"})
-      QVERIFY2(m_client.Execute(QString::fromLatin1(sql)), qPrintable(m_client.LastError()));
+      Execute(sql);
   }
 
   void cleanupTestCase() {
-    m_client.Execute(QStringLiteral("DROP DATABASE IF EXISTS wq"));
-    m_client.Close();
+    m_session.Flow()->Read(QStringLiteral("DROP DATABASE IF EXISTS wq"));
+    m_session.Client()->Close();
   }
 
   void init() {
     Settings() = TAppSettings();
     Settings().hasClientTool = false;
-    m_rec = TRecorder();
+    m_bench.Clear();
+    m_bench.historyEnabled = true;
     m_control = std::make_unique<QTabWidget>();
     for (const char* name : {"Fields", "Indexes", "Data"}) m_control->addTab(new QWidget, QString::fromLatin1(name));
     m_editor = new QsciScintilla;
     m_control->addTab(m_editor, QStringLiteral("SQL Editor"));
-    const TQueryHost host = HostWithPassword(Env("WENDLE_TEST_PASSWORD"));
-    m_pages = std::make_unique<TResultPages>(m_control.get(), 4, host);
-    m_runner = std::make_unique<TSqlRunner>(host, m_pages.get());
+    m_pages = std::make_unique<TResultPages>(m_control.get(), 4, &m_bench, m_editor);
+    m_runner = std::make_unique<TSqlRunner>(&m_session, &m_bench, m_pages.get(), m_editor);
     connect(m_pages.get(), &TResultPages::RefreshRequested, m_runner.get(), &TSqlRunner::RefreshSql);
   }
 
@@ -97,9 +83,9 @@ class TestSqlRunner : public QObject {
     m_pages.reset();
     m_control.reset();
     // Whatever the case did, the connection answers the next statement.
-    std::unique_ptr<TMysqlResult> r;
-    QVERIFY2(m_client.Query(QStringLiteral("SELECT 1"), TQueryMode::StoreResult, &r), qPrintable(m_client.LastError()));
-    QCOMPARE(r->Value(0), QStringLiteral("1"));
+    const TStatementResult r = m_session.Flow()->Read(QStringLiteral("SELECT 1"));
+    QVERIFY2(r.Clean() && r.rows, qPrintable(r.Failure().text));
+    QCOMPARE(r.rows->Value(0), QStringLiteral("1"));
   }
 
   void branchesWriteTheirJournalLines_data() {
@@ -161,33 +147,39 @@ class TestSqlRunner : public QObject {
     QFETCH(int, warnings);
     m_editor->setText(QStringLiteral("-- the editor's text"));
     m_runner->ExecuteSQLText(sql, asTable);
-    QCOMPARE(Normalised(m_rec.journal), journal);
+    QCOMPARE(Normalised(m_bench.journal), journal);
     QCOMPARE(m_pages->PageCount(), pages);
-    QCOMPARE(m_rec.errors.size(), errors);
-    if (errors) QVERIFY(m_rec.errors[0].startsWith(sql + " | "));
-    QCOMPARE(m_rec.history, QStringList(history, QStringLiteral("-- the editor's text")));
-    QCOMPARE(m_rec.messagesCleared, 1);
-    QCOMPARE(m_rec.warningLoads, warnings);
+    QCOMPARE(m_bench.errors.size(), errors);
+    if (errors) {
+      QCOMPARE(m_bench.errors[0].statement, sql);
+      // The syntax error's own values, also when a later statement of the text made it.
+      QCOMPARE(m_bench.errors[0].error.number, 1064u);
+      QCOMPARE(m_bench.errors[0].error.sqlState, QStringLiteral("42000"));
+      QVERIFY(m_bench.errors[0].error.text.contains("SELEC"));
+    }
+    QCOMPARE(m_bench.history, QStringList(history, QStringLiteral("-- the editor's text")));
+    QCOMPARE(m_bench.messagesCleared, 1);
+    QCOMPARE(m_bench.warningLoads, warnings);
   }
 
   void selectionRunsButTheWholeEditorGoesToHistory() {
     m_editor->setText(QStringLiteral("SELECT 7 AS seven;\nSELECT 8 AS eight"));
     m_editor->setSelection(0, 0, 0, 17);
     m_runner->ExecuteSql();
-    QCOMPARE(m_rec.journal.first(), QStringLiteral("SELECT 7 AS seven"));
+    QCOMPARE(m_bench.journal.first(), QStringLiteral("SELECT 7 AS seven"));
     QCOMPARE(m_pages->Pages().first()->Grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("seven"));
-    QCOMPARE(m_rec.history, QStringList{m_editor->text()});
+    QCOMPARE(m_bench.history, QStringList{m_editor->text()});
     // The result page's SQL box takes the editor's whole text too.
     QCOMPARE(m_pages->Pages().first()->SqlBox()->text(), m_editor->text());
 
-    m_rec.history.clear();
-    m_rec.historyOn = false;
+    m_bench.history.clear();
+    m_bench.historyEnabled = false;
     m_runner->ExecuteSql();
-    QVERIFY(m_rec.history.isEmpty());
+    QVERIFY(m_bench.history.isEmpty());
     m_runner->DisplayAsTableAction()->setChecked(false);
     m_runner->ExecuteSql();
     QCOMPARE(m_pages->PageCount(), 2);  // the text form makes no page
-    QCOMPARE(m_rec.journal.mid(m_rec.journal.size() - 3, 2), (QStringList{"7", ">SQL OK (1 rows affected)"}));
+    QCOMPARE(m_bench.journal.mid(m_bench.journal.size() - 3, 2), (QStringList{"7", ">SQL OK (1 rows affected)"}));
   }
 
   // JSON and TEXT with a _bin collation come flagged BLOB+BINARY but are text; a BIT
@@ -203,11 +195,12 @@ class TestSqlRunner : public QObject {
       QCOMPARE(m->index(0, c).data(TResultModel::FullTextRole).toString(), shown[c]);
     }
     QCOMPARE(page->Text()->Line(2), shown.join('\t') + '\t');
-    m_rec = TRecorder();
+    m_bench.Clear();
+    m_bench.historyEnabled = true;
     m_runner->ExecuteSQLText(sql, false);
     const QStringList journal =
         QStringList{sql} + shown + QStringList{">SQL OK (1 rows affected)", "Query processing time: *"};
-    QCOMPARE(Normalised(m_rec.journal), journal);
+    QCOMPARE(Normalised(m_bench.journal), journal);
   }
 
   void awkwardValuesReachThePageIntact() {
@@ -220,7 +213,7 @@ class TestSqlRunner : public QObject {
     m_runner->ExecuteSQLText(
         QStringLiteral("SELECT X'610062' AS zero, X'FF41' AS bad, REPEAT('x', 10485760) AS big, pic, txt FROM wq.b"),
         true);
-    QVERIFY(m_rec.errors.isEmpty());
+    QVERIFY(m_bench.errors.isEmpty());
     TResultPage* page = m_pages->Pages().last();
     const auto data = page->Result();
     QCOMPARE(data->At(0, 0).Bytes(), QByteArray("a\0b", 3));
@@ -239,32 +232,32 @@ class TestSqlRunner : public QObject {
     m_runner->ExecuteSQLText(QStringLiteral("SELECT 1 AS a, 2 AS b, 3 AS c"), true);
     TResultPage* page = m_pages->ActivePage();
     QVERIFY(page);
-    m_rec = TRecorder();
+    m_bench.Clear();
     page->SqlBox()->setText(QStringLiteral("SELECT 'x' AS only\nUNION SELECT 'y'"));
     m_pages->RefreshSqlAction()->trigger();
-    QCOMPARE(m_rec.journal, (QStringList{"SELECT 'x' AS only", "UNION SELECT 'y'", ">SQL OK (2 rows affected)"}));
+    QCOMPARE(m_bench.journal, (QStringList{"SELECT 'x' AS only", "UNION SELECT 'y'", ">SQL OK (2 rows affected)"}));
     QCOMPARE(page->Grid()->model()->columnCount(), 1);
     QCOMPARE(page->Text()->toPlainText(),
              QStringLiteral("only\t\n") + QString(44, QLatin1Char('-')) + "\nx\t\ny\t\n\n(2 affected rows)");
-    QVERIFY(m_rec.history.isEmpty());  // refresh leaves the history alone
-    QCOMPARE(m_rec.warningLoads, 1);
+    QVERIFY(m_bench.history.isEmpty());  // refresh leaves the history alone
+    QCOMPARE(m_bench.warningLoads, 1);
 
     // A failing refresh reports and leaves the page as it was.
     page->SqlBox()->setText(QStringLiteral("SELECT nope FROM wq.missing"));
     m_runner->RefreshSql();
-    QCOMPARE(m_rec.errors.size(), 1);
+    QCOMPARE(m_bench.errors.size(), 1);
     QCOMPARE(page->Grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("only"));
 
     // A statement without rows: the server's count.
     page->SqlBox()->setText(QStringLiteral("UPDATE wq.t SET n = n + 1 WHERE id < 3"));
     m_runner->RefreshSql();
-    QCOMPARE(m_rec.journal.last(), QStringLiteral(">SQL OK (2 rows affected)"));
+    QCOMPARE(m_bench.journal.last(), QStringLiteral(">SQL OK (2 rows affected)"));
 
     // On a fixed page there is nothing to refresh.
     m_control->setCurrentIndex(3);
-    m_rec = TRecorder();
+    m_bench.Clear();
     m_runner->RefreshSql();
-    QVERIFY(m_rec.journal.isEmpty());
+    QVERIFY(m_bench.journal.isEmpty());
   }
 
   void sqlFileThroughTheConnection() {
@@ -273,20 +266,21 @@ class TestSqlRunner : public QObject {
     const QString path = WriteFile("run.sql", "SELECT 'x' AS a, NULL AS b;\nINSERT INTO wq.t (id) VALUES (10);\n");
     m_runner->ExecuteSqlFile(path);
     // The values of the first result, no count or time; not the file's text.
-    QCOMPARE(m_rec.journal, (QStringList{"x", ""}));
-    QCOMPARE(m_rec.history, QStringList{"-- editor"});
+    QCOMPARE(m_bench.journal, (QStringList{"x", ""}));
+    QCOMPARE(m_bench.history, QStringList{"-- editor"});
     QCOMPARE(Count("SELECT COUNT(*) FROM wq.t WHERE id = 10"), 1);  // every statement ran
     QCOMPARE(m_pages->PageCount(), 0);
 
-    m_rec = TRecorder();
+    m_bench.Clear();
     m_runner->ExecuteSqlFile(WriteFile("ddl.sql", "DELETE FROM wq.t WHERE id = 10"));
-    QCOMPARE(m_rec.journal, QStringList{">SQL OK"});
+    QCOMPARE(m_bench.journal, QStringList{">SQL OK"});
 
-    m_rec = TRecorder();
+    m_bench.Clear();
     m_runner->ExecuteSqlFile(WriteFile("bad.sql", "SELEC 1"));
-    QCOMPARE(m_rec.errors.size(), 1);
-    QVERIFY(m_rec.errors[0].startsWith("SELEC 1 | "));
-    QVERIFY(m_rec.history.isEmpty());
+    QCOMPARE(m_bench.errors.size(), 1);
+    QCOMPARE(m_bench.errors[0].statement, QStringLiteral("SELEC 1"));
+    QCOMPARE(m_bench.errors[0].error.number, 1064u);
+    QVERIFY(m_bench.history.isEmpty());
   }
 
   void sqlFileThatCannotBeSentIsRefused_data() {
@@ -300,9 +294,9 @@ class TestSqlRunner : public QObject {
     QFETCH(QString, path);
     QFETCH(QString, message);
     m_runner->ExecuteSqlFile(path);
-    QCOMPARE(m_rec.failures.size(), 1);
-    QVERIFY2(m_rec.failures[0].contains(message), qPrintable(m_rec.failures[0]));
-    QVERIFY(m_rec.journal.isEmpty());
+    QCOMPARE(m_bench.failures.size(), 1);
+    QVERIFY2(m_bench.failures[0].contains(message), qPrintable(m_bench.failures[0]));
+    QVERIFY(m_bench.journal.isEmpty());
     QCOMPARE(Count("SELECT COUNT(*) FROM wq.t WHERE id = 11"), 0);
   }
 
@@ -316,31 +310,34 @@ class TestSqlRunner : public QObject {
                                    "CREATE TABLE wq.viatool (a INT);\nINSERT INTO wq.viatool VALUES (1);\n"
                                    "SELECT CONNECTION_ID() AS conn;\n");
     m_runner->ExecuteSqlFile(path);
-    QVERIFY2(m_rec.failures.isEmpty(), qPrintable(m_rec.failures.join('\n')));
-    QVERIFY(m_rec.journal.first().startsWith(">/usr/bin/mysql --safe-updates --quick --force --wait --host="));
-    QCOMPARE(m_rec.journal.last(), QStringLiteral(">Done"));
-    QVERIFY(!m_rec.journal.join('\n').contains(Env("WENDLE_TEST_PASSWORD")));
+    QVERIFY2(m_bench.failures.isEmpty(), qPrintable(m_bench.failures.join('\n')));
+    QVERIFY(m_bench.journal.first().startsWith(">/usr/bin/mysql --safe-updates --quick --force --wait --host="));
+    QCOMPARE(m_bench.journal.last(), QStringLiteral(">Done"));
+    QVERIFY(!m_bench.journal.join('\n').contains(TestServer::Password()));
     QCOMPARE(Count("SELECT COUNT(*) FROM wq.viatool"), 1);
     // The tool ran the file on a connection of its own.
-    const int conn = m_rec.journal.indexOf(QStringLiteral("conn"));
+    const int conn = m_bench.journal.indexOf(QStringLiteral("conn"));
     QVERIFY(conn > 0);
-    QVERIFY(m_rec.journal[conn + 1].toInt() > 0);
-    QVERIFY(m_rec.journal[conn + 1].toInt() != Count("SELECT CONNECTION_ID()"));
+    QVERIFY(m_bench.journal[conn + 1].toInt() > 0);
+    QVERIFY(m_bench.journal[conn + 1].toInt() != Count("SELECT CONNECTION_ID()"));
 
     // A failed statement is a failure, though --force lets the tool go on to the end.
-    m_rec = TRecorder();
+    m_bench.Clear();
     m_runner->ExecuteSqlFile(WriteFile("fails.sql", "SELEC nonsense;\nINSERT INTO wq.viatool VALUES (2);\n"));
-    QCOMPARE(m_rec.failures.size(), 1);
-    QVERIFY2(m_rec.failures[0].contains("1 statement(s) reported an error"), qPrintable(m_rec.failures[0]));
-    QVERIFY(m_rec.journal.join('\n').contains("ERROR 1064"));
+    QCOMPARE(m_bench.failures.size(), 1);
+    QVERIFY2(m_bench.failures[0].contains("1 statement(s) reported an error"), qPrintable(m_bench.failures[0]));
+    QVERIFY(m_bench.journal.join('\n').contains("ERROR 1064"));
     QCOMPARE(Count("SELECT COUNT(*) FROM wq.viatool"), 2);
 
     // A tool that cannot log in ends with an exit code.
-    m_rec = TRecorder();
-    m_runner = std::make_unique<TSqlRunner>(HostWithPassword(QStringLiteral("wrong")), m_pages.get());
+    m_bench.Clear();
+    TSessionProfile wrong = m_session.Profile();
+    wrong.password = QStringLiteral("wrong");
+    m_session.SetProfile(wrong, QString());
     m_runner->ExecuteSqlFile(path);
-    QCOMPARE(m_rec.failures.size(), 1);
-    QVERIFY2(m_rec.failures[0].contains("exit code 1"), qPrintable(m_rec.failures[0]));
+    m_session.SetProfile(TestServer::Profile(), QString());
+    QCOMPARE(m_bench.failures.size(), 1);
+    QVERIFY2(m_bench.failures[0].contains("exit code 1"), qPrintable(m_bench.failures[0]));
     Execute("DROP TABLE wq.viatool");
   }
 
@@ -349,20 +346,23 @@ class TestSqlRunner : public QObject {
     Settings().RecomputeToolFlags();
     const QString password = QStringLiteral(" a\"#b'c\\d;e ");
     Execute("DROP USER IF EXISTS 'wq_tricky'@'%'");
-    QVERIFY(m_client.Execute(QStringLiteral("CREATE USER 'wq_tricky'@'%' IDENTIFIED BY '%1'")
-                                 .arg(m_client.EscapeString(password))));
-    TMysqlClient other;  // the tool takes host, port and user from the connection
-    other.SetHost(m_client.Host());
-    other.SetPort(m_client.Port());
-    other.SetUser(QStringLiteral("wq_tricky"));
-    TQueryHost host = HostWithPassword(password);
-    host.client = &other;
-    TSqlRunner runner(host, m_pages.get());
+    QVERIFY(m_session.Flow()
+                ->Read(QStringLiteral("CREATE USER 'wq_tricky'@'%' IDENTIFIED BY '%1'")
+                           .arg(m_session.Client()->EscapeString(password)))
+                .Clean());
+    TSession other;  // the tool takes host, port and user from the connection
+    other.Client()->SetHost(TestServer::Host());
+    other.Client()->SetPort(TestServer::Port());
+    other.Client()->SetUser(QStringLiteral("wq_tricky"));
+    TSessionProfile profile = TestServer::Profile();
+    profile.password = password;
+    other.SetProfile(profile, QString());
+    TSqlRunner runner(&other, &m_bench, m_pages.get(), m_editor);
     runner.ExecuteSqlFile(WriteFile("who.sql", "SELECT CURRENT_USER() AS who;\n"));
     Execute("DROP USER 'wq_tricky'@'%'");
-    QVERIFY2(m_rec.failures.isEmpty(), qPrintable(m_rec.failures.join('\n')));
-    QVERIFY(m_rec.journal.contains(QStringLiteral("wq_tricky@%")));
-    QVERIFY(!m_rec.journal.join('\n').contains(password));
+    QVERIFY2(m_bench.failures.isEmpty(), qPrintable(m_bench.failures.join('\n')));
+    QVERIFY(m_bench.journal.contains(QStringLiteral("wq_tricky@%")));
+    QVERIFY(!m_bench.journal.join('\n').contains(password));
   }
 
   void longClientToolRunCanBeStopped() {
@@ -379,9 +379,9 @@ class TestSqlRunner : public QObject {
     poll.start(50);
     m_runner->ExecuteSqlFile(WriteFile("slow.sql", "SELECT SLEEP(5);\n"));
     QVERIFY(stopped);
-    QCOMPARE(m_rec.failures.size(), 1);
-    QVERIFY2(m_rec.failures[0].contains("was stopped"), qPrintable(m_rec.failures[0]));
-    QCOMPARE(m_rec.journal.last(), QStringLiteral(">Done"));
+    QCOMPARE(m_bench.failures.size(), 1);
+    QVERIFY2(m_bench.failures[0].contains("was stopped"), qPrintable(m_bench.failures[0]));
+    QCOMPARE(m_bench.journal.last(), QStringLiteral(">Done"));
   }
 
   void formatQueryTime_data() {
@@ -401,25 +401,6 @@ class TestSqlRunner : public QObject {
   }
 
  private:
-  TQueryHost HostWithPassword(const QString& password) {
-    TQueryHost host;
-    host.client = &m_client;
-    host.mainEditor = m_editor;
-    host.journal = [this](const QString& t) { m_rec.journal << t.split(QLatin1Char('\n')); };
-    host.showJournal = [this] { ++m_rec.journalShown; };
-    host.clearMessages = [this] { ++m_rec.messagesCleared; };
-    host.reportSqlError = [this](const QString& s) { m_rec.errors << s + QStringLiteral(" | ") + m_client.LastError(); };
-    host.loadWarnings = [this] {
-      ++m_rec.warningLoads;
-      m_client.ClearError();
-      return false;
-    };
-    host.historyEnabled = [this] { return m_rec.historyOn; };
-    host.addToHistory = [this](const QString& t) { m_rec.history << t; };
-    host.reportFailure = [this](const QString& m) { m_rec.failures << m; };
-    host.password = [password] { return password; };
-    return host;
-  }
   QString WriteFile(const QString& name, const QByteArray& content) {
     const QString path = m_home.filePath(name);
     QFile f(path);
@@ -427,15 +408,18 @@ class TestSqlRunner : public QObject {
     return path;
   }
   int Count(const QString& sql) {
-    std::unique_ptr<TMysqlResult> r;
-    if (!m_client.Query(sql, TQueryMode::StoreResult, &r) || !r) return -1;
-    return r->Value(0).toInt();
+    const TStatementResult r = m_session.Flow()->Read(sql);
+    if (!r.Clean() || !r.rows) return -1;
+    return r.rows->Value(0).toInt();
   }
-  void Execute(const char* sql) { QVERIFY2(m_client.Execute(QString::fromLatin1(sql)), qPrintable(m_client.LastError())); }
+  void Execute(const char* sql) {
+    const TStatementResult r = m_session.Flow()->Read(QString::fromLatin1(sql));
+    QVERIFY2(r.Clean(), qPrintable(QString::fromLatin1(sql) + "\n" + r.Failure().text));
+  }
 
   QTemporaryDir m_home;
-  TMysqlClient m_client;
-  TRecorder m_rec;
+  TSession m_session;
+  TRecordingWorkbench m_bench;
   std::unique_ptr<QTabWidget> m_control;
   QsciScintilla* m_editor = nullptr;
   std::unique_ptr<TResultPages> m_pages;

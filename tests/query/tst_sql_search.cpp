@@ -3,6 +3,7 @@
 #include "query/search_commands.h"
 #include "query/search_dialog.h"
 #include "query/sql_editor.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ class TestSqlSearch : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(m_home.isValid());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + "/config"));
+    TestServer::UsePrivateHome(m_home);
   }
 
   // Each row: the options, the selection (or caret) before the dialog closes, and where

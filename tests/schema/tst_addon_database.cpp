@@ -1,9 +1,10 @@
 #include <QtTest>
 
 #include "schema/addon_database.h"
+#include "mysql/statement_flow.h"
 #include "schema/mysql_databases.h"
 #include "schema/sql_text.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 // The add-on database: trigger-file pieces, datatypes and templates on a server that
 // has no add-on database yet, the connect-time setup for servers without the triggers
@@ -30,6 +31,7 @@ class TstAddonDatabase : public QObject {
   bool DatabaseExists(const QString& name);
 
   QTemporaryDir m_home;
+  std::vector<std::unique_ptr<TStatementFlow>> m_flows;  // of the models made by NewModel
   std::unique_ptr<TMysqlClient> m_client;
   QString m_addon;
   QString m_db;
@@ -70,7 +72,7 @@ bool TstAddonDatabase::DatabaseExists(const QString& name) {
 }
 
 std::unique_ptr<TMySQLDatabases> TstAddonDatabase::NewModel(TMysqlClient* client) {
-  auto model = std::make_unique<TMySQLDatabases>(client, 3);
+  auto model = std::make_unique<TMySQLDatabases>(m_flows.emplace_back(std::make_unique<TStatementFlow>(client)).get(), 3);
   model->AddonDatabaseName = m_addon;
   model->OnQuery = [this](const QString& sql) { m_queries << sql; };
   return model;

@@ -2,10 +2,11 @@
 
 #include "schema/field_definition.h"
 #include "schema/index_definition.h"
+#include "mysql/statement_flow.h"
 #include "schema/mysql_databases.h"
 #include "schema/sql_text.h"
 #include "schema/status_definition.h"
-#include "test_server.h"
+#include "support/test_server.h"
 #include "schema/type_codes.h"
 #include "schema/view_definition.h"
 
@@ -405,7 +406,8 @@ void TstDefinitions::definitionsRebuildEveryColumnTypeOnTheServer() {
       ") ENGINE=InnoDB DEFAULT CHARSET=latin1");
   QVERIFY2(m_client->Execute(sql.arg(source)), qPrintable(m_client->LastError()));
 
-  TMySQLDatabases model(m_client.get(), 3);
+  TStatementFlow flow(m_client.get());
+  TMySQLDatabases model(&flow, 3);
   QStringList errors;
   model.OnError = [&](const QString& e) { errors << e; };
   TMySQLDatabase database(&model, m_db);

@@ -1,8 +1,9 @@
 #include <QtTest>
 
+#include "mysql/statement_flow.h"
 #include "schema/mysql_databases.h"
 #include "schema/sql_text.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ class TstSchemaModel : public QObject {
   QStringList ServerTriggers(const QString& table);  // "name|timing|event|statement|sql_mode"
 
   QTemporaryDir m_home;
+  std::vector<std::unique_ptr<TStatementFlow>> m_flows;  // of the models made by NewModel
   std::unique_ptr<TMysqlClient> m_admin;
   QString m_db;    // plain name
   QString m_odd;   // awkward name
@@ -94,7 +96,7 @@ bool TstSchemaModel::Exec(const QString& sql) {
 }
 
 std::unique_ptr<TMySQLDatabases> TstSchemaModel::NewModel(TMysqlClient* client, const QString& filter) {
-  auto model = std::make_unique<TMySQLDatabases>(client, 3);
+  auto model = std::make_unique<TMySQLDatabases>(m_flows.emplace_back(std::make_unique<TStatementFlow>(client)).get(), 3);
   model->HideSystemDatabases = true;
   model->DatabaseFilter = filter;
   model->OnQuery = [this](const QString& sql) { m_queries << sql; };

@@ -18,6 +18,7 @@
 #include "platform/data_folders.h"
 #include "shell/main_window.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "schema/mysql_databases.h"
 #include "shell/object_list.h"
 #include "mysql/server_version.h"
@@ -226,9 +227,13 @@ class TstConnectionTree : public QObject {
   void OpenTree(const QString& filter, const QString& user = QString(), const QString& password = QString());
   void VerifyStatementsRun(const QStringList& statements);
   QString Filter() const { return QStringList{m_db, m_odd, m_empty}.join(','); }
+  TStatementFlow* FlowOver(TMysqlClient* client) {
+    return m_flows.emplace_back(std::make_unique<TStatementFlow>(client)).get();
+  }
 
   QTemporaryDir m_home;
   std::unique_ptr<TMysqlClient> m_admin;
+  std::vector<std::unique_ptr<TStatementFlow>> m_flows;
   std::unique_ptr<TForm1> m_form;
   std::unique_ptr<TTreeUnderTest> m_t;
   int m_versionClass = 0;
@@ -313,7 +318,7 @@ void TstConnectionTree::initTestCase() {
   Exec("DELETE FROM `mysql`.`func` WHERE `name` = " + QuoteValue(m_udf));
   QVERIFY(Exec("INSERT INTO `mysql`.`func` (`name`, `ret`, `dl`, `type`) VALUES (" + QuoteValue(m_udf) +
                ", 0, 'tst_udf.so', 'function')"));
-  TMySQLDatabases store(m_admin.get(), 3);
+  TMySQLDatabases store(FlowOver(m_admin.get()), 3);
   store.AddonDatabaseName = m_addon;
   TAddonDatabase addon(store);
   QVERIFY(addon.AddDatatype({m_datatype, "VARCHAR", "x'y", "20", true, false, false}));

@@ -11,8 +11,9 @@
 #include "platform/data_folders.h"
 #include "dialog_answerer.h"
 #include "shell/main_window.h"
-#include "test_server.h"
+#include "support/test_server.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "core/password_mask.h"
 #include "shell/sql_error_dialog.h"
 
@@ -23,6 +24,10 @@ QString ReadLog() {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// Sends a statement through the window's statement flow, neither journalled nor reported,
+// and gives back its failure (not set when it succeeded).
+TSqlError Send(TForm1& w, const QString& sql) { return w.Session()->Flow()->Read(sql).Failure(); }
+
 }  // namespace
 
 // The Output panel: journal lines with passwords masked, the Messages list from the
@@ -32,10 +37,9 @@ class TestJournal : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* v : {"WENDLE_TEST_HOST", "WENDLE_TEST_PORT", "WENDLE_TEST_USER", "WENDLE_TEST_PASSWORD"})
-      if (Env(v).isEmpty()) QFAIL(qPrintable(QString("%1 is not set: run the tests through scripts/test").arg(v)));
+    REQUIRE_TEST_SERVER();
     QVERIFY(m_home.isValid());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
+    TestServer::UsePrivateHome(m_home);
     QString error;
     QVERIFY2(TDataFolders::Prepare(&error), qPrintable(error));
   }
@@ -78,8 +82,9 @@ class TestJournal : public QObject {
     QVERIFY(w.OutputDock()->isVisible());
     DialogAnswerer answers;
     const QString bad = "CREATE USER 'x'@'%' IDENTIFIED BY 'topsecret' BROKEN";
-    QVERIFY(!w.Client()->Execute(bad));
-    const QString error = w.Client()->LastError();
+    const TSqlError failure = Send(w, bad);
+    QVERIFY(failure.IsSet());
+    const QString error = failure.text;
 
     // First failure: the error dialog; ticking its box and pressing OK silences it.
     answers.Push([](QWidget* d) {
@@ -88,7 +93,7 @@ class TestJournal : public QObject {
       dialog->findChild<QCheckBox*>("chkNeverShow")->setChecked(true);
       dialog->accept();
     });
-    w.ReportSqlError(bad);
+    w.ReportSqlError(bad, failure);
     QCOMPARE(answers.Pending(), 0);
     QCOMPARE(w.JournalLines().last(), error);
     QVERIFY(!Settings().displayErrorDialogs);
@@ -96,21 +101,21 @@ class TestJournal : public QObject {
     const QStringList log = ReadLog().split('\n');
     QVERIFY(log.size() >= 4);
     QCOMPARE(log[1], QString("SQL: CREATE USER 'x'@'%' IDENTIFIED BY '***' BROKEN"));
-    QCOMPARE(log[2], QString("(%1) %2").arg(w.Client()->LastErrorNumber()).arg(error));
+    QCOMPARE(log[2], QString("(%1) %2").arg(failure.number).arg(error));
     QCOMPARE(log[3], QString(" "));
     QVERIFY(!ReadLog().contains("topsecret"));
     QCOMPARE(QFile(TDataFolders::ErrorLogFile()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFileDevice::Permissions());
 
     // Second failure: journal and log only.
-    w.ReportSqlError(bad);
+    w.ReportSqlError(bad, failure);
     QTest::qWait(100);
     QVERIFY(answers.boxes.isEmpty());
     QCOMPARE(ReadLog().count("SQL: "), 2);
 
     // With the Output panel hidden, the task dialog shows even with dialogs switched off.
     w.OutputDock()->hide();
-    w.ReportSqlError(bad);
+    w.ReportSqlError(bad, failure);
     QTRY_COMPARE(answers.boxes.size(), 1);
     QCOMPARE(answers.boxes[0], "Error|MySQL Error|" + error);
   }
@@ -123,8 +128,7 @@ class TestJournal : public QObject {
     Settings().displayErrorDialogs = false;
     // A folder where the log file should be: the write fails, reporting goes on.
     QDir().mkpath(TDataFolders::ErrorLogFile());
-    QVERIFY(!w.Client()->Execute("SELEC 1"));
-    w.ReportSqlError("SELEC 1");
+    w.ReportSqlError("SELEC 1", Send(w, "SELEC 1"));
     QVERIFY(w.JournalLines().last().contains("syntax"));
     QVERIFY(answers.boxes.isEmpty());
     QDir().rmdir(TDataFolders::ErrorLogFile());
@@ -139,7 +143,7 @@ class TestJournal : public QObject {
     pages->setCurrentIndex(journalPage);
 
     // Notes only: the list fills, the page stays where it was.
-    QVERIFY(w.Client()->Execute("DROP TABLE IF EXISTS no_such_db_here.no_such_table"));
+    QVERIFY(!Send(w, "DROP TABLE IF EXISTS no_such_db_here.no_such_table").IsSet());
     QVERIFY(w.LoadWarnings());
     QCOMPARE(w.MessagesList()->topLevelItemCount(), 1);
     QCOMPARE(w.MessagesList()->topLevelItem(0)->text(0), QString("Note"));
@@ -147,23 +151,23 @@ class TestJournal : public QObject {
     QCOMPARE(pages->currentIndex(), journalPage);
 
     // Warnings.
-    QVERIFY(w.Client()->Execute("DO CAST('12abc' AS UNSIGNED), 1/0"));
+    QVERIFY(!Send(w, "DO CAST('12abc' AS UNSIGNED), 1/0").IsSet());
     QVERIFY(w.LoadWarnings());
     QCOMPARE(w.MessagesList()->topLevelItemCount(), 2);
     QCOMPARE(w.MessagesList()->topLevelItem(0)->text(0), QString("Warning"));
     QCOMPARE(w.MessagesList()->property("pageImage").toInt(), 1);
 
     // An error row makes the Messages page the current one.
-    QVERIFY(!w.Client()->Execute("SELECT * FROM no_such_db_here.t"));
+    QVERIFY(Send(w, "SELECT * FROM no_such_db_here.t").IsSet());
     QVERIFY(w.LoadWarnings());
     QCOMPARE(w.MessagesList()->topLevelItem(0)->text(0), QString("Error"));
     QCOMPARE(w.MessagesList()->property("pageImage").toInt(), 0);
     QCOMPARE(pages->currentWidget(), w.MessagesList());
-    QVERIFY(w.Client()->LastError().isEmpty());
+    QVERIFY(!w.Client()->Error().IsSet());
 
     // Switched off: the list keeps its rows and nothing is read.
     Settings().doShowWarnings = false;
-    QVERIFY(w.Client()->Execute("DO 1/0"));
+    QVERIFY(!Send(w, "DO 1/0").IsSet());
     QVERIFY(!w.LoadWarnings());
     QCOMPARE(w.MessagesList()->topLevelItemCount(), 1);
 

@@ -25,13 +25,14 @@
 #include "platform/data_folders.h"
 #include "dialog_answerer.h"
 #include "shell/main_window.h"
-#include "test_server.h"
+#include "support/test_server.h"
 #include "platform/registry.h"
 #include "query/result_model.h"
 #include "query/result_pages.h"
 #include "query/sql_editor.h"
 #include "core/session_store.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "shell/start_page.h"
 
 namespace {
@@ -49,6 +50,13 @@ QStringList EnabledActions(const TForm1& w) {
   return on;
 }
 
+// The first value of a statement sent through the window's statement flow (neither
+// journalled nor reported); empty when it failed.
+QString ValueOf(TForm1& w, const QString& sql) {
+  const TStatementResult r = w.Session()->Flow()->Read(sql);
+  return r.Clean() && r.rows && !r.rows->Eof() ? r.rows->Value(0) : QString();
+}
+
 }  // namespace
 
 // The real main window against the real server: start state, commands and their
@@ -64,8 +72,7 @@ class TestMainWindow : public QObject {
                           "WENDLE_TEST_SSH_KEY"})
       if (Env(v).isEmpty()) QFAIL(qPrintable(QString("%1 is not set: run the tests through scripts/test").arg(v)));
     QVERIFY(m_home.isValid());
-    qputenv("HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
+    TestServer::UsePrivateHome(m_home);
     QString error;
     QVERIFY2(TDataFolders::Prepare(&error), qPrintable(error));
   }
@@ -340,9 +347,7 @@ class TestMainWindow : public QObject {
     p.defaultCharset = "latin1";
     QVERIFY(w.ConnectWith(p, QString(), TConnectEntry::Direct));
     QCOMPARE(w.JournalLines().last(), QString(">Character set changed to latin1"));
-    std::unique_ptr<TMysqlResult> r;
-    QVERIFY(w.Client()->Query("SELECT @@character_set_client", TQueryMode::StoreResult, &r));
-    QCOMPARE(r->Value(0), QString("latin1"));
+    QCOMPARE(ValueOf(w, "SELECT @@character_set_client"), QString("latin1"));
   }
 
   void clientStateButtonShowsStatusOrDisconnected() {
@@ -364,7 +369,7 @@ class TestMainWindow : public QObject {
     TForm1 w;
     QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
     const QString other = QString("tst_other_%1").arg(QCoreApplication::applicationPid());
-    QVERIFY(w.Client()->Execute(QString("CREATE USER '%1'@'%' IDENTIFIED BY 'otherpw'").arg(other)));
+    QVERIFY(w.Session()->Flow()->Read(QString("CREATE USER '%1'@'%' IDENTIFIED BY 'otherpw'").arg(other)).Clean());
     DialogAnswerer answers;
     auto fill = [](const QString& user, const QString& password) {
       return [user, password](QWidget* d) {
@@ -376,10 +381,7 @@ class TestMainWindow : public QObject {
         dialog->accept();
       };
     };
-    auto currentUser = [&w] {
-      std::unique_ptr<TMysqlResult> r;
-      return w.Client()->Query("SELECT CURRENT_USER()", TQueryMode::StoreResult, &r) && r ? r->Value(0) : QString();
-    };
+    auto currentUser = [&w] { return ValueOf(w, "SELECT CURRENT_USER()"); };
     const QString before = currentUser();
 
     int lines = w.JournalLines().size();
@@ -399,14 +401,9 @@ class TestMainWindow : public QObject {
     QVERIFY(!w.Journal()->toPlainText().contains("otherpw"));
 
     // Clean up with the original account.
-    TMysqlClient admin;
-    const TSessionProfile p = ServerProfile();
-    admin.SetHost(p.host);
-    admin.SetPort(p.port);
-    admin.SetUser(p.username);
-    admin.SetPassword(p.password);
-    QVERIFY(admin.Connect());
-    QVERIFY(admin.Execute(QString("DROP USER '%1'@'%'").arg(other)));
+    TSession admin;
+    QVERIFY(TestServer::ConnectSession(admin));
+    QVERIFY(admin.Flow()->Read(QString("DROP USER '%1'@'%'").arg(other)).Clean());
   }
 
   void changeCharsetSetsTheChosenVariable() {
@@ -426,9 +423,7 @@ class TestMainWindow : public QObject {
     w.Action("actChangeCharset")->trigger();
     QCOMPARE(w.JournalLines().mid(lines),
              (QStringList{"SET @@local.character_set_results=latin1;", ">Use charset latin1"}));
-    std::unique_ptr<TMysqlResult> r;
-    QVERIFY(w.Client()->Query("SELECT @@session.character_set_results", TQueryMode::StoreResult, &r));
-    QCOMPARE(r->Value(0), QString("latin1"));
+    QCOMPARE(ValueOf(w, "SELECT @@session.character_set_results"), QString("latin1"));
     QCOMPARE(w.InfoPanel()->topLevelItemCount(), 5);  // server information reloaded
   }
 
@@ -461,8 +456,7 @@ class TestMainWindow : public QObject {
     const qint64 pid = w.TunnelProcessId();
     QVERIFY(pid > 0);
     QVERIFY(w.JournalLines().contains(QString("> Tunnel %1 opened").arg(pid)));
-    std::unique_ptr<TMysqlResult> r;
-    QVERIFY(w.Client()->Query("SELECT 1", TQueryMode::StoreResult, &r));
+    QCOMPARE(ValueOf(w, "SELECT 1"), QString("1"));
 
     // The password is on no command line.
     QFile cmdline(QString("/proc/%1/cmdline").arg(pid));

@@ -1,0 +1,32 @@
+#pragma once
+
+// A workbench for the query benchmarks: keeps the first failure, drops everything else.
+
+#include <QString>
+
+#include "core/workbench.h"
+
+class TBenchWorkbench final : public TWorkbench {
+ public:
+  QString error;  // the first statement error or failure, empty when none
+
+  void Journal(const QString&) override {}
+  void ReportSqlError(const QString&, const TSqlError& failure) override { Keep(failure.text); }
+  bool LoadWarnings() override { return false; }
+  void ShowJournal() override {}
+  void ClearMessages() override {}
+  void ReportFailure(const QString& message) override { Keep(message); }
+  bool AskConfirmation(const QString&, const QString&) override { return false; }
+  void RunCommand(TCommand) override {}
+  void UpdateCommands() override {}
+  void PutIntoSqlEditor(const QString&) override {}
+  void ShowSqlEditor() override {}
+  bool HistoryEnabled() const override { return false; }
+  void AddToHistory(const QString&) override {}
+  void ShowStatus(int, const QString&) override {}
+
+ private:
+  void Keep(const QString& text) {
+    if (error.isEmpty()) error = text.isEmpty() ? QStringLiteral("failed") : text;
+  }
+};
