@@ -24,8 +24,8 @@ constexpr qint64 kProgressFromRows = 20000;
 
 }  // namespace
 
-TExportDialog::TExportDialog(std::shared_ptr<const TResultData> data, QWidget* parent)
-    : QDialog(parent), m_data(std::move(data)) {
+TExportDialog::TExportDialog(std::shared_ptr<const TResultData> result, QWidget* parent)
+    : QDialog(parent), m_data(std::move(result)) {
   setObjectName(QStringLiteral("TExportDialog"));
   setWindowTitle(QStringLiteral("Export data view"));
   auto* layout = new QVBoxLayout(this);

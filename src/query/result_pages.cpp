@@ -144,14 +144,14 @@ TResultPage::TResultPage(QsciScintilla* sqlBox, int rowHeight, QWidget* parent) 
 
 std::shared_ptr<const TResultData> TResultPage::Result() const { return m_model->Result(); }
 
-void TResultPage::Fill(std::shared_ptr<const TResultData> data) {
-  m_model->SetResult(data);
+void TResultPage::Fill(std::shared_ptr<const TResultData> result) {
+  m_model->SetResult(result);
   m_grid->clearSelection();
-  if (data) {
-    const QVector<int> widths = MeasureColumnWidths(*data, m_grid->fontMetrics());
+  if (result) {
+    const QVector<int> widths = MeasureColumnWidths(*result, m_grid->fontMetrics());
     for (int c = 0; c < widths.size(); ++c) m_grid->horizontalHeader()->resizeSection(c, widths[c]);
   }
-  m_text->SetLines(ResultTextLines(data));
+  m_text->SetLines(ResultTextLines(result));
 }
 
 QString TResultPage::SelectedGridText() const {

@@ -225,7 +225,7 @@ bool TAddonDatabase::ImportRawTriggers() {
   for (const QString& text : texts) {
     const TRawTrigger t = ParseRawTrigger(text);
     const TStringTrigger record{.Name = t.Name, .Schema = t.Database, .Table = t.Table, .Event = t.Event,
-                                .Timing = t.Timing, .Statement = t.Body};
+                                .Timing = t.Timing, .Statement = t.Body, .SqlMode = {}, .Definer = {}};
     ok = m_model.Run(SchemaSql::InsertAddonTrigger(m_name, record, QuoteValue)) && ok;
   }
   return ok;

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "../schema/test_server.h"
+#include "support/test_server.h"
 #include "core/client_tool.h"
 #include "core/session_profile.h"
 

@@ -8,7 +8,7 @@
 #include "mysql/mysql_client.h"
 #include "core/result_data.h"
 #include "core/result_export.h"
-#include "../schema/test_server.h"
+#include "support/test_server.h"
 
 namespace {
 
