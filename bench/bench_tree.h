@@ -55,6 +55,7 @@ struct TBenchTree final : TWorkbench {
   void ShowJournal() override {}
   void ClearMessages() override {}
   void ReportFailure(const QString& message) override { errors << message; }
+  void ShowError(const QString& text) override { errors << text; }
   bool AskConfirmation(const QString&, const QString&) override { return false; }
   void RunCommand(TCommand) override {}
   void UpdateCommands() override {}

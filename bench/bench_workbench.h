@@ -16,6 +16,7 @@ class TBenchWorkbench final : public TWorkbench {
   void ShowJournal() override {}
   void ClearMessages() override {}
   void ReportFailure(const QString& message) override { Keep(message); }
+  void ShowError(const QString& text) override { Keep(text); }
   bool AskConfirmation(const QString&, const QString&) override { return false; }
   void RunCommand(TCommand) override {}
   void UpdateCommands() override {}

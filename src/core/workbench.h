@@ -23,6 +23,9 @@ class TWorkbench : public TStatementSink {
   // A failure that is no statement's error (a file that cannot be read, a tool that cannot
   // start, a model read that failed): journal and a message box.
   virtual void ReportFailure(const QString& message) = 0;
+  // An error the user must see at once (a read of the schema that failed): the "Error"
+  // task dialog with the text.
+  virtual void ShowError(const QString& text) = 0;
 
   // Questions. True for "Yes"/"OK".
   virtual bool AskConfirmation(const QString& caption, const QString& text) = 0;

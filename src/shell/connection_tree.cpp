@@ -691,7 +691,7 @@ void TConnectionTree::UpdateCommands() const { m_workbench->UpdateCommands(); }
 
 void TConnectionTree::Journal(const QString& line) const { m_workbench->Journal(line); }
 
-void TConnectionTree::ShowError(const QString& error) const { m_workbench->ReportFailure(error); }
+void TConnectionTree::ShowError(const QString& error) const { m_workbench->ShowError(error); }
 
 void TConnectionTree::ShowSelectedObject(const QString& text) const { m_workbench->ShowStatus(0, text); }
 

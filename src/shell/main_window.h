@@ -116,6 +116,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void ShowJournal() override;
   void ClearMessages() override;
   void ReportFailure(const QString& message) override;
+  void ShowError(const QString& text) override;
   bool AskConfirmation(const QString& caption, const QString& text) override;
   void RunCommand(TCommand command) override;
   void UpdateCommands() override;

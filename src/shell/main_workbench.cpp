@@ -15,6 +15,7 @@
 #include "query/history_commands.h"
 #include "query/sql_editor.h"
 #include "shell/main_window.h"
+#include "ui/task_dialog.h"
 
 void TForm1::Journal(const QString& text) { AddJournal(text); }
 
@@ -26,6 +27,11 @@ void TForm1::ClearMessages() {
 }
 
 void TForm1::ReportFailure(const QString& message) { ReportUnhandledError(message); }
+
+void TForm1::ShowError(const QString& text) {
+  ShowTaskDialog(this, Catalog::Text("cptErrorHeader"), Catalog::Text("cptMySQLErrorHeader"), text,
+                 QMessageBox::Critical);
+}
 
 bool TForm1::AskConfirmation(const QString& caption, const QString& text) {
   return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==

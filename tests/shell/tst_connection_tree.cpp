@@ -102,6 +102,7 @@ struct TTreeUnderTest final : TWorkbench {
   void ShowJournal() override {}
   void ClearMessages() override {}
   void ReportFailure(const QString& message) override { errors << message; }
+  void ShowError(const QString& text) override { errors << text; }
   bool AskConfirmation(const QString&, const QString&) override { return false; }
   void RunCommand(TCommand command) override { form->RunCommand(command); }
   void UpdateCommands() override {

@@ -4,6 +4,7 @@ void TRecordingWorkbench::Clear() {
   journal.clear();
   errors.clear();
   failures.clear();
+  shownErrors.clear();
   confirmations.clear();
   commands.clear();
   commandUpdates = 0;

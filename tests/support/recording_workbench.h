@@ -21,6 +21,7 @@ class TRecordingWorkbench : public TWorkbench {
   QStringList journal;
   QList<TReportedError> errors;  // ReportSqlError calls
   QStringList failures;          // ReportFailure calls
+  QStringList shownErrors;       // ShowError calls
   QStringList confirmations;     // "caption|text" of each AskConfirmation
   bool confirmAnswer = true;
   QList<int> commands;           // RunCommand calls, as numbers
@@ -44,6 +45,7 @@ class TRecordingWorkbench : public TWorkbench {
   void ShowJournal() override { ++journalShown; }
   void ClearMessages() override { ++messagesCleared; }
   void ReportFailure(const QString& message) override { failures << message; }
+  void ShowError(const QString& text) override { shownErrors << text; }
   bool AskConfirmation(const QString& caption, const QString& text) override;
   void RunCommand(TCommand command) override { commands << static_cast<int>(command); }
   void UpdateCommands() override { ++commandUpdates; }
