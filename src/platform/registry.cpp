@@ -1,11 +1,11 @@
 #include "platform/registry.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QSettings>
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "platform/data_folders.h"
 
@@ -46,7 +46,7 @@ using TIndexNode = TRegistryIndexNode;
 
 struct TIndexCache {
   QString file;
-  QDateTime modified;
+  qint64 modified = -1;  // nanoseconds
   qint64 size = -1;
   quint64 generation = 0;
   std::shared_ptr<const TIndexNode> root;
@@ -194,9 +194,11 @@ QString TRegistryKey::Display() const { return QLatin1Char('\\') + m_names.join(
 std::shared_ptr<const TRegistryIndexNode> TRegistry::Index() const {
   QMutexLocker lock(&g_indexMutex);
   if (m_index && m_indexGeneration == g_writeGeneration) return m_index;
-  const QFileInfo info(m_settings->fileName());
-  const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
-  const qint64 size = info.exists() ? info.size() : -1;
+  // A plain stat: every registry object checks the file once, thousands at start-up.
+  struct stat st {};
+  const bool exists = ::stat(QFile::encodeName(m_settings->fileName()).constData(), &st) == 0;
+  const qint64 modified = exists ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
+  const qint64 size = exists ? qint64(st.st_size) : -1;
   if (!g_index.root || g_index.generation != g_writeGeneration || g_index.file != m_settings->fileName() ||
       g_index.modified != modified || g_index.size != size) {
     // Another process may have changed the file since it was last read.
@@ -334,10 +336,13 @@ QVariant TRegistry::RawValue(const TRegistryKey& key, const QString& name, bool*
   bool exists = false;
   const QString group = GroupOf(key, &exists);
   if (!exists) return {};
-  const QString entry = Join(group, EntryOf(group, name));
-  if (!m_settings->contains(entry)) return {};
+  // The index knows whether the value is there; only a present one is asked of QSettings.
+  const auto index = Index();
+  const TRegistryIndexNode* node = NodeOf(index.get(), group);
+  const QString stored = node ? FindIndexed(node->keysByFold, name) : QString();
+  if (stored.isEmpty()) return {};
   *found = true;
-  return m_settings->value(entry);
+  return m_settings->value(Join(group, stored));
 }
 
 bool TRegistry::ValueExists(const TRegistryKey& key, const QString& name) const {
