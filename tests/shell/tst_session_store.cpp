@@ -165,6 +165,9 @@ class TestSessionStore : public QObject {
     QVERIFY(!ReadSessionProfile("legacy").passwordsKnown);
 
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_busAddress);
+    // GLib keeps the failed connection to the made-up bus until its main context has run;
+    // the tests after this one need the real store back.
+    QTRY_VERIFY_WITH_TIMEOUT(SessionStore::PasswordsCanBeKept(nullptr), 10000);
   }
 
   void aSecretStoreIsThere() {
