@@ -56,6 +56,9 @@ class TestSecretStore : public QObject {
       QVERIFY(!r.error.isEmpty());
       QVERIFY(r.secret.isEmpty());
     }
+    // GLib keeps the failed connection to the missing bus until its main context has run;
+    // the tests after this one need the real store back.
+    if (!m_busAddress.isEmpty()) QTRY_VERIFY_WITH_TIMEOUT(TSecretStore::Probe().Ok(), 10000);
   }
 
   // The Secret Service code is a module loaded from beside the program on first use; a
