@@ -33,6 +33,7 @@ struct TMysqlClientPrivate {
   MYSQL* mysql = nullptr;  // the open connection; null when there is none
   int state = csDisconnected;
   bool busy = false;
+  bool multiStatements = false;  // the server's setting for this connection
 
   // A connect runs mysql_real_connect on its own thread with this handle.
   bool connecting = false;
@@ -182,8 +183,10 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
       mysql_options(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
     }
   }
-  const unsigned long flags =
-      (d->clientFlags | CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS) & ~static_cast<unsigned long>(CLIENT_LOCAL_FILES);
+  // Multi-statements stay off from the start; Query turns them on only for a text that is
+  // meant to hold several statements. Multi-results stay on for procedures' result sets.
+  const unsigned long flags = (d->clientFlags | CLIENT_MULTI_RESULTS) &
+                              ~static_cast<unsigned long>(CLIENT_LOCAL_FILES | CLIENT_MULTI_STATEMENTS);
 
   struct Job {
     std::atomic<bool> done{false};
@@ -243,6 +246,7 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
     return false;
   }
   d->mysql = m;
+  d->multiStatements = false;
   SetState(csConnected);
   return true;
 }
@@ -315,7 +319,16 @@ void TMysqlClient::FinishOpenResult() {
   if (d->openUse && !d->busy) d->openUse->Finish();
 }
 
-bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result) {
+bool TMysqlClient::SwitchMultiStatements(bool on) {
+  if (d->multiStatements == on) return true;
+  const enum_mysql_set_option option = on ? MYSQL_OPTION_MULTI_STATEMENTS_ON : MYSQL_OPTION_MULTI_STATEMENTS_OFF;
+  if (mysql_set_server_option(d->mysql, option) != 0) return false;
+  d->multiStatements = on;
+  return true;
+}
+
+bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result,
+                         bool multiStatements) {
   if (result) result->reset();
   // An error of the previous text's later statements belongs to that text: finish it
   // before this query's error state starts.
@@ -337,7 +350,8 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
     CheckReady("run a statement");
     return done(false);
   }
-  if (mysql_real_query(m, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
+  if (!SwitchMultiStatements(multiStatements) ||
+      mysql_real_query(m, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
     HandleFailure();
     return done(false);
   }
@@ -520,6 +534,8 @@ bool TMysqlClient::ChangeUser(const QString& user, const QString& password, cons
   }
   const bool ok = mysql_change_user(d->mysql, u.constData(), p.constData(), db.isEmpty() ? nullptr : db.constData()) == 0;
   d->busy = false;
+  // The server resets the session to the flags of the handshake, which leave them off.
+  d->multiStatements = false;
   if (ok) {
     // Kept for the next Connect, without the attribute setters' close.
     d->user = user;
@@ -588,6 +604,10 @@ void TMysqlClient::Close() {
   }
   d->busy = false;
   SetState(csDisconnected);
+}
+
+QString TMysqlClient::QuoteString(const QString& value) const {
+  return QLatin1Char('\'') + EscapeString(value) + QLatin1Char('\'');
 }
 
 QString TMysqlClient::EscapeString(const QString& value) const {

@@ -120,7 +120,11 @@ class TMysqlClient final : public QObject {
   // dropped when that result is freed (or at once when there is none), so the
   // connection is ready for the next command. An error in a later statement is kept
   // as the last error (LastError) for the caller to report.
-  bool Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result = nullptr);
+  // multiStatements lets the text hold several statements; otherwise the server refuses
+  // anything after the first (the connection keeps the setting off between such texts,
+  // so a statement built from a name can never carry a second one).
+  bool Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result = nullptr,
+             bool multiStatements = false);
   // Query for statements whose rows the caller does not want.
   bool Execute(const QString& sql);
 
@@ -149,6 +153,9 @@ class TMysqlClient final : public QObject {
   // Escapes a value for a single-quoted literal with the connection's character set
   // (the plain MySQL escape rules when not connected).
   QString EscapeString(const QString& value) const;
+  // 'value', escaped by EscapeString: right under the server's sql_mode of the moment
+  // (NO_BACKSLASH_ESCAPES doubles quotes instead of using backslashes).
+  QString QuoteString(const QString& value) const;
 
  signals:
   void StateChanged(int state);
@@ -170,6 +177,7 @@ class TMysqlClient final : public QObject {
   bool OpenHandle(const QByteArray& user, const QByteArray& password, const QByteArray& database);
   std::unique_ptr<TMysqlResult> WrapResult(st_mysql_res* res, bool stored);
   void DetachResults();
+  bool SwitchMultiStatements(bool on);
 
   std::unique_ptr<TMysqlClientPrivate> d;
 };

@@ -238,7 +238,8 @@ void TForm1::LoadServerInfo(bool withGrantsLine) {
     });
   }
   if (charsetNames.isEmpty()) {
-    each(ServerSql::ShowVariablesLike(QStringLiteral("character_sets"), QuoteValue), [&charsetNames](TMysqlResult& r) {
+    each(ServerSql::ShowVariablesLike(QStringLiteral("character_sets"),
+                                      [this](const QString& v) { return m_session->QuoteValue(v); }), [&charsetNames](TMysqlResult& r) {
       if (r.ColumnCount() > 1) charsetNames = SplitCommaText(r.Value(1));
     });
   }

@@ -132,6 +132,7 @@ class TstMysqlClient : public QObject {
   void multiStatements_data();
   void multiStatements();
   void queryWhileUseResultOpen();
+  void secondStatementRefusedUnlessAsked();
   void affectedRowsAndWarnings();
   void localInfileRefused();
 
@@ -573,7 +574,7 @@ void TstMysqlClient::multiStatements() {
   QSignalSpy messages(client.get(), &TMysqlClient::StatusMessage);
 
   std::unique_ptr<TMysqlResult> rows;
-  QCOMPARE(client->Query(sql, mode, wantRows ? &rows : nullptr), ok);
+  QCOMPARE(client->Query(sql, mode, wantRows ? &rows : nullptr, true), ok);
   if (!firstValue.isEmpty() && wantRows) {
     QVERIFY(rows);
     QCOMPARE(rows->Value(0), firstValue);
@@ -591,11 +592,29 @@ void TstMysqlClient::multiStatements() {
   QCOMPARE(messages.count(), 0);
 }
 
+// A statement built from a name must not be able to carry a second one: the server
+// refuses a second statement unless the caller asked for several, and switching them on
+// for one text leaves them off for the next.
+void TstMysqlClient::secondStatementRefusedUnlessAsked() {
+  auto client = ConnectedClient();
+  const QString twice = QStringLiteral("SET @injected = 0; SET @injected = 1");
+  QVERIFY(!client->Query(twice, TQueryMode::StoreResult));
+  QCOMPARE(client->LastErrorNumber(), kErrParse);
+  QVERIFY(client->Connected());
+  QVERIFY2(client->Query(twice, TQueryMode::StoreResult, nullptr, true), qPrintable(client->LastError()));
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT @injected")), QStringLiteral("1"));
+  QVERIFY(!client->Query(QStringLiteral("SET @injected = 2; SET @injected = 3"), TQueryMode::UseResult));
+  QCOMPARE(client->LastErrorNumber(), kErrParse);
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT @injected")), QStringLiteral("1"));
+  // A single statement with its closing semicolon is still one statement.
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT 7;")), QStringLiteral("7"));
+}
+
 void TstMysqlClient::queryWhileUseResultOpen() {
   auto client = ConnectedClient();
   std::unique_ptr<TMysqlResult> first;
   QVERIFY(client->Query(QStringLiteral("SELECT id FROM kv ORDER BY id; SELECT 'second'; SELECT * FROM no_such_table"),
-                        TQueryMode::UseResult, &first));
+                        TQueryMode::UseResult, &first, true));
   QCOMPARE(first->Value(0), QStringLiteral("1"));
   QVERIFY(first->Next());
 
@@ -833,26 +852,48 @@ void TstMysqlClient::lostConnection() {
 }
 
 void TstMysqlClient::escapeString_data() {
+  QTest::addColumn<bool>("noBackslashEscapes");
   QTest::addColumn<QString>("value");
-  QTest::newRow("quotes and backslash") << QStringLiteral("it's a \"test\" \\ \\' end\\");
-  QTest::newRow("control characters") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b\nc\rd") + QChar(0x1a) + QStringLiteral("e"));
-  QTest::newRow("non-ASCII") << QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c\u8a9e ") + QString::fromUtf8("\xF0\x9F\x98\x80");
-  QTest::newRow("empty") << QString();
+  for (const bool nbe : {false, true}) {
+    const char* mode = nbe ? "NO_BACKSLASH_ESCAPES" : "default mode";
+    const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s: %s", mode, name) << nbe; };
+    row("quotes and backslash") << QStringLiteral("it's a \"test\" \\ \\' end\\");
+    row("control characters") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b\nc\rd") + QChar(0x1a) + QStringLiteral("e"));
+    row("non-ASCII") << QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c\u8a9e ") + QString::fromUtf8("\xF0\x9F\x98\x80");
+    row("empty") << QString();
+    row("o'brien") << QStringLiteral("o'brien");
+    row("injection") << QStringLiteral("z' OR 1=1 -- z");
+    row("backslash before quote") << QStringLiteral("z\\' OR 1=1 -- z");
+  }
 }
 
 void TstMysqlClient::escapeString() {
+  QFETCH(bool, noBackslashEscapes);
   QFETCH(QString, value);
   auto client = ConnectedClient();
+  if (noBackslashEscapes) QVERIFY(client->Execute(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'")));
   const TMysqlClient offline;
   const QString escaped = client->EscapeString(value);
-  // The plain rules give what the library gives for a utf8mb4 connection.
-  QCOMPARE(offline.EscapeString(value), escaped);
+  // The plain rules give what the library gives for a utf8mb4 connection in the default mode.
+  if (!noBackslashEscapes) QCOMPARE(offline.EscapeString(value), escaped);
   QVERIFY(client->Execute(QStringLiteral("CREATE TEMPORARY TABLE esc (t VARCHAR(100) CHARACTER SET utf8mb4, b BLOB)")));
   QVERIFY2(client->Execute(QStringLiteral("INSERT INTO esc VALUES ('%1', '%1')").arg(escaped)), qPrintable(client->LastError()));
   std::unique_ptr<TMysqlResult> rows;
   QVERIFY(client->Query(QStringLiteral("SELECT t, b FROM esc"), TQueryMode::StoreResult, &rows));
   QCOMPARE(rows->Value(0), value.isNull() ? QStringLiteral("") : value);
   QCOMPARE(rows->Raw(1), value.toUtf8());
+  rows.reset();
+  // The quoted value stays one literal: a crafted value selects nothing but itself.
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT COUNT(*) FROM esc WHERE t = ") + client->QuoteString(value)),
+           QStringLiteral("1"));
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT COUNT(*) FROM esc WHERE t = ") + client->QuoteString(value + "x")),
+           QStringLiteral("0"));
+  // A LIKE pattern with % and _ escaped by a backslash, then quoted by the connection,
+  // matches the name only, in either mode.
+  const QString like = QStringLiteral("SELECT '%1' LIKE %2");
+  QCOMPARE(Scalar(*client, like.arg("order_items", client->QuoteString("order\\_items"))), QStringLiteral("1"));
+  QCOMPARE(Scalar(*client, like.arg("orderXitems", client->QuoteString("order\\_items"))), QStringLiteral("0"));
+  QCOMPARE(Scalar(*client, like.arg("50%", client->QuoteString("50\\%"))), QStringLiteral("1"));
 }
 
 void TstMysqlClient::passwordNotInQueryError() {
