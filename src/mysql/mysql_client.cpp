@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QPointer>
 
 #include <mysql.h>
@@ -34,6 +37,8 @@ struct TMysqlClientPrivate {
   int state = csDisconnected;
   bool busy = false;
   bool multiStatements = false;  // the server's setting for this connection
+  QString charset = QStringLiteral("utf8mb4");
+  QByteArray codec;  // empty: UTF-8
 
   // A connect runs mysql_real_connect on its own thread with this handle.
   bool connecting = false;
@@ -144,7 +149,66 @@ bool TMysqlClient::Connect() {
       }
     }
   }
+  d->charset = QStringLiteral("utf8mb4");
+  d->codec.clear();
   return OpenHandle(d->user.toUtf8(), d->password.toUtf8(), d->database.toUtf8());
+}
+
+QByteArray TMysqlClient::CodecForCharset(const QString& name) {
+  // The server's names and the codecs of the same tables (the server's latin1 is
+  // Windows-1252, its sjis and big5 the plain standards, not Microsoft's variants).
+  static const QHash<QString, QByteArray> kCodecs = {
+      {QStringLiteral("utf8mb4"), "UTF-8"},     {QStringLiteral("utf8"), "UTF-8"},
+      {QStringLiteral("utf8mb3"), "UTF-8"},     {QStringLiteral("latin1"), "windows-1252"},
+      {QStringLiteral("ascii"), "US-ASCII"},    {QStringLiteral("latin2"), "ISO-8859-2"},
+      {QStringLiteral("greek"), "ISO-8859-7"},  {QStringLiteral("hebrew"), "ISO-8859-8"},
+      {QStringLiteral("latin5"), "ISO-8859-9"}, {QStringLiteral("latin7"), "ISO-8859-13"},
+      {QStringLiteral("cp1250"), "windows-1250"}, {QStringLiteral("cp1251"), "windows-1251"},
+      {QStringLiteral("cp1256"), "windows-1256"}, {QStringLiteral("cp1257"), "windows-1257"},
+      {QStringLiteral("koi8r"), "KOI8-R"},      {QStringLiteral("koi8u"), "KOI8-U"},
+      {QStringLiteral("gbk"), "GBK"},           {QStringLiteral("gb2312"), "GB2312"},
+      {QStringLiteral("big5"), "Big5"},         {QStringLiteral("sjis"), "Shift_JIS"},
+      {QStringLiteral("cp932"), "windows-31j"}, {QStringLiteral("ujis"), "EUC-JP"},
+      {QStringLiteral("eucjpms"), "EUC-JP"},    {QStringLiteral("euckr"), "EUC-KR"},
+  };
+  const QByteArray codec = kCodecs.value(name.trimmed().toLower());
+  if (codec.isEmpty() || codec == "UTF-8") return codec;
+  return QStringEncoder(codec.constData()).isValid() && QStringDecoder(codec.constData()).isValid() ? codec
+                                                                                                  : QByteArray();
+}
+
+bool TMysqlClient::SetCharacterSet(const QString& name) {
+  FinishOpenResult();
+  ClearError();
+  if (!CheckReady("change the character set")) return false;
+  const QByteArray codec = CodecForCharset(name);
+  if (codec.isEmpty()) {
+    SetError(CR_CANT_READ_CHARSET, QStringLiteral("HY000"),
+             tr("The character set %1 cannot be used: this program cannot convert text to it").arg(name));
+    return false;
+  }
+  if (mysql_set_character_set(d->mysql, name.trimmed().toLower().toLatin1().constData()) != 0) {
+    HandleFailure();
+    return false;
+  }
+  d->charset = name.trimmed().toLower();
+  d->codec = codec == "UTF-8" ? QByteArray() : codec;
+  return true;
+}
+
+QString TMysqlClient::CharacterSet() const { return d->charset; }
+QByteArray TMysqlClient::CodecName() const { return d->codec; }
+
+QByteArray TMysqlClient::Encode(const QString& text) const {
+  if (d->codec.isEmpty()) return text.toUtf8();
+  QStringEncoder encoder(d->codec.constData());
+  return encoder.encode(text);
+}
+
+QString TMysqlClient::Decode(const char* data, qsizetype length) const {
+  if (d->codec.isEmpty()) return QString::fromUtf8(data, length);
+  QStringDecoder decoder(d->codec.constData());
+  return decoder.decode(QByteArrayView(data, length));
 }
 
 bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password, const QByteArray& database) {
@@ -158,7 +222,7 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
     const unsigned int timeout = static_cast<unsigned int>(d->connectTimeout);
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   }
-  mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  mysql_options(m, MYSQL_SET_CHARSET_NAME, d->charset.toLatin1().constData());
   // A server may ask for any client file through LOAD DATA LOCAL: never allow it.
   const unsigned int localInfile = 0;
   mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
@@ -336,7 +400,7 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
   ClearError();
   if (!CheckReady("run a statement")) return false;
 
-  const QByteArray bytes = sql.toUtf8();
+  const QByteArray bytes = Encode(sql);
   d->busy = true;
   SetState(csBusy);
   const auto done = [this](bool ok) {
@@ -479,8 +543,8 @@ void TMysqlClient::ClearError() {
 
 void TMysqlClient::SetErrorFromHandle() {
   if (!d->mysql) return;
-  SetError(mysql_errno(d->mysql), QString::fromLatin1(mysql_sqlstate(d->mysql)),
-           QString::fromUtf8(mysql_error(d->mysql)));
+  const char* text = mysql_error(d->mysql);
+  SetError(mysql_errno(d->mysql), QString::fromLatin1(mysql_sqlstate(d->mysql)), Decode(text, qsizetype(qstrlen(text))));
 }
 
 void TMysqlClient::SetError(unsigned int number, const QString& sqlState, const QString& text) {
@@ -611,14 +675,16 @@ QString TMysqlClient::QuoteString(const QString& value) const {
 }
 
 QString TMysqlClient::EscapeString(const QString& value) const {
-  const QByteArray from = value.toUtf8();
+  // Escaped as the bytes the statement will carry: in a multi-byte set a byte that looks
+  // like a backslash or quote may be part of a character.
+  const QByteArray from = Encode(value);
   if (d->mysql) {
     QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
     const unsigned long n = mysql_real_escape_string(d->mysql, to.data(), from.constData(),
                                                      static_cast<unsigned long>(from.size()));
     if (n != static_cast<unsigned long>(-1)) {
       to.truncate(static_cast<qsizetype>(n));
-      return QString::fromUtf8(to);
+      return Decode(to.constData(), to.size());
     }
   }
   QString out;

@@ -20,7 +20,7 @@ QString TMySQLDatabases::Quote(const QString& value) const {
   return client ? client->QuoteString(value) : QuoteValue(value);
 }
 
-TQuoteValue TMySQLDatabases::Quoter() const {
+std::function<QString(const QString&)> TMySQLDatabases::Quoter() const {
   return [this](const QString& value) { return Quote(value); };
 }
 

@@ -7,7 +7,6 @@
 
 #include "schema/mysql_table.h"
 #include "schema/owned_list.h"
-#include "schema/statements.h"
 #include "schema/stored_procs.h"
 
 class TMysqlClient;
@@ -89,7 +88,7 @@ class TMySQLDatabases {
   // Values in statements are quoted by the connection, which knows the server's mode and
   // the connection's character set; Quoter hands that to the statement builders.
   QString Quote(const QString& value) const;
-  TQuoteValue Quoter() const;
+  std::function<QString(const QString&)> Quoter() const;  // a TQuoteValue
 
   int VersionClass = 0;  // 1 = 4.0, 2 = 4.1, 3 = 5 and later
   // Hides mysql, information_schema, performance_schema, sys and the add-on database.

@@ -172,14 +172,15 @@ bool TForm1::AfterConnect(const TSessionProfile& profile) {
   if (!stillConnected("charset")) return false;
   QString charsetLine;
   if (!profile.defaultCharset.isEmpty()) {
-    // The name comes from a fixed list or the server's own; anything else is refused
-    // rather than pasted into a statement.
+    // Set through the client library, so statements, results and escaping all follow
+    // it; a set the program cannot convert text to is refused with the client's message.
     static const QRegularExpression kCharsetName(QStringLiteral("^[A-Za-z0-9_]+$"));
     TSqlError error;
-    if (kCharsetName.match(profile.defaultCharset).hasMatch())
-      error = m_session->Flow()->Read(ServerSql::SetCharacterSet(profile.defaultCharset)).Failure();
-    else
+    if (kCharsetName.match(profile.defaultCharset).hasMatch()) {
+      if (!m_client->SetCharacterSet(profile.defaultCharset)) error = m_client->Error();
+    } else {
       error.text = QStringLiteral("Unknown character set: ") + profile.defaultCharset;
+    }
     if (!error.IsSet())
       charsetLine = QStringLiteral(">Character set changed to ") + profile.defaultCharset;
     else

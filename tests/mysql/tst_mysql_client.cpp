@@ -1,7 +1,10 @@
 #include "mysql/mysql_client.h"
 #include "mysql/server_version.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QtTest>
 
@@ -133,6 +136,9 @@ class TstMysqlClient : public QObject {
   void multiStatements();
   void queryWhileUseResultOpen();
   void secondStatementRefusedUnlessAsked();
+  void characterSetIsOneFact_data();
+  void characterSetIsOneFact();
+  void unconvertibleCharacterSetRefused();
   void affectedRowsAndWarnings();
   void localInfileRefused();
 
@@ -608,6 +614,86 @@ void TstMysqlClient::secondStatementRefusedUnlessAsked() {
   QCOMPARE(Scalar(*client, QStringLiteral("SELECT @injected")), QStringLiteral("1"));
   // A single statement with its closing semicolon is still one statement.
   QCOMPARE(Scalar(*client, QStringLiteral("SELECT 7;")), QStringLiteral("7"));
+}
+
+void TstMysqlClient::characterSetIsOneFact_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("latin1") << "latin1" << QStringLiteral("caf\u00e9 \u20ac 10");
+  QTest::newRow("gbk") << "gbk" << QStringLiteral("\u4e2d\u6587 \u6d4b\u8bd5");
+  QTest::newRow("sjis") << "sjis" << QStringLiteral("\u65e5\u672c\u8a9e\u30c6\u30ad\u30b9\u30c8");
+  QTest::newRow("big5") << "big5" << QStringLiteral("\u4e2d\u6587\u5b57");
+  QTest::newRow("utf8mb4") << "utf8mb4" << QStringLiteral("Gr\u00fc\u00dfe ") + QString::fromUtf8("\xF0\x9F\x98\x80");
+}
+
+// With a profile's character set the bytes stored are those the mysql tool stores for the
+// same text in that set, values read back unchanged, and a name ending in a lead byte
+// followed by a quote stays inside its literal.
+void TstMysqlClient::characterSetIsOneFact() {
+  QFETCH(QString, charset);
+  QFETCH(QString, text);
+  const QString table = QStringLiteral("`%1`.cs_%2").arg(m_db, charset);
+  QVERIFY(m_admin->Execute(QStringLiteral("CREATE TABLE %1 (src VARCHAR(10), t VARCHAR(60) CHARACTER SET %2)").arg(table, charset)));
+  auto client = ConnectedClient();
+  QVERIFY2(client->SetCharacterSet(charset), qPrintable(client->LastError()));
+  QCOMPARE(client->CharacterSet(), charset);
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT @@character_set_client")), charset);
+  QVERIFY2(client->Execute(QStringLiteral("INSERT INTO %1 VALUES ('wendle', %2)").arg(table, client->QuoteString(text))),
+           qPrintable(client->LastError()));
+
+  // The same statement through the mysql tool, as a file written in that set.
+  const QByteArray codec = TMysqlClient::CodecForCharset(charset);
+  QVERIFY(!codec.isEmpty());
+  QStringEncoder encoder(codec.constData());
+  const QByteArray script = encoder.encode(QStringLiteral("INSERT INTO %1 VALUES ('tool', '%2');\n").arg(table, text));
+  QVERIFY(!encoder.hasError());
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), m_password);
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral("/usr/bin/mysql"),
+             {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("--host=") + m_host,
+              QStringLiteral("--port=") + QString::number(m_port), QStringLiteral("--user=") + m_user,
+              QStringLiteral("--default-character-set=") + charset});
+  QVERIFY(tool.waitForStarted());
+  tool.write(script);
+  tool.closeWriteChannel();
+  QVERIFY(tool.waitForFinished(30000));
+  QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+
+  const QString hex = QStringLiteral("SELECT HEX(t) FROM %1 WHERE src = '%2'");
+  const QString expected = Scalar(*m_admin, hex.arg(table, QStringLiteral("tool")));
+  QCOMPARE(Scalar(*m_admin, hex.arg(table, QStringLiteral("wendle"))), expected);
+  QCOMPARE(expected, QString::fromLatin1(script.mid(script.indexOf("'tool', '") + 9).chopped(4).toHex().toUpper()));
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT t FROM %1 WHERE src = 'tool'").arg(table)), text);
+
+  // A character whose last byte is a backslash, then a quote: one literal all the same.
+  QString crafted = QStringLiteral("z\u00e9' OR 1=1 -- z");
+  if (charset == QLatin1String("gbk") || charset == QLatin1String("big5") || charset == QLatin1String("sjis")) {
+    QStringDecoder decoder(codec.constData());
+    const QString lead = decoder.decode(QByteArray(charset == QLatin1String("gbk")    ? "\xbf\x5c"
+                                                  : charset == QLatin1String("big5") ? "\xa5\x5c"
+                                                                                     : "\x95\x5c"));
+    QVERIFY(!decoder.hasError());
+    crafted = lead + QStringLiteral("' OR 1=1 -- z");
+  }
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE t = %2").arg(table, client->QuoteString(crafted))),
+           QStringLiteral("0"));
+  QVERIFY2(client->Execute(QStringLiteral("INSERT INTO %1 VALUES ('crafted', %2)").arg(table, client->QuoteString(crafted))),
+           qPrintable(client->LastError()));
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT t FROM %1 WHERE src = 'crafted'").arg(table)), crafted);
+  QVERIFY(m_admin->Execute(QStringLiteral("DROP TABLE %1").arg(table)));
+}
+
+void TstMysqlClient::unconvertibleCharacterSetRefused() {
+  auto client = ConnectedClient();
+  QVERIFY(client->SetCharacterSet(QStringLiteral("latin1")));
+  for (const char* name : {"utf16", "armscii8", "no_such_set"}) {
+    QVERIFY(!client->SetCharacterSet(QString::fromLatin1(name)));
+    QVERIFY2(client->LastError().contains(QStringLiteral("cannot be used")), qPrintable(client->LastError()));
+    QCOMPARE(client->CharacterSet(), QStringLiteral("latin1"));
+    QCOMPARE(Scalar(*client, QStringLiteral("SELECT @@character_set_client")), QStringLiteral("latin1"));
+  }
 }
 
 void TstMysqlClient::queryWhileUseResultOpen() {
