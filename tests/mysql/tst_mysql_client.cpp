@@ -745,7 +745,8 @@ void TstMysqlClient::affectedRowsAndWarnings() {
   QVERIFY(client->Execute(QStringLiteral("DELETE FROM counted WHERE id > 100")));
   QCOMPARE(client->AffectedRows(), 0ull);
   // The first statement's figures, not the last one's.
-  QVERIFY(client->Execute(QStringLiteral("DELETE FROM counted WHERE id = 1; DELETE FROM counted WHERE id > 1")));
+  QVERIFY(client->Query(QStringLiteral("DELETE FROM counted WHERE id = 1; DELETE FROM counted WHERE id > 1"),
+                        TQueryMode::UseResult, nullptr, true));
   QCOMPARE(client->AffectedRows(), 1ull);
 
   QVERIFY(client->Execute(QStringLiteral("DO 1/0, CAST('x' AS UNSIGNED)")));
