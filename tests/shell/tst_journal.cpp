@@ -125,6 +125,7 @@ class TestJournal : public QObject {
   void errorLogStaysBounded() {
     TForm1 w;
     w.show();
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
     QVERIFY(w.OutputDock()->isVisible());
     Settings().logErrors = true;
     Settings().displayErrorDialogs = false;

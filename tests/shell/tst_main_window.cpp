@@ -392,6 +392,12 @@ class TestMainWindow : public QObject {
     QVERIFY(w.ConnectWith(p, QString(), TConnectEntry::Direct));
     QCOMPARE(w.JournalLines().last(), QString(">Character set changed to latin1"));
     QCOMPARE(ValueOf(w, "SELECT @@character_set_client"), QString("latin1"));
+
+    // A set the program cannot convert text to is refused, saying so; the connection stays.
+    p.defaultCharset = "utf16";
+    QVERIFY(w.ConnectWith(p, QString(), TConnectEntry::Direct));
+    QVERIFY2(w.JournalLines().last().contains("cannot be used"), qPrintable(w.JournalLines().last()));
+    QCOMPARE(ValueOf(w, "SELECT @@character_set_client"), QString("utf8mb4"));
   }
 
   void clientStateButtonShowsStatusOrDisconnected() {
