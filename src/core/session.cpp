@@ -23,6 +23,8 @@ TSession::~TSession() {
 
 TMysqlClient* TSession::Client() const { return m_parts->client; }
 TStatementFlow* TSession::Flow() const { return m_parts->flow; }
+
+QString TSession::QuoteValue(const QString& value) const { return m_parts->client->QuoteString(value); }
 TSshTunnel* TSession::Tunnel() const { return m_parts->tunnel; }
 bool TSession::IsConnected() const { return m_parts->client->Connected(); }
 

@@ -41,6 +41,9 @@ class TSession final : public QObject {
   TSshTunnel* Tunnel() const;
 
   bool IsConnected() const;
+  // 'value' for a statement, escaped by the connection (the server's sql_mode and the
+  // connection's character set decide how); statement builders take this as TQuoteValue.
+  QString QuoteValue(const QString& value) const;
   // The profile the open connection was made with, and its name (empty for a direct
   // connection).
   const TSessionProfile& Profile() const { return m_profile; }

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QPointer>
 
 #include <mysql.h>
@@ -33,6 +36,9 @@ struct TMysqlClientPrivate {
   MYSQL* mysql = nullptr;  // the open connection; null when there is none
   int state = csDisconnected;
   bool busy = false;
+  bool multiStatements = false;  // the server's setting for this connection
+  QString charset = QStringLiteral("utf8mb4");
+  QByteArray codec;  // empty: UTF-8
 
   // A connect runs mysql_real_connect on its own thread with this handle.
   bool connecting = false;
@@ -143,7 +149,66 @@ bool TMysqlClient::Connect() {
       }
     }
   }
+  d->charset = QStringLiteral("utf8mb4");
+  d->codec.clear();
   return OpenHandle(d->user.toUtf8(), d->password.toUtf8(), d->database.toUtf8());
+}
+
+QByteArray TMysqlClient::CodecForCharset(const QString& name) {
+  // The server's names and the codecs of the same tables (the server's latin1 is
+  // Windows-1252, its sjis and big5 the plain standards, not Microsoft's variants).
+  static const QHash<QString, QByteArray> kCodecs = {
+      {QStringLiteral("utf8mb4"), "UTF-8"},     {QStringLiteral("utf8"), "UTF-8"},
+      {QStringLiteral("utf8mb3"), "UTF-8"},     {QStringLiteral("latin1"), "windows-1252"},
+      {QStringLiteral("ascii"), "US-ASCII"},    {QStringLiteral("latin2"), "ISO-8859-2"},
+      {QStringLiteral("greek"), "ISO-8859-7"},  {QStringLiteral("hebrew"), "ISO-8859-8"},
+      {QStringLiteral("latin5"), "ISO-8859-9"}, {QStringLiteral("latin7"), "ISO-8859-13"},
+      {QStringLiteral("cp1250"), "windows-1250"}, {QStringLiteral("cp1251"), "windows-1251"},
+      {QStringLiteral("cp1256"), "windows-1256"}, {QStringLiteral("cp1257"), "windows-1257"},
+      {QStringLiteral("koi8r"), "KOI8-R"},      {QStringLiteral("koi8u"), "KOI8-U"},
+      {QStringLiteral("gbk"), "GBK"},           {QStringLiteral("gb2312"), "GB2312"},
+      {QStringLiteral("big5"), "Big5"},         {QStringLiteral("sjis"), "Shift_JIS"},
+      {QStringLiteral("cp932"), "windows-31j"}, {QStringLiteral("ujis"), "EUC-JP"},
+      {QStringLiteral("eucjpms"), "EUC-JP"},    {QStringLiteral("euckr"), "EUC-KR"},
+  };
+  const QByteArray codec = kCodecs.value(name.trimmed().toLower());
+  if (codec.isEmpty() || codec == "UTF-8") return codec;
+  return QStringEncoder(codec.constData()).isValid() && QStringDecoder(codec.constData()).isValid() ? codec
+                                                                                                  : QByteArray();
+}
+
+bool TMysqlClient::SetCharacterSet(const QString& name) {
+  FinishOpenResult();
+  ClearError();
+  if (!CheckReady("change the character set")) return false;
+  const QByteArray codec = CodecForCharset(name);
+  if (codec.isEmpty()) {
+    SetError(CR_CANT_READ_CHARSET, QStringLiteral("HY000"),
+             tr("The character set %1 cannot be used: this program cannot convert text to it").arg(name));
+    return false;
+  }
+  if (mysql_set_character_set(d->mysql, name.trimmed().toLower().toLatin1().constData()) != 0) {
+    HandleFailure();
+    return false;
+  }
+  d->charset = name.trimmed().toLower();
+  d->codec = codec == "UTF-8" ? QByteArray() : codec;
+  return true;
+}
+
+QString TMysqlClient::CharacterSet() const { return d->charset; }
+QByteArray TMysqlClient::CodecName() const { return d->codec; }
+
+QByteArray TMysqlClient::Encode(const QString& text) const {
+  if (d->codec.isEmpty()) return text.toUtf8();
+  QStringEncoder encoder(d->codec.constData());
+  return encoder.encode(text);
+}
+
+QString TMysqlClient::Decode(const char* data, qsizetype length) const {
+  if (d->codec.isEmpty()) return QString::fromUtf8(data, length);
+  QStringDecoder decoder(d->codec.constData());
+  return decoder.decode(QByteArrayView(data, length));
 }
 
 bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password, const QByteArray& database) {
@@ -157,7 +222,7 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
     const unsigned int timeout = static_cast<unsigned int>(d->connectTimeout);
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   }
-  mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  mysql_options(m, MYSQL_SET_CHARSET_NAME, d->charset.toLatin1().constData());
   // A server may ask for any client file through LOAD DATA LOCAL: never allow it.
   const unsigned int localInfile = 0;
   mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
@@ -182,8 +247,10 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
       mysql_options(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
     }
   }
-  const unsigned long flags =
-      (d->clientFlags | CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS) & ~static_cast<unsigned long>(CLIENT_LOCAL_FILES);
+  // Multi-statements stay off from the start; Query turns them on only for a text that is
+  // meant to hold several statements. Multi-results stay on for procedures' result sets.
+  const unsigned long flags = (d->clientFlags | CLIENT_MULTI_RESULTS) &
+                              ~static_cast<unsigned long>(CLIENT_LOCAL_FILES | CLIENT_MULTI_STATEMENTS);
 
   struct Job {
     std::atomic<bool> done{false};
@@ -243,6 +310,7 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
     return false;
   }
   d->mysql = m;
+  d->multiStatements = false;
   SetState(csConnected);
   return true;
 }
@@ -315,7 +383,16 @@ void TMysqlClient::FinishOpenResult() {
   if (d->openUse && !d->busy) d->openUse->Finish();
 }
 
-bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result) {
+bool TMysqlClient::SwitchMultiStatements(bool on) {
+  if (d->multiStatements == on) return true;
+  const enum_mysql_set_option option = on ? MYSQL_OPTION_MULTI_STATEMENTS_ON : MYSQL_OPTION_MULTI_STATEMENTS_OFF;
+  if (mysql_set_server_option(d->mysql, option) != 0) return false;
+  d->multiStatements = on;
+  return true;
+}
+
+bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result,
+                         bool multiStatements) {
   if (result) result->reset();
   // An error of the previous text's later statements belongs to that text: finish it
   // before this query's error state starts.
@@ -323,7 +400,7 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
   ClearError();
   if (!CheckReady("run a statement")) return false;
 
-  const QByteArray bytes = sql.toUtf8();
+  const QByteArray bytes = Encode(sql);
   d->busy = true;
   SetState(csBusy);
   const auto done = [this](bool ok) {
@@ -337,7 +414,8 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
     CheckReady("run a statement");
     return done(false);
   }
-  if (mysql_real_query(m, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
+  if (!SwitchMultiStatements(multiStatements) ||
+      mysql_real_query(m, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
     HandleFailure();
     return done(false);
   }
@@ -465,8 +543,8 @@ void TMysqlClient::ClearError() {
 
 void TMysqlClient::SetErrorFromHandle() {
   if (!d->mysql) return;
-  SetError(mysql_errno(d->mysql), QString::fromLatin1(mysql_sqlstate(d->mysql)),
-           QString::fromUtf8(mysql_error(d->mysql)));
+  const char* text = mysql_error(d->mysql);
+  SetError(mysql_errno(d->mysql), QString::fromLatin1(mysql_sqlstate(d->mysql)), Decode(text, qsizetype(qstrlen(text))));
 }
 
 void TMysqlClient::SetError(unsigned int number, const QString& sqlState, const QString& text) {
@@ -520,6 +598,8 @@ bool TMysqlClient::ChangeUser(const QString& user, const QString& password, cons
   }
   const bool ok = mysql_change_user(d->mysql, u.constData(), p.constData(), db.isEmpty() ? nullptr : db.constData()) == 0;
   d->busy = false;
+  // The server resets the session to the flags of the handshake, which leave them off.
+  d->multiStatements = false;
   if (ok) {
     // Kept for the next Connect, without the attribute setters' close.
     d->user = user;
@@ -590,15 +670,21 @@ void TMysqlClient::Close() {
   SetState(csDisconnected);
 }
 
+QString TMysqlClient::QuoteString(const QString& value) const {
+  return QLatin1Char('\'') + EscapeString(value) + QLatin1Char('\'');
+}
+
 QString TMysqlClient::EscapeString(const QString& value) const {
-  const QByteArray from = value.toUtf8();
+  // Escaped as the bytes the statement will carry: in a multi-byte set a byte that looks
+  // like a backslash or quote may be part of a character.
+  const QByteArray from = Encode(value);
   if (d->mysql) {
     QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
     const unsigned long n = mysql_real_escape_string(d->mysql, to.data(), from.constData(),
                                                      static_cast<unsigned long>(from.size()));
     if (n != static_cast<unsigned long>(-1)) {
       to.truncate(static_cast<qsizetype>(n));
-      return QString::fromUtf8(to);
+      return Decode(to.constData(), to.size());
     }
   }
   QString out;

@@ -114,13 +114,29 @@ class TMysqlClient final : public QObject {
   QString HostInfo() const;
   QString CurrentDatabase() const;
 
+  // The connection's character set: set with the client library (so escaping knows it),
+  // and every statement is encoded and every result decoded in it. A set the program
+  // cannot convert text to is refused with a message; the former one stays. A new
+  // Connect starts with utf8mb4.
+  bool SetCharacterSet(const QString& name);
+  QString CharacterSet() const;
+  // The text codec for a server character set name; empty when the program has none.
+  static QByteArray CodecForCharset(const QString& name);
+  // Text in the connection's character set and back.
+  QByteArray Encode(const QString& text) const;
+  QString Decode(const char* data, qsizetype length) const;
+
   // Sends the whole text as one command. Returns false when the (first) statement
   // failed. When it returns rows and result is given, *result receives them; a text
   // with several statements hands back the first result, and the rest are read and
   // dropped when that result is freed (or at once when there is none), so the
   // connection is ready for the next command. An error in a later statement is kept
   // as the last error (LastError) for the caller to report.
-  bool Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result = nullptr);
+  // multiStatements lets the text hold several statements; otherwise the server refuses
+  // anything after the first (the connection keeps the setting off between such texts,
+  // so a statement built from a name can never carry a second one).
+  bool Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result = nullptr,
+             bool multiStatements = false);
   // Query for statements whose rows the caller does not want.
   bool Execute(const QString& sql);
 
@@ -149,6 +165,9 @@ class TMysqlClient final : public QObject {
   // Escapes a value for a single-quoted literal with the connection's character set
   // (the plain MySQL escape rules when not connected).
   QString EscapeString(const QString& value) const;
+  // 'value', escaped by EscapeString: right under the server's sql_mode of the moment
+  // (NO_BACKSLASH_ESCAPES doubles quotes instead of using backslashes).
+  QString QuoteString(const QString& value) const;
 
  signals:
   void StateChanged(int state);
@@ -170,12 +189,15 @@ class TMysqlClient final : public QObject {
   bool OpenHandle(const QByteArray& user, const QByteArray& password, const QByteArray& database);
   std::unique_ptr<TMysqlResult> WrapResult(st_mysql_res* res, bool stored);
   void DetachResults();
+  bool SwitchMultiStatements(bool on);
+  QByteArray CodecName() const;  // empty for UTF-8
 
   std::unique_ptr<TMysqlClientPrivate> d;
 };
 
 // Rows of one statement. The current row starts at the first row (Eof when there is
-// none). Values are UTF-8 texts; Raw gives the bytes unchanged. Owned by the caller of
+// none). Values are decoded from the connection's character set; Raw gives the bytes
+// unchanged. Owned by the caller of
 // Query; freeing it (or reading it to its end) makes the connection ready again. Should
 // not outlive its client: when the client closes or goes first, the result keeps its
 // column descriptors and reads as empty (Eof).

@@ -2,6 +2,8 @@
 
 #include <mysql.h>
 
+#include <QStringDecoder>
+
 // Data of one TMysqlResult, owned by it. The row walk is the hot path of every grid and
 // export: Next/Data/Length only move pointers the library already holds, and texts are
 // made only when Value asks.
@@ -17,12 +19,16 @@ struct TMysqlResult::Impl {
   bool readFailed = false;
   quint64 rowsRead = 0;
   std::vector<TMysqlColumn> columns;
+  QByteArray codec;  // the connection's character set when the result was made; empty: UTF-8
 };
 
 namespace {
 
-QString Text(const char* s, unsigned int length) {
-  return s ? QString::fromUtf8(s, length) : QString();
+QString Text(const QByteArray& codec, const char* s, qsizetype length) {
+  if (!s) return QString();
+  if (codec.isEmpty()) return QString::fromUtf8(s, length);
+  QStringDecoder decoder(codec.constData());
+  return decoder.decode(QByteArrayView(s, length));
 }
 
 const TMysqlColumn& NoColumn() {
@@ -37,6 +43,7 @@ TMysqlResult::TMysqlResult(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
 std::unique_ptr<TMysqlResult> TMysqlResult::Create(TMysqlClient* client, st_mysql_res* res, bool stored) {
   auto impl = std::make_unique<Impl>();
   impl->client = client;
+  impl->codec = client->CodecName();
   impl->res = res;
   impl->stored = stored;
   // An unbuffered result keeps its connection in the handle field until its end.
@@ -47,12 +54,12 @@ std::unique_ptr<TMysqlResult> TMysqlResult::Create(TMysqlClient* client, st_mysq
   for (int i = 0; i < impl->columnCount; ++i) {
     const MYSQL_FIELD& f = fields[i];
     TMysqlColumn& c = impl->columns[i];
-    c.name = Text(f.name, f.name_length);
-    c.table = Text(f.table, f.table_length);
-    c.orgName = Text(f.org_name, f.org_name_length);
-    c.orgTable = Text(f.org_table, f.org_table_length);
-    c.database = Text(f.db, f.db_length);
-    c.defaultValue = Text(f.def, f.def_length);
+    c.name = Text(impl->codec, f.name, f.name_length);
+    c.table = Text(impl->codec, f.table, f.table_length);
+    c.orgName = Text(impl->codec, f.org_name, f.org_name_length);
+    c.orgTable = Text(impl->codec, f.org_table, f.org_table_length);
+    c.database = Text(impl->codec, f.db, f.db_length);
+    c.defaultValue = Text(impl->codec, f.def, f.def_length);
     c.typeCode = static_cast<int>(f.type);
     c.length = f.length;
     c.maxLength = f.max_length;
@@ -136,7 +143,7 @@ QString TMysqlResult::Value(int column) const {
   if (!data) return QString();
   const unsigned long length = m->lengths[column];
   if (length == 0) return QStringLiteral("");  // empty but not null: "" is not NULL
-  return QString::fromUtf8(data, static_cast<qsizetype>(length));
+  return Text(m->codec, data, static_cast<qsizetype>(length));
 }
 
 QString TMysqlResult::Value(const QString& columnName) const {

@@ -46,7 +46,7 @@ TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions
     TBusyScope busy(m_busy, this);
     QElapsedTimer timer;
     timer.start();
-    const bool ok = m_client->Query(sql, options.mode, &outcome.rows);
+    const bool ok = m_client->Query(sql, options.mode, &outcome.rows, options.multiStatements);
     if (!ok) {
       outcome.error = m_client->Error();
     } else {

@@ -30,6 +30,9 @@ struct TStatementOptions {
   bool reportError = true;  // a failure (also a later statement's) goes to the sink's ReportSqlError
   bool loadWarnings = false;  // the server's warnings are read afterwards
   QString successLine;      // written to the journal when every statement succeeded
+  // The text may hold several statements (the editor's typed text); everything else the
+  // program sends is one statement, and the server refuses a second one.
+  bool multiStatements = false;
   // Reads the first result's rows while the flow still holds the connection. The flow then
   // frees them and reads every later result of the text, so a later statement's failure
   // is known (laterError) when Run returns. With this set, TStatementResult::rows stays

@@ -18,6 +18,7 @@
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
 #include "core/result_data.h"
+#include "core/sql_splitter.h"
 #include "core/session.h"
 #include "core/workbench.h"
 #include "query/result_pages.h"
@@ -86,6 +87,8 @@ TSqlRunner::TRun TSqlRunner::Run(const QString& text, bool journal, const QStrin
   TRun run;
   TStatementOptions options;
   options.mode = TQueryMode::UseResult;
+  // Only texts the user typed come here.
+  options.multiStatements = true;
   options.journal = journal;
   options.journalText = journalText;
   // The outcome lines come first, the report after them: reported here, not by the flow.
@@ -190,40 +193,92 @@ void TSqlRunner::ExecuteSqlFile(const QString& path) {
     return;
   }
   TRunningFlag running(m_running);
+  // Files of any size are read in blocks and run statement by statement, so memory holds
+  // one statement and one block, never the file.
+  constexpr qint64 kBlock = 64 * 1024;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  const auto cannotRead = [&] {
     m_workbench->ReportFailure(QStringLiteral("Cannot read %1: %2. Nothing was run.").arg(path, file.errorString()));
-    return;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    m_workbench->ReportFailure(QStringLiteral("Cannot read %1: %2. Nothing was run.").arg(path, file.errorString()));
-    return;
-  }
-  // Sent unchanged, line breaks and all, so string literals reach the server as written;
-  // bytes that are not UTF-8 would be altered on the way, so such a file is refused.
-  QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString text = decoder.decode(bytes);
-  if (decoder.hasError()) {
-    m_workbench->ReportFailure(
+  };
+  if (!file.open(QIODevice::ReadOnly)) return cannotRead();
+  // Statements are sent unchanged, so string literals reach the server as written;
+  // bytes that are not UTF-8 would be altered on the way, so such a file is refused
+  // before any of it runs.
+  {
+    QStringDecoder check(QStringDecoder::Utf8);
+    while (!file.atEnd() && !check.hasError()) {
+      const QByteArray block = file.read(kBlock);
+      if (block.isEmpty() && file.error() != QFileDevice::NoError) return cannotRead();
+      const QString checked = check.decode(block);
+    }
+    if (file.error() != QFileDevice::NoError) return cannotRead();
+    if (check.hasError()) {
+      m_workbench->ReportFailure(
           QStringLiteral("%1 is not UTF-8 text, so it cannot be sent through the connection unchanged. Nothing was "
                          "run; the mysql client tool can run it.")
               .arg(path));
-    return;
+      return;
+    }
   }
+  if (!file.seek(0)) return cannotRead();
 
   TWaitCursor wait;
-  // The file's text is not journalled: it can be long, and its outcome says what ran.
-  const TRun run = Run(text, false);
-  if (run.ok && run.memoryError.isEmpty()) {
-    const QStringList lines = run.data ? ValueLines(*run.data) : QStringList();
-    Journal(lines.isEmpty() ? QStringLiteral(">SQL OK") : lines.join(QLatin1Char('\n')));
-    if (run.laterError.IsSet()) m_workbench->ReportSqlError(text, run.laterError);
-    else AddToHistory();
-  } else if (run.ok) {
-    m_workbench->ReportFailure(run.memoryError);
-  } else {
-    m_workbench->ReportSqlError(text, run.error);
+  const QString name = QFileInfo(path).fileName();
+  // A statement longer than the server takes in one packet would only be refused (and,
+  // held whole, could take any amount of memory).
+  TSqlSplitter splitter(qMax<qint64>(m_session->MaxAllowedPacket(), 1024));
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  QStringList firstValues;  // the values of the first result, shown when the file ran
+  bool haveValues = false;
+  // Runs what the splitter has ready; false at the first failure (already reported).
+  const auto runReady = [&]() -> bool {
+    while (splitter.HasStatement()) {
+      const TSqlStatement statement = splitter.TakeStatement();
+      // The file's text is not journalled: it can be long, and its outcome says what ran.
+      const TRun run = Run(statement.text, false);
+      if (!run.ok || run.laterError.IsSet()) {
+        Journal(QStringLiteral(">Stopped at line %1 of %2").arg(statement.line).arg(name));
+        m_workbench->ReportSqlError(statement.text, run.ok ? run.laterError : run.error);
+        return false;
+      }
+      if (!run.memoryError.isEmpty()) {
+        Journal(QStringLiteral(">Stopped at line %1 of %2").arg(statement.line).arg(name));
+        m_workbench->ReportFailure(run.memoryError);
+        return false;
+      }
+      if (run.data && !haveValues) {
+        firstValues = ValueLines(*run.data);
+        haveValues = true;
+      }
+    }
+    if (splitter.Failed()) {
+      m_workbench->ReportFailure(QStringLiteral("%1 in %2 (the server takes at most %3 bytes in one statement). "
+                                                "Nothing from that line on was run.")
+                                     .arg(splitter.Error(), name)
+                                     .arg(m_session->MaxAllowedPacket()));
+      return false;
+    }
+    return true;
+  };
+  bool ok = true;
+  while (ok && !file.atEnd()) {
+    const QByteArray block = file.read(kBlock);
+    if (block.isEmpty() && file.error() != QFileDevice::NoError) {
+      cannotRead();
+      ok = false;
+      break;
+    }
+    const QString text = decoder.decode(block);
+    splitter.Feed(text);
+    ok = runReady();
+  }
+  if (ok) {
+    splitter.Finish();
+    ok = runReady();
+  }
+  if (ok) {
+    Journal(firstValues.isEmpty() ? QStringLiteral(">SQL OK") : firstValues.join(QLatin1Char('\n')));
+    AddToHistory();
   }
   m_workbench->LoadWarnings();
 }

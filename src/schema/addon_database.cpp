@@ -108,7 +108,7 @@ bool TAddonDatabase::SetupAddonDatabase() {
 bool TAddonDatabase::EnsureStore() {
   if (!m_model.Run(SchemaSql::CreateDatabaseIfNotExists(m_name))) return false;
   if (!m_model.Run(SchemaSql::CreateTemplatesTable(m_name, TableOptions()))) return false;
-  return m_model.Run(SchemaSql::CreateDatatypesTable(m_name, DatatypePrototypes(), TableOptions(), QuoteValue));
+  return m_model.Run(SchemaSql::CreateDatatypesTable(m_name, DatatypePrototypes(), TableOptions(), m_model.Quoter()));
 }
 
 bool TAddonDatabase::Read(const QString& sql, std::unique_ptr<TMysqlResult>* result) {
@@ -132,7 +132,7 @@ bool TAddonDatabase::ReadDatatypes(QList<TUserDatatype>* datatypes) {
 
 bool TAddonDatabase::ReadDatatype(const QString& name, TUserDatatype* datatype) {
   std::unique_ptr<TMysqlResult> result;
-  if (!Read(SchemaSql::SelectDatatype(m_name, name, QuoteValue), &result) ||
+  if (!Read(SchemaSql::SelectDatatype(m_name, name, m_model.Quoter()), &result) ||
       !result || result->Eof())
     return false;
   *datatype = DatatypeOfRow(*result);
@@ -140,11 +140,11 @@ bool TAddonDatabase::ReadDatatype(const QString& name, TUserDatatype* datatype) 
 }
 
 QString TAddonDatabase::DatatypeInsertText(const TUserDatatype& d) const {
-  return SchemaSql::InsertDatatype(m_name, d, QuoteValue);
+  return SchemaSql::InsertDatatype(m_name, d, m_model.Quoter());
 }
 
 QString TAddonDatabase::DatatypeDeleteText(const QString& name) const {
-  return SchemaSql::DeleteDatatype(m_name, name, QuoteValue);
+  return SchemaSql::DeleteDatatype(m_name, name, m_model.Quoter());
 }
 
 bool TAddonDatabase::AddDatatype(const TUserDatatype& datatype) {
@@ -158,7 +158,7 @@ bool TAddonDatabase::ChangeDatatype(const QString& oldName, const TUserDatatype&
     if (!m_model.LastError().isEmpty()) return false;
     return m_model.Run(DatatypeInsertText(d));
   }
-  return m_model.Run(SchemaSql::UpdateDatatype(m_name, oldName, d, QuoteValue));
+  return m_model.Run(SchemaSql::UpdateDatatype(m_name, oldName, d, m_model.Quoter()));
 }
 
 bool TAddonDatabase::DeleteDatatype(const QString& name) { return m_model.Run(DatatypeDeleteText(name)); }
@@ -178,7 +178,7 @@ bool TAddonDatabase::ReadTemplates(QList<TSqlTemplate>* templates) {
 
 bool TAddonDatabase::ReadTemplate(const QString& name, TNameValues* row) {
   std::unique_ptr<TMysqlResult> result;
-  if (!Read(SchemaSql::SelectTemplate(m_name, name, QuoteValue), &result) ||
+  if (!Read(SchemaSql::SelectTemplate(m_name, name, m_model.Quoter()), &result) ||
       !result || result->Eof())
     return false;
   *row = RowNameValues(*result);
@@ -198,7 +198,7 @@ bool TAddonDatabase::LoadTriggerFile(const TMySQLTable& table, const QString& da
   QString folder = dataDirectory;
   if (!folder.isEmpty() && !folder.endsWith(separator)) folder += separator;
   const QString file = folder + table.DatabaseName + separator + table.TableName + QLatin1String(".TRG");
-  const QString sql = SchemaSql::LoadTriggerFile(m_name, file, QuoteValue);
+  const QString sql = SchemaSql::LoadTriggerFile(m_name, file, m_model.Quoter());
   if (!m_model.Run(sql) && m_model.LastErrorNumber() >= 1000) {
     if (journal) {
       journal->append(QLatin1String("SQL Query: ") + sql);
@@ -226,7 +226,7 @@ bool TAddonDatabase::ImportRawTriggers() {
     const TRawTrigger t = ParseRawTrigger(text);
     const TStringTrigger record{.Name = t.Name, .Schema = t.Database, .Table = t.Table, .Event = t.Event,
                                 .Timing = t.Timing, .Statement = t.Body, .SqlMode = {}, .Definer = {}};
-    ok = m_model.Run(SchemaSql::InsertAddonTrigger(m_name, record, QuoteValue)) && ok;
+    ok = m_model.Run(SchemaSql::InsertAddonTrigger(m_name, record, m_model.Quoter())) && ok;
   }
   return ok;
 }

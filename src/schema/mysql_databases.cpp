@@ -15,6 +15,15 @@ TMySQLDatabases::TMySQLDatabases(TStatementFlow* flow, int versionClass)
 
 TMysqlClient* TMySQLDatabases::Client() const { return m_flow ? m_flow->Client() : nullptr; }
 
+QString TMySQLDatabases::Quote(const QString& value) const {
+  const TMysqlClient* client = Client();
+  return client ? client->QuoteString(value) : QuoteValue(value);
+}
+
+std::function<QString(const QString&)> TMySQLDatabases::Quoter() const {
+  return [this](const QString& value) { return Quote(value); };
+}
+
 bool TMySQLDatabases::IsSystemDatabase(const QString& name) const {
   const QString lower = name.toLower();
   return lower == QLatin1String("mysql") || lower == QLatin1String("information_schema") ||
@@ -263,7 +272,7 @@ std::unique_ptr<TMySQLTable> TMySQLDatabase::FetchTable(const QString& name) {
   TMySQLDatabases& root = *m_owner;
   const bool full = root.VersionClass == 3;
   std::unique_ptr<TMysqlResult> result;
-  const QString sql = SchemaSql::ShowTablesLike(DatabaseName, full, name, QuoteValue);
+  const QString sql = SchemaSql::ShowTablesLike(DatabaseName, full, name, root.Quoter());
   if (!root.Run(sql, &result) || !result) return nullptr;
   std::unique_ptr<TMySQLTable> table;
   // LIKE ignores letter case on some systems: take the row that names the table exactly.

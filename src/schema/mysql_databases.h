@@ -85,6 +85,10 @@ class TMySQLDatabases {
 
   TMysqlClient* Client() const;
   TStatementFlow* Flow() const { return m_flow; }
+  // Values in statements are quoted by the connection, which knows the server's mode and
+  // the connection's character set; Quoter hands that to the statement builders.
+  QString Quote(const QString& value) const;
+  std::function<QString(const QString&)> Quoter() const;  // a TQuoteValue
 
   int VersionClass = 0;  // 1 = 4.0, 2 = 4.1, 3 = 5 and later
   // Hides mysql, information_schema, performance_schema, sys and the add-on database.

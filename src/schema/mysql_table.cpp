@@ -142,7 +142,7 @@ void TMySQLTable::ResolveTextDefaults() {
   }
   if (unsure.isEmpty()) return;
   std::unique_ptr<TMysqlResult> result;
-  const QString sql = SchemaSql::SelectColumnDefaults(DatabaseName, TableName, QuoteValue);
+  const QString sql = SchemaSql::SelectColumnDefaults(DatabaseName, TableName, root.Quoter());
   if (!root.Run(sql, &result) || !result) return;
   for (; !result->Eof(); result->Next()) {
     if (result->Value(0) != TableName) continue;
@@ -221,7 +221,7 @@ bool TMySQLTable::LoadStatus() {
   if (StatusLoaded) return true;
   TMySQLDatabases& root = *Root();
   std::unique_ptr<TMysqlResult> result;
-  const QString sql = SchemaSql::ShowTableStatusLike(DatabaseName, TableName, QuoteValue);
+  const QString sql = SchemaSql::ShowTableStatusLike(DatabaseName, TableName, root.Quoter());
   if (!root.Run(sql, &result)) {
     root.ReportError();
     return false;
@@ -323,7 +323,7 @@ int TMySQLTable::LoadTriggers(bool reload) {
   TMySQLDatabases& root = *Root();
   std::unique_ptr<TMysqlResult> result;
   if (root.TriggersViewSupported) {
-    const QString sql = SchemaSql::SelectTriggers(DatabaseName, TableName, QuoteValue);
+    const QString sql = SchemaSql::SelectTriggers(DatabaseName, TableName, root.Quoter());
     if (!root.Run(sql, &result)) return 0;
     TriggersLoaded = true;
     if (!result) return 0;
@@ -342,7 +342,7 @@ int TMySQLTable::LoadTriggers(bool reload) {
       Triggers.Add(t);
     }
   } else {
-    const QString sql = SchemaSql::SelectAddonTriggers(root.AddonDatabaseName, DatabaseName, TableName, QuoteValue);
+    const QString sql = SchemaSql::SelectAddonTriggers(root.AddonDatabaseName, DatabaseName, TableName, root.Quoter());
     if (!root.Run(sql, &result)) return 0;
     TriggersLoaded = true;
     if (!result) return 0;
@@ -389,7 +389,7 @@ bool TMySQLTable::AddTrigger(const TStringTrigger& trigger) {
   const TStringTrigger t = Normalized(trigger, DatabaseName, TableName);
   Triggers.Add(t);
   if (root.TriggersViewSupported) return true;
-  return root.Run(SchemaSql::InsertAddonTrigger(root.AddonDatabaseName, t, QuoteValue));
+  return root.Run(SchemaSql::InsertAddonTrigger(root.AddonDatabaseName, t, root.Quoter()));
 }
 
 bool TMySQLTable::DropTrigger(const QString& name) {
@@ -405,7 +405,7 @@ bool TMySQLTable::DropTrigger(const QString& name) {
   Triggers.Delete(index);
   if (root.TriggersViewSupported) return true;
   return root.Run(
-      SchemaSql::DeleteAddonTrigger(root.AddonDatabaseName, DatabaseName, TableName, serverName, QuoteValue));
+      SchemaSql::DeleteAddonTrigger(root.AddonDatabaseName, DatabaseName, TableName, serverName, root.Quoter()));
 }
 
 bool TMySQLTable::ReplaceTrigger(const QString& oldName, const TStringTrigger& trigger) {
@@ -446,9 +446,11 @@ bool TMySQLTable::RestoreTrigger(const TStringTrigger& old) {
   TMySQLDatabases& root = *Root();
   if (!root.TriggersViewSupported) return AddTrigger(old);
 
-  const QString definer = SchemaSql::DefinerClause(old.Definer, QuoteValue);
   const bool setMode = !old.SqlMode.isNull();
-  if (setMode && !root.Run(SchemaSql::SaveAndSetSqlMode(old.SqlMode, QuoteValue))) return false;
+  if (setMode && !root.Run(SchemaSql::SaveAndSetSqlMode(old.SqlMode, root.Quoter()))) return false;
+  // Quoted only now: the trigger's mode may add or drop NO_BACKSLASH_ESCAPES, and the
+  // literal must be written for the mode it is sent under.
+  const QString definer = SchemaSql::DefinerClause(old.Definer, root.Quoter());
   bool ok = root.Run(SchemaSql::CreateTrigger(DatabaseName, TableName, old, true, false, definer));
   // Naming another definer needs a privilege the account may lack: the trigger itself
   // matters more than its definer.

@@ -221,7 +221,7 @@ void TConnectionTree::FillListFor(TTreeNode* node) {
       SetBanner(icon, Catalog::Text("cptUser") + QStringLiteral(": ") + node->text);
       if (node->values.size() == 2)
         rows =
-            QueryProperties(ServerSql::SelectAccount(node->values[0], node->values[1], QuoteValue));
+            QueryProperties(ServerSql::SelectAccount(node->values[0], node->values[1], [this](const QString& v) { return m_session->QuoteValue(v); }));
       break;
     case TNodeKind::Functions:
       SetPageCaption(Catalog::Text("cptFunctions"));
@@ -232,7 +232,7 @@ void TConnectionTree::FillListFor(TTreeNode* node) {
     case TNodeKind::Function:
       SetPageCaption(Catalog::Text("cptUdfs"));
       SetBanner(icon, QStringLiteral("UDF: ") + node->text);
-      rows = QueryProperties(ServerSql::SelectFunction(node->text, QuoteValue));
+      rows = QueryProperties(ServerSql::SelectFunction(node->text, [this](const QString& v) { return m_session->QuoteValue(v); }));
       break;
     case TNodeKind::Datatypes:
       SetPageCaption(Catalog::Text("cptVariables"));

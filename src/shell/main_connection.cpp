@@ -102,7 +102,14 @@ bool TForm1::ConnectWith(const TSessionProfile& profile, const QString& sessionN
     return false;
   }
   m_session->SetProfile(profile, sessionName);
-  AfterConnect(profile);
+  if (!AfterConnect(profile)) {
+    // A connection lost half-way is no connection: the window goes back to its
+    // disconnected state and says why.
+    const QString where = profile.host + QLatin1Char(':') + QString::number(profile.port);
+    CloseConnection();
+    ReportConnectFailure(entry, QStringLiteral("The connection to %1 was lost while it was being opened.").arg(where));
+    return false;
+  }
   m_session->AnnounceConnected();
   return true;
 }
@@ -128,7 +135,12 @@ void TForm1::ReportConnectFailure(TConnectEntry entry, const QString& error) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-void TForm1::AfterConnect(const TSessionProfile& profile) {
+bool TForm1::AfterConnect(const TSessionProfile& profile) {
+  // Every step talks to the server; the connection counts only when it survived them all.
+  const auto stillConnected = [this](const char* step) {
+    if (m_connectStepHook) m_connectStepHook(QLatin1String(step));
+    return m_client->Connected();
+  };
   EnsureSqlPage();
   m_outputDock->setVisible(true);
   const QString user = profile.username;
@@ -142,15 +154,40 @@ void TForm1::AfterConnect(const TSessionProfile& profile) {
                  ? QStringLiteral("This server version (%1) support triggers view in INFORMATION_SCHEMA").arg(version)
                  : QStringLiteral("This server version (%1) does not support triggers view").arg(version));
   AddJournal(QStringLiteral("Protocol version: ") + QString::number(m_client->ProtocolVersion()));
+  if (!stillConnected("statistics")) return false;
   AddJournal(m_session->Flow()->Statistics());
 
   // Like the SQL page, the tree and its lists are made at the first connect.
+  if (!stillConnected("tree")) return false;
   if (!m_connectionTree) CreateConnectionTree();
   m_connectionTree->Open();
   FeedCompletion();
+  if (!stillConnected("server info")) return false;
   LoadServerInfo(true);
   m_connectionTree->SetServerCharsets(ServerCharsets());
   m_connectionTree->ImportServerTriggers();
+
+  // The character set is set before the connection is announced (its outcome is
+  // journalled after the announcement, as before).
+  if (!stillConnected("charset")) return false;
+  QString charsetLine;
+  if (!profile.defaultCharset.isEmpty()) {
+    // Set through the client library, so statements, results and escaping all follow
+    // it; a set the program cannot convert text to is refused with the client's message.
+    static const QRegularExpression kCharsetName(QStringLiteral("^[A-Za-z0-9_]+$"));
+    TSqlError error;
+    if (kCharsetName.match(profile.defaultCharset).hasMatch()) {
+      if (!m_client->SetCharacterSet(profile.defaultCharset)) error = m_client->Error();
+    } else {
+      error.text = QStringLiteral("Unknown character set: ") + profile.defaultCharset;
+    }
+    if (!error.IsSet())
+      charsetLine = QStringLiteral(">Character set changed to ") + profile.defaultCharset;
+    else
+      charsetLine = error.text.isEmpty() ? QStringLiteral("Unknown character set: ") + profile.defaultCharset : error.text;
+  }
+  if (!m_client->Connected()) return false;
+
   m_everConnected = true;
   UpdateCommands();
   ShowMainState(true);
@@ -158,22 +195,8 @@ void TForm1::AfterConnect(const TSessionProfile& profile) {
                  (CurrentSessionName().isEmpty() ? QStringLiteral("NONAME") : CurrentSessionName()) +
                  QLatin1Char(']'));
   AddJournal(QStringLiteral(">User ") + user + QStringLiteral(" connected with ") + where);
-
-  if (!profile.defaultCharset.isEmpty()) {
-    // The name comes from a fixed list or the server's own; anything else is refused
-    // rather than pasted into a statement.
-    static const QRegularExpression kCharsetName(QStringLiteral("^[A-Za-z0-9_]+$"));
-    TSqlError error;
-    if (kCharsetName.match(profile.defaultCharset).hasMatch())
-      error = m_session->Flow()->Read(ServerSql::SetCharacterSet(profile.defaultCharset)).Failure();
-    else
-      error.text = QStringLiteral("Unknown character set: ") + profile.defaultCharset;
-    if (!error.IsSet())
-      AddJournal(QStringLiteral(">Character set changed to ") + profile.defaultCharset);
-    else
-      AddJournal(error.text.isEmpty() ? QStringLiteral("Unknown character set: ") + profile.defaultCharset
-                                      : error.text);
-  }
+  if (!charsetLine.isEmpty()) AddJournal(charsetLine);
+  return true;
 }
 
 void TForm1::ShowMainState(bool connected) {
@@ -238,7 +261,8 @@ void TForm1::LoadServerInfo(bool withGrantsLine) {
     });
   }
   if (charsetNames.isEmpty()) {
-    each(ServerSql::ShowVariablesLike(QStringLiteral("character_sets"), QuoteValue), [&charsetNames](TMysqlResult& r) {
+    each(ServerSql::ShowVariablesLike(QStringLiteral("character_sets"),
+                                      [this](const QString& v) { return m_session->QuoteValue(v); }), [&charsetNames](TMysqlResult& r) {
       if (r.ColumnCount() > 1) charsetNames = SplitCommaText(r.Value(1));
     });
   }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
@@ -101,13 +102,32 @@ void TForm1::ReportSqlError(const QString& statement, const TSqlError& sqlError)
 
 void TForm1::WriteErrorLog(const QString& statement, unsigned int errorNumber, const QString& errorText) {
   if (!Settings().logErrors) return;
+  // One entry keeps the start of a statement: a huge one (a whole dump sent at once)
+  // would otherwise go into the log whole, again at each retry.
+  constexpr qsizetype kMaxStatement = 64 * 1024;
+  // Past this size the log starts afresh, keeping the former one as ".old", so the two
+  // together stay bounded however many errors are logged.
+  constexpr qint64 kMaxLogSize = 4 * 1024 * 1024;
+  const QString path = TDataFolders::ErrorLogFile();
+  if (QFileInfo(path).size() > kMaxLogSize) {
+    QFile::remove(path + QStringLiteral(".old"));
+    QFile::rename(path, path + QStringLiteral(".old"));
+  }
   // The log is a convenience: when it cannot be written the command goes on regardless.
-  QFile log(TDataFolders::ErrorLogFile());
+  QFile log(path);
   if (!log.open(QIODevice::Append | QIODevice::Text)) return;
   log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  QString flat = MaskPasswords(statement);
+  const bool cut = statement.size() > kMaxStatement;
+  // Masked after the cut (the masker takes an unterminated password literal as one).
+  QString flat = MaskPasswords(cut ? statement.left(kMaxStatement) : statement);
+  if (flat.size() > kMaxStatement) flat.truncate(kMaxStatement);
+  if (!flat.isEmpty() && flat.back().isHighSurrogate()) flat.chop(1);
   flat.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  if (cut)
+    flat += QStringLiteral(" [cut: the statement has %1 characters, the first %2 are kept]")
+                .arg(statement.size())
+                .arg(kMaxStatement);
   const QString entry = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
                         QStringLiteral("\nSQL: ") + flat + QStringLiteral("\n(") + QString::number(errorNumber) +
                         QStringLiteral(") ") + MaskPasswords(errorText) + QStringLiteral("\n \n");

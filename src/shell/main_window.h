@@ -102,6 +102,9 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void AddConnection();
   void ShowSessionManager();
   bool ConnectWith(const TSessionProfile& profile, const QString& sessionName, TConnectEntry entry);
+  // Test seam: called with the name of each step after the connection opened
+  // ("statistics", "tree", "server info", "charset"), before the step runs.
+  void SetConnectStepHook(std::function<void(const QString& step)> hook) { m_connectStepHook = std::move(hook); }
   void CloseConnection();
   void LoadServerInfo(bool withGrantsLine);
   void ChangeUser();
@@ -189,7 +192,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void FeedCompletion();
 
   // main_connection.cpp
-  void AfterConnect(const TSessionProfile& profile);
+  // False when the connection was lost during one of its steps.
+  bool AfterConnect(const TSessionProfile& profile);
   bool StartTunnel(const TSessionProfile& profile, QString* error);
   void StopTunnel();
   void OnTunnelWatch();
@@ -234,4 +238,5 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QToolButton* m_clientStateButton = nullptr;
 
   bool m_firstShowDone = false;
+  std::function<void(const QString& step)> m_connectStepHook;
 };

@@ -1,7 +1,10 @@
 #include "mysql/mysql_client.h"
 #include "mysql/server_version.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QtTest>
 
@@ -132,6 +135,10 @@ class TstMysqlClient : public QObject {
   void multiStatements_data();
   void multiStatements();
   void queryWhileUseResultOpen();
+  void secondStatementRefusedUnlessAsked();
+  void characterSetIsOneFact_data();
+  void characterSetIsOneFact();
+  void unconvertibleCharacterSetRefused();
   void affectedRowsAndWarnings();
   void localInfileRefused();
 
@@ -573,7 +580,7 @@ void TstMysqlClient::multiStatements() {
   QSignalSpy messages(client.get(), &TMysqlClient::StatusMessage);
 
   std::unique_ptr<TMysqlResult> rows;
-  QCOMPARE(client->Query(sql, mode, wantRows ? &rows : nullptr), ok);
+  QCOMPARE(client->Query(sql, mode, wantRows ? &rows : nullptr, true), ok);
   if (!firstValue.isEmpty() && wantRows) {
     QVERIFY(rows);
     QCOMPARE(rows->Value(0), firstValue);
@@ -591,11 +598,109 @@ void TstMysqlClient::multiStatements() {
   QCOMPARE(messages.count(), 0);
 }
 
+// A statement built from a name must not be able to carry a second one: the server
+// refuses a second statement unless the caller asked for several, and switching them on
+// for one text leaves them off for the next.
+void TstMysqlClient::secondStatementRefusedUnlessAsked() {
+  auto client = ConnectedClient();
+  const QString twice = QStringLiteral("SET @injected = 0; SET @injected = 1");
+  QVERIFY(!client->Query(twice, TQueryMode::StoreResult));
+  QCOMPARE(client->LastErrorNumber(), kErrParse);
+  QVERIFY(client->Connected());
+  QVERIFY2(client->Query(twice, TQueryMode::StoreResult, nullptr, true), qPrintable(client->LastError()));
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT @injected")), QStringLiteral("1"));
+  QVERIFY(!client->Query(QStringLiteral("SET @injected = 2; SET @injected = 3"), TQueryMode::UseResult));
+  QCOMPARE(client->LastErrorNumber(), kErrParse);
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT @injected")), QStringLiteral("1"));
+  // A single statement with its closing semicolon is still one statement.
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT 7;")), QStringLiteral("7"));
+}
+
+void TstMysqlClient::characterSetIsOneFact_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("latin1") << "latin1" << QStringLiteral("caf\u00e9 \u20ac 10");
+  QTest::newRow("gbk") << "gbk" << QStringLiteral("\u4e2d\u6587 \u6d4b\u8bd5");
+  QTest::newRow("sjis") << "sjis" << QStringLiteral("\u65e5\u672c\u8a9e\u30c6\u30ad\u30b9\u30c8");
+  QTest::newRow("big5") << "big5" << QStringLiteral("\u4e2d\u6587\u5b57");
+  QTest::newRow("utf8mb4") << "utf8mb4" << QStringLiteral("Gr\u00fc\u00dfe ") + QString::fromUtf8("\xF0\x9F\x98\x80");
+}
+
+// With a profile's character set the bytes stored are those the mysql tool stores for the
+// same text in that set, values read back unchanged, and a name ending in a lead byte
+// followed by a quote stays inside its literal.
+void TstMysqlClient::characterSetIsOneFact() {
+  QFETCH(QString, charset);
+  QFETCH(QString, text);
+  const QString table = QStringLiteral("`%1`.cs_%2").arg(m_db, charset);
+  QVERIFY(m_admin->Execute(QStringLiteral("CREATE TABLE %1 (src VARCHAR(10), t VARCHAR(60) CHARACTER SET %2)").arg(table, charset)));
+  auto client = ConnectedClient();
+  QVERIFY2(client->SetCharacterSet(charset), qPrintable(client->LastError()));
+  QCOMPARE(client->CharacterSet(), charset);
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT @@character_set_client")), charset);
+  QVERIFY2(client->Execute(QStringLiteral("INSERT INTO %1 VALUES ('wendle', %2)").arg(table, client->QuoteString(text))),
+           qPrintable(client->LastError()));
+
+  // The same statement through the mysql tool, as a file written in that set.
+  const QByteArray codec = TMysqlClient::CodecForCharset(charset);
+  QVERIFY(!codec.isEmpty());
+  QStringEncoder encoder(codec.constData());
+  const QByteArray script = encoder.encode(QStringLiteral("INSERT INTO %1 VALUES ('tool', '%2');\n").arg(table, text));
+  QVERIFY(!encoder.hasError());
+  QProcess tool;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), m_password);
+  tool.setProcessEnvironment(env);
+  tool.start(QStringLiteral("/usr/bin/mysql"),
+             {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("--host=") + m_host,
+              QStringLiteral("--port=") + QString::number(m_port), QStringLiteral("--user=") + m_user,
+              QStringLiteral("--default-character-set=") + charset});
+  QVERIFY(tool.waitForStarted());
+  tool.write(script);
+  tool.closeWriteChannel();
+  QVERIFY(tool.waitForFinished(30000));
+  QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+
+  const QString hex = QStringLiteral("SELECT HEX(t) FROM %1 WHERE src = '%2'");
+  const QString expected = Scalar(*m_admin, hex.arg(table, QStringLiteral("tool")));
+  QCOMPARE(Scalar(*m_admin, hex.arg(table, QStringLiteral("wendle"))), expected);
+  QCOMPARE(expected, QString::fromLatin1(script.mid(script.indexOf("'tool', '") + 9).chopped(4).toHex().toUpper()));
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT t FROM %1 WHERE src = 'tool'").arg(table)), text);
+
+  // A character whose last byte is a backslash, then a quote: one literal all the same.
+  QString crafted = QStringLiteral("z\u00e9' OR 1=1 -- z");
+  if (charset == QLatin1String("gbk") || charset == QLatin1String("big5") || charset == QLatin1String("sjis")) {
+    QStringDecoder decoder(codec.constData());
+    const QString lead = decoder.decode(QByteArray(charset == QLatin1String("gbk")    ? "\xbf\x5c"
+                                                  : charset == QLatin1String("big5") ? "\xa5\x5c"
+                                                                                     : "\x95\x5c"));
+    QVERIFY(!decoder.hasError());
+    crafted = lead + QStringLiteral("' OR 1=1 -- z");
+  }
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE t = %2").arg(table, client->QuoteString(crafted))),
+           QStringLiteral("0"));
+  QVERIFY2(client->Execute(QStringLiteral("INSERT INTO %1 VALUES ('crafted', %2)").arg(table, client->QuoteString(crafted))),
+           qPrintable(client->LastError()));
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT t FROM %1 WHERE src = 'crafted'").arg(table)), crafted);
+  QVERIFY(m_admin->Execute(QStringLiteral("DROP TABLE %1").arg(table)));
+}
+
+void TstMysqlClient::unconvertibleCharacterSetRefused() {
+  auto client = ConnectedClient();
+  QVERIFY(client->SetCharacterSet(QStringLiteral("latin1")));
+  for (const char* name : {"utf16", "armscii8", "no_such_set"}) {
+    QVERIFY(!client->SetCharacterSet(QString::fromLatin1(name)));
+    QVERIFY2(client->LastError().contains(QStringLiteral("cannot be used")), qPrintable(client->LastError()));
+    QCOMPARE(client->CharacterSet(), QStringLiteral("latin1"));
+    QCOMPARE(Scalar(*client, QStringLiteral("SELECT @@character_set_client")), QStringLiteral("latin1"));
+  }
+}
+
 void TstMysqlClient::queryWhileUseResultOpen() {
   auto client = ConnectedClient();
   std::unique_ptr<TMysqlResult> first;
   QVERIFY(client->Query(QStringLiteral("SELECT id FROM kv ORDER BY id; SELECT 'second'; SELECT * FROM no_such_table"),
-                        TQueryMode::UseResult, &first));
+                        TQueryMode::UseResult, &first, true));
   QCOMPARE(first->Value(0), QStringLiteral("1"));
   QVERIFY(first->Next());
 
@@ -640,7 +745,8 @@ void TstMysqlClient::affectedRowsAndWarnings() {
   QVERIFY(client->Execute(QStringLiteral("DELETE FROM counted WHERE id > 100")));
   QCOMPARE(client->AffectedRows(), 0ull);
   // The first statement's figures, not the last one's.
-  QVERIFY(client->Execute(QStringLiteral("DELETE FROM counted WHERE id = 1; DELETE FROM counted WHERE id > 1")));
+  QVERIFY(client->Query(QStringLiteral("DELETE FROM counted WHERE id = 1; DELETE FROM counted WHERE id > 1"),
+                        TQueryMode::UseResult, nullptr, true));
   QCOMPARE(client->AffectedRows(), 1ull);
 
   QVERIFY(client->Execute(QStringLiteral("DO 1/0, CAST('x' AS UNSIGNED)")));
@@ -833,26 +939,48 @@ void TstMysqlClient::lostConnection() {
 }
 
 void TstMysqlClient::escapeString_data() {
+  QTest::addColumn<bool>("noBackslashEscapes");
   QTest::addColumn<QString>("value");
-  QTest::newRow("quotes and backslash") << QStringLiteral("it's a \"test\" \\ \\' end\\");
-  QTest::newRow("control characters") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b\nc\rd") + QChar(0x1a) + QStringLiteral("e"));
-  QTest::newRow("non-ASCII") << QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c\u8a9e ") + QString::fromUtf8("\xF0\x9F\x98\x80");
-  QTest::newRow("empty") << QString();
+  for (const bool nbe : {false, true}) {
+    const char* mode = nbe ? "NO_BACKSLASH_ESCAPES" : "default mode";
+    const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s: %s", mode, name) << nbe; };
+    row("quotes and backslash") << QStringLiteral("it's a \"test\" \\ \\' end\\");
+    row("control characters") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b\nc\rd") + QChar(0x1a) + QStringLiteral("e"));
+    row("non-ASCII") << QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c\u8a9e ") + QString::fromUtf8("\xF0\x9F\x98\x80");
+    row("empty") << QString();
+    row("o'brien") << QStringLiteral("o'brien");
+    row("injection") << QStringLiteral("z' OR 1=1 -- z");
+    row("backslash before quote") << QStringLiteral("z\\' OR 1=1 -- z");
+  }
 }
 
 void TstMysqlClient::escapeString() {
+  QFETCH(bool, noBackslashEscapes);
   QFETCH(QString, value);
   auto client = ConnectedClient();
+  if (noBackslashEscapes) QVERIFY(client->Execute(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'")));
   const TMysqlClient offline;
   const QString escaped = client->EscapeString(value);
-  // The plain rules give what the library gives for a utf8mb4 connection.
-  QCOMPARE(offline.EscapeString(value), escaped);
+  // The plain rules give what the library gives for a utf8mb4 connection in the default mode.
+  if (!noBackslashEscapes) QCOMPARE(offline.EscapeString(value), escaped);
   QVERIFY(client->Execute(QStringLiteral("CREATE TEMPORARY TABLE esc (t VARCHAR(100) CHARACTER SET utf8mb4, b BLOB)")));
   QVERIFY2(client->Execute(QStringLiteral("INSERT INTO esc VALUES ('%1', '%1')").arg(escaped)), qPrintable(client->LastError()));
   std::unique_ptr<TMysqlResult> rows;
   QVERIFY(client->Query(QStringLiteral("SELECT t, b FROM esc"), TQueryMode::StoreResult, &rows));
   QCOMPARE(rows->Value(0), value.isNull() ? QStringLiteral("") : value);
   QCOMPARE(rows->Raw(1), value.toUtf8());
+  rows.reset();
+  // The quoted value stays one literal: a crafted value selects nothing but itself.
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT COUNT(*) FROM esc WHERE t = ") + client->QuoteString(value)),
+           QStringLiteral("1"));
+  QCOMPARE(Scalar(*client, QStringLiteral("SELECT COUNT(*) FROM esc WHERE t = ") + client->QuoteString(value + "x")),
+           QStringLiteral("0"));
+  // A LIKE pattern with % and _ escaped by a backslash, then quoted by the connection,
+  // matches the name only, in either mode.
+  const QString like = QStringLiteral("SELECT '%1' LIKE %2");
+  QCOMPARE(Scalar(*client, like.arg("order_items", client->QuoteString("order\\_items"))), QStringLiteral("1"));
+  QCOMPARE(Scalar(*client, like.arg("orderXitems", client->QuoteString("order\\_items"))), QStringLiteral("0"));
+  QCOMPARE(Scalar(*client, like.arg("50%", client->QuoteString("50\\%"))), QStringLiteral("1"));
 }
 
 void TstMysqlClient::passwordNotInQueryError() {

@@ -93,6 +93,7 @@ class TestStatementFlow : public QObject {
     if (sql.contains("%1")) sql = sql.arg(m_db);
 
     TStatementOptions options;
+    options.multiStatements = true;
     options.loadWarnings = true;
     options.successLine = ">done";
     QString read;

@@ -283,6 +283,43 @@ class TestSqlRunner : public QObject {
     QVERIFY(m_bench.history.isEmpty());
   }
 
+  // A file runs statement by statement (quotes, comments and DELIMITER honoured), stops
+  // at the first failure naming its line, and never sends more than one packet's worth.
+  void sqlFileRunsStatementByStatement() {
+    Settings().hasClientTool = false;
+    const QString path = WriteFile("script.sql",
+                                   "-- a script; with comments\n"
+                                   "INSERT INTO wq.t (id, v) VALUES (20, 'x;y');\n"
+                                   "DELIMITER //\n"
+                                   "CREATE FUNCTION wq.f() RETURNS INT BEGIN DECLARE a INT; SET a = 21; RETURN a; END//\n"
+                                   "DELIMITER ;\n"
+                                   "INSERT INTO wq.t (id) VALUES (wq.f());\n"
+                                   "/* fails: */ INSERT INTO wq.missing VALUES (1);\n"
+                                   "INSERT INTO wq.t (id) VALUES (22);\n");
+    m_runner->ExecuteSqlFile(path);
+    QCOMPARE(Count("SELECT COUNT(*) FROM wq.t WHERE id IN (20, 21) AND (v = 'x;y' OR v IS NULL)"), 2);
+    QCOMPARE(Count("SELECT COUNT(*) FROM wq.t WHERE id = 22"), 0);  // after the failure: not run
+    QCOMPARE(m_bench.errors.size(), 1);
+    QCOMPARE(m_bench.errors[0].statement, QStringLiteral("INSERT INTO wq.missing VALUES (1)"));
+    QCOMPARE(m_bench.errors[0].error.number, 1146u);
+    QVERIFY2(m_bench.journal.contains(">Stopped at line 7 of script.sql"), qPrintable(m_bench.journal.join('\n')));
+    Execute("DELETE FROM wq.t WHERE id >= 20");
+    Execute("DROP FUNCTION wq.f");
+
+    // A statement longer than max_allowed_packet is not sent (nor held whole).
+    m_bench.Clear();
+    QByteArray big = "INSERT INTO wq.t (id) VALUES (23);\n\nINSERT INTO wq.t (id, v) VALUES (24, '";
+    big += QByteArray(m_session.MaxAllowedPacket() + 10, 'z');
+    big += "');\nINSERT INTO wq.t (id) VALUES (25);\n";
+    m_runner->ExecuteSqlFile(WriteFile("big.sql", big));
+    QCOMPARE(Count("SELECT COUNT(*) FROM wq.t WHERE id = 23"), 1);
+    QCOMPARE(Count("SELECT COUNT(*) FROM wq.t WHERE id IN (24, 25)"), 0);
+    QCOMPARE(m_bench.failures.size(), 1);
+    QVERIFY2(m_bench.failures[0].contains("beginning at line 3"), qPrintable(m_bench.failures[0]));
+    QVERIFY(m_bench.errors.isEmpty());
+    Execute("DELETE FROM wq.t WHERE id >= 20");
+  }
+
   void sqlFileThatCannotBeSentIsRefused_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("message");

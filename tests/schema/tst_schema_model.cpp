@@ -75,13 +75,13 @@ void TstSchemaModel::initTestCase() {
     QVERIFY(Exec("CREATE DATABASE " + QuoteName(db) +
                  " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci COMMENT 'the \"test\" db'"));
   }
-  Exec("DROP USER IF EXISTS " + QuoteValue(m_user) + "@" + QuoteValue(TestServer::Host()));
+  Exec("DROP USER IF EXISTS " + m_admin->QuoteString(m_user) + "@" + m_admin->QuoteString(TestServer::Host()));
 }
 
 void TstSchemaModel::cleanupTestCase() {
   if (!m_admin || !m_admin->Connected()) return;
   for (const QString& db : {m_db, m_odd}) Exec("DROP DATABASE IF EXISTS " + QuoteName(db));
-  Exec("DROP USER IF EXISTS " + QuoteValue(m_user) + "@" + QuoteValue(TestServer::Host()));
+  Exec("DROP USER IF EXISTS " + m_admin->QuoteString(m_user) + "@" + m_admin->QuoteString(TestServer::Host()));
 }
 
 void TstSchemaModel::init() {
@@ -108,7 +108,7 @@ QStringList TstSchemaModel::ServerTriggers(const QString& table) {
   std::unique_ptr<TMysqlResult> result;
   const QString sql = "SELECT TRIGGER_NAME, ACTION_TIMING, EVENT_MANIPULATION, ACTION_STATEMENT, SQL_MODE "
                       "FROM INFORMATION_SCHEMA.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = " +
-                      QuoteValue(m_odd) + " AND EVENT_OBJECT_TABLE = " + QuoteValue(table) + " ORDER BY 1";
+                      m_admin->QuoteString(m_odd) + " AND EVENT_OBJECT_TABLE = " + m_admin->QuoteString(table) + " ORDER BY 1";
   QStringList rows;
   if (!m_admin->Query(sql, TQueryMode::StoreResult, &result) || !result) return {"query failed"};
   for (; !result->Eof(); result->Next()) rows << RowValues(*result).join('|');
@@ -356,12 +356,12 @@ void TstSchemaModel::charsetAndCollation() {
 }
 
 void TstSchemaModel::tableTheUserMayNotRead() {
-  const QString account = QuoteValue(m_user) + "@" + QuoteValue(TestServer::Host());
+  const QString account = m_admin->QuoteString(m_user) + "@" + m_admin->QuoteString(TestServer::Host());
   const QString password = "Pw'1\"x";
   QVERIFY(Exec("CREATE TABLE " + QuoteName(m_db, "partial") + " (open int, hidden int, KEY (open)) ENGINE=InnoDB"));
   QVERIFY(Exec("CREATE TABLE " + QuoteName(m_db, "secret") + " (s int) ENGINE=InnoDB"));
   QVERIFY(Exec("CREATE PROCEDURE " + QuoteName(m_db, "visible") + " (IN n DECIMAL(10,2)) SELECT n"));
-  QVERIFY(Exec("CREATE USER " + account + " IDENTIFIED BY " + QuoteValue(password)));
+  QVERIFY(Exec("CREATE USER " + account + " IDENTIFIED BY " + m_admin->QuoteString(password)));
   QVERIFY(Exec("GRANT SELECT (open) ON " + QuoteName(m_db, "partial") + " TO " + account));
   QVERIFY(Exec("GRANT EXECUTE ON PROCEDURE " + QuoteName(m_db, "visible") + " TO " + account));
 

@@ -310,14 +310,14 @@ void TstConnectionTree::initTestCase() {
   Q_UNUSED(odd);
 
   // The account reads one column of one table and nothing of the mysql database.
-  const QString account = QuoteValue(m_user) + "@" + QuoteValue(qEnvironmentVariable("WENDLE_TEST_HOST"));
+  const QString account = m_admin->QuoteString(m_user) + "@" + m_admin->QuoteString(qEnvironmentVariable("WENDLE_TEST_HOST"));
   Exec("DROP USER IF EXISTS " + account);
-  QVERIFY(Exec("CREATE USER " + account + " IDENTIFIED BY " + QuoteValue(m_password)));
+  QVERIFY(Exec("CREATE USER " + account + " IDENTIFIED BY " + m_admin->QuoteString(m_password)));
   QVERIFY(Exec("GRANT SELECT (open) ON " + QuoteName(m_db, "secret") + " TO " + account));
 
   // A user-defined function row (the library is only loaded at server start) and two datatypes.
-  Exec("DELETE FROM `mysql`.`func` WHERE `name` = " + QuoteValue(m_udf));
-  QVERIFY(Exec("INSERT INTO `mysql`.`func` (`name`, `ret`, `dl`, `type`) VALUES (" + QuoteValue(m_udf) +
+  Exec("DELETE FROM `mysql`.`func` WHERE `name` = " + m_admin->QuoteString(m_udf));
+  QVERIFY(Exec("INSERT INTO `mysql`.`func` (`name`, `ret`, `dl`, `type`) VALUES (" + m_admin->QuoteString(m_udf) +
                ", 0, 'tst_udf.so', 'function')"));
   TMySQLDatabases store(FlowOver(m_admin.get()), 3);
   store.AddonDatabaseName = m_addon;
@@ -330,8 +330,8 @@ void TstConnectionTree::cleanupTestCase() {
   m_t.reset();
   if (!m_admin || !m_admin->Connected()) return;
   for (const QString& db : {m_db, m_odd, m_empty, m_addon}) Exec("DROP DATABASE IF EXISTS " + QuoteName(db));
-  Exec("DROP USER IF EXISTS " + QuoteValue(m_user) + "@" + QuoteValue(qEnvironmentVariable("WENDLE_TEST_HOST")));
-  Exec("DELETE FROM `mysql`.`func` WHERE `name` = " + QuoteValue(m_udf));
+  Exec("DROP USER IF EXISTS " + m_admin->QuoteString(m_user) + "@" + m_admin->QuoteString(qEnvironmentVariable("WENDLE_TEST_HOST")));
+  Exec("DELETE FROM `mysql`.`func` WHERE `name` = " + m_admin->QuoteString(m_udf));
 }
 
 void TstConnectionTree::init() {

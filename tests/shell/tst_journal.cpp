@@ -120,6 +120,32 @@ class TestJournal : public QObject {
     QCOMPARE(answers.boxes[0], "Error|MySQL Error|" + error);
   }
 
+  // A huge statement leaves only its start in the log (saying so), and the log does not
+  // grow past its bound however many errors are logged.
+  void errorLogStaysBounded() {
+    TForm1 w;
+    w.show();
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    QVERIFY(w.OutputDock()->isVisible());
+    Settings().logErrors = true;
+    Settings().displayErrorDialogs = false;
+    const QString huge = QStringLiteral("INSERT INTO t VALUES ('") + QString(3 * 1024 * 1024, QLatin1Char('x')) +
+                         QStringLiteral("'), ('pw') -- end");
+    const TSqlError error{1064, QStringLiteral("42000"), QStringLiteral("syntax")};
+    w.ReportSqlError(huge, error);
+    const QString log = ReadLog();
+    QVERIFY(log.size() < 70 * 1024);
+    QVERIFY(log.contains(QStringLiteral("SQL: INSERT INTO t VALUES ('xxx")));
+    QVERIFY(log.contains(QStringLiteral("[cut: the statement has %1 characters, the first 65536 are kept]").arg(huge.size())));
+    QVERIFY(!log.contains(QStringLiteral("-- end")));
+    for (int i = 0; i < 150; ++i) w.ReportSqlError(huge, error);
+    const qint64 size = QFileInfo(TDataFolders::ErrorLogFile()).size();
+    const qint64 old = QFileInfo(TDataFolders::ErrorLogFile() + QStringLiteral(".old")).size();
+    QVERIFY2(size > 0 && size < 5 * 1024 * 1024, qPrintable(QString::number(size)));
+    QVERIFY2(old > 0 && old < 5 * 1024 * 1024, qPrintable(QString::number(old)));
+    QFile::remove(TDataFolders::ErrorLogFile() + QStringLiteral(".old"));
+  }
+
   void failingLogWriteDoesNotEndTheCommand() {
     TForm1 w;
     w.show();

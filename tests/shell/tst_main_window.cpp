@@ -26,6 +26,8 @@
 #include "dialog_answerer.h"
 #include "shell/main_window.h"
 #include "support/test_server.h"
+#include "core/session.h"
+#include "mysql/statement_flow.h"
 #include "platform/registry.h"
 #include "query/result_model.h"
 #include "query/result_pages.h"
@@ -269,6 +271,48 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.windowTitle(), QString(" Corvane (Disconnected)"));
   }
 
+  // The server ending the connection during any step after it opened makes the connect
+  // a failure: the window goes back to its disconnected state and says why.
+  void connectionLostWhileConnectingIsAFailure_data() {
+    QTest::addColumn<QString>("step");
+    for (const char* step : {"statistics", "tree", "server info", "charset"}) QTest::newRow(step) << QString(step);
+  }
+  void connectionLostWhileConnectingIsAFailure() {
+    QFETCH(QString, step);
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DialogAnswerer answers;
+    auto admin = TestServer::NewClient();
+    QVERIFY2(admin->Connect(), qPrintable(admin->LastError()));
+    bool killed = false;
+    w.SetConnectStepHook([&](const QString& at) {
+      if (at != step || killed) return;
+      const TStatementResult id = w.Session()->Flow()->Read(QStringLiteral("SELECT CONNECTION_ID()"));
+      QVERIFY(id.rows);
+      killed = admin->Execute(QStringLiteral("KILL ") + id.rows->Value(0));
+    });
+    TSessionProfile p = ServerProfile();
+    p.defaultCharset = QStringLiteral("latin1");
+    QVERIFY(!w.ConnectWith(p, "p", TConnectEntry::ProfileTile));
+    QVERIFY(killed);
+    QTRY_COMPARE(answers.boxes.size(), 1);
+    QVERIFY2(answers.boxes[0].contains("was lost while it was being opened"), qPrintable(answers.boxes[0]));
+    const QString journal = w.JournalLines().join('\n');
+    QVERIFY2(!journal.contains(" connected with "), qPrintable(journal));
+    QCOMPARE(w.JournalLines().last(), QStringLiteral("Not connected"));
+    QVERIFY(!w.Client()->Connected());
+    QVERIFY(!w.Session()->IsConnected());
+    QVERIFY(!w.windowTitle().contains("Connected with"));
+    QVERIFY(w.StartPage()->isVisible());
+    QVERIFY(w.Action("actConnect")->isEnabled());
+
+    // The next connect, with nothing in the way, works.
+    w.SetConnectStepHook({});
+    QVERIFY(w.ConnectWith(p, "p", TConnectEntry::ProfileTile));
+    QVERIFY(w.windowTitle().contains("Connected with"));
+  }
+
   void badParametersGiveAClearMessage_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("expected");
@@ -348,6 +392,12 @@ class TestMainWindow : public QObject {
     QVERIFY(w.ConnectWith(p, QString(), TConnectEntry::Direct));
     QCOMPARE(w.JournalLines().last(), QString(">Character set changed to latin1"));
     QCOMPARE(ValueOf(w, "SELECT @@character_set_client"), QString("latin1"));
+
+    // A set the program cannot convert text to is refused, saying so; the connection stays.
+    p.defaultCharset = "utf16";
+    QVERIFY(w.ConnectWith(p, QString(), TConnectEntry::Direct));
+    QVERIFY2(w.JournalLines().last().contains("cannot be used"), qPrintable(w.JournalLines().last()));
+    QCOMPARE(ValueOf(w, "SELECT @@character_set_client"), QString("utf8mb4"));
   }
 
   void clientStateButtonShowsStatusOrDisconnected() {
