@@ -139,7 +139,7 @@ QStringList TBigIniFile::Sections() const {
   QStringList names;
   names.reserve(m_sectionOrder.size());
   for (const QString& folded : std::as_const(m_sectionOrder))
-    names.append(m_lines[index[folded].headers.first()].name);
+    names.append(m_lines[index.constFind(folded)->headers.first()].name);
   return names;
 }
 
@@ -149,7 +149,7 @@ QStringList TBigIniFile::Keys(const QString& section) const {
   const auto s = Index().constFind(Folded(section));
   if (s == m_index.cend()) return {};
   QStringList keys;
-  for (const QString& folded : s->keyOrder) keys.append(m_lines[s->entries[folded].first()].name);
+  for (const QString& folded : s->keyOrder) keys.append(m_lines[s->entries.constFind(folded)->first()].name);
   return keys;
 }
 

@@ -12,8 +12,8 @@ class TestStatementSplit final : public QObject {
     QTest::newRow("one, no semicolon") << "SELECT 1" << QStringList{"SELECT 1"};
     QTest::newRow("several, blanks and empties")
         << " USE db;\nSELECT 1 ;; UPDATE t SET a=1;\n" << QStringList{"USE db", "SELECT 1", "UPDATE t SET a=1"};
-    QTest::newRow("quoted texts") << R"(SELECT 'a;b', "c;\"d", 'it''s;'; SELECT 2)"
-                                  << QStringList{R"(SELECT 'a;b', "c;\"d", 'it''s;')", "SELECT 2"};
+    QTest::newRow("quoted texts") << "SELECT 'a;b', \"c;\\\"d\", 'it''s;'; SELECT 2"
+                                  << QStringList{"SELECT 'a;b', \"c;\\\"d\", 'it''s;'", "SELECT 2"};
     QTest::newRow("quoted names, no backslash escape") << "SELECT `a;\\`, `b``;`; SELECT 3"
                                                         << QStringList{"SELECT `a;\\`, `b``;`", "SELECT 3"};
     QTest::newRow("comments") << "SELECT 1 -- a;b\n; # c;d\nSELECT /* e;f */ 2; SELECT 3--1;"
