@@ -17,7 +17,6 @@ class TSqlHistoryBox final : public QComboBox {
   // (nothing shown when the list is empty).
   void SetEntries(const QStringList& entries, int position);
 
- protected:
   // The list opens under the box, left edges aligned (wider than the box, it would
   // otherwise be placed over the current item, far to the left of a toolbar box).
   void showPopup() override;
