@@ -127,7 +127,7 @@ class TestSqlRunner : public QObject {
     // Several statements: every result, a line for each statement.
     QTest::newRow("multi-statement: every result, a page each")
         << "USE wq; SELECT id FROM t WHERE id < 3;\nSELECT 'x' AS b; UPDATE t SET n = n WHERE id = 1" << true
-        << QStringList{"USE wq; SELECT id FROM t WHERE id < 3;\nSELECT 'x' AS b; UPDATE t SET n = n WHERE id = 1",
+        << QStringList{"USE wq; SELECT id FROM t WHERE id < 3;", "SELECT 'x' AS b; UPDATE t SET n = n WHERE id = 1",
                        ">Statement 1: USE wq (0 rows affected, * ms)",
                        ">Statement 2: SELECT id FROM t WHERE id < 3 (2 rows, * ms)",
                        ">Statement 3: SELECT 'x' AS b (1 rows, * ms)",
