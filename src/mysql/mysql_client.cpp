@@ -1,5 +1,7 @@
 #include "mysql/mysql_client.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -48,6 +50,7 @@ struct TMysqlClientPrivate {
 
   std::vector<TMysqlResult*> results;  // every live result of this client
   TMysqlResult* openUse = nullptr;     // the use-result that still holds the connection
+  bool keepLaterResults = false;       // NextResult reads them, not DrainPendingResults
 
   quint64 affectedRows = 0;
   quint64 insertId = 0;
@@ -397,6 +400,13 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
   // An error of the previous text's later statements belongs to that text: finish it
   // before this query's error state starts.
   FinishOpenResult();
+  // Results a reader of every result left behind (one that stopped early) must not
+  // block this text.
+  if (d->mysql && !d->busy && mysql_more_results(d->mysql)) {
+    const bool keep = std::exchange(d->keepLaterResults, false);
+    DrainPendingResults();
+    d->keepLaterResults = keep;
+  }
   ClearError();
   if (!CheckReady("run a statement")) return false;
 
@@ -454,6 +464,55 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
   return done(true);
 }
 
+void TMysqlClient::SetKeepLaterResults(bool keep) { d->keepLaterResults = keep; }
+
+bool TMysqlClient::NextResult(TQueryMode mode, std::unique_ptr<TMysqlResult>* result) {
+  if (result) result->reset();
+  FinishOpenResult();  // the rows of the result before must be read first
+  if (d->lastErrorNumber != 0) return false;
+  MYSQL* m = d->mysql;
+  if (!m || d->busy || !mysql_more_results(m)) return false;
+  d->busy = true;
+  SetState(csBusy);
+  const auto done = [this](bool ok) {
+    d->busy = false;
+    if (d->mysql) SetState(csConnected);
+    return ok;
+  };
+  const int rc = mysql_next_result(m);
+  if (rc != 0) {
+    if (rc > 0) HandleFailure();
+    return done(false);
+  }
+  d->insertId = mysql_insert_id(m);
+  d->warningCount = mysql_warning_count(m);
+  d->affectedRows = 0;
+  if (mysql_field_count(m) == 0) {
+    d->affectedRows = mysql_affected_rows(m);
+    return done(true);
+  }
+  const bool stored = mode == TQueryMode::StoreResult;
+  MYSQL_RES* res = stored ? mysql_store_result(m) : mysql_use_result(m);
+  if (!res) {
+    HandleFailure();
+    return done(false);
+  }
+  if (!result) {
+    mysql_free_result(res);
+    if (mysql_errno(m) != 0) {
+      HandleFailure();
+      return done(false);
+    }
+    return done(true);
+  }
+  std::unique_ptr<TMysqlResult> rows = WrapResult(res, stored);
+  d->busy = false;
+  rows->Next();
+  if (rows->ReadFailed()) return done(false);
+  *result = std::move(rows);
+  return done(true);
+}
+
 bool TMysqlClient::Execute(const QString& sql) { return Query(sql, TQueryMode::UseResult, nullptr); }
 
 std::unique_ptr<TMysqlResult> TMysqlClient::WrapResult(st_mysql_res* res, bool stored) {
@@ -489,6 +548,7 @@ void TMysqlClient::DetachResults() {
 }
 
 void TMysqlClient::DrainPendingResults() {
+  if (d->keepLaterResults) return;
   MYSQL* m = d->mysql;
   while (m && mysql_more_results(m)) {
     const int rc = mysql_next_result(m);

@@ -140,6 +140,17 @@ class TMysqlClient final : public QObject {
   // Query for statements whose rows the caller does not want.
   bool Execute(const QString& sql);
 
+  // For a caller that reads every result of a text itself: while set, Query and the end
+  // of a result leave the later statements' results waiting for NextResult instead of
+  // reading and dropping them. The caller must read them all before the next Query
+  // (which otherwise drops what is left).
+  void SetKeepLaterResults(bool keep);
+  // Moves to the next statement's result of the text Query sent (after reading what is
+  // left of the one before). True with *result set (rows, as Query hands them) or with
+  // AffectedRows() its count; false when there is no further result (Error not set) or
+  // that statement failed (Error set: the server runs no statement after it).
+  bool NextResult(TQueryMode mode, std::unique_ptr<TMysqlResult>* result);
+
   quint64 AffectedRows() const;  // server's count for the last statement without rows
   quint64 InsertId() const;
   unsigned int WarningCount() const;

@@ -23,6 +23,19 @@ class TBusyScope {
   TStatementFlow* m_flow;
 };
 
+// Lets RunEach read every result of its text, and lets the client drop later results
+// again for every other statement, however the run ends.
+class TKeepLaterResults {
+ public:
+  explicit TKeepLaterResults(TMysqlClient* client) : m_client(client) { m_client->SetKeepLaterResults(true); }
+  ~TKeepLaterResults() { m_client->SetKeepLaterResults(false); }
+  TKeepLaterResults(const TKeepLaterResults&) = delete;
+  TKeepLaterResults& operator=(const TKeepLaterResults&) = delete;
+
+ private:
+  TMysqlClient* m_client;
+};
+
 }  // namespace
 
 TStatementFlow::TStatementFlow(TMysqlClient* client, QObject* parent) : QObject(parent), m_client(client) {}
@@ -70,6 +83,57 @@ TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions
   }
   if (options.loadWarnings && m_sink) m_sink->LoadWarnings();
   return outcome;
+}
+
+TStatementResult TStatementFlow::RunEach(const QString& sql, const TStatementOptions& options,
+                                        const std::function<void(const TStatementResult&)>& each) {
+  TStatementResult total;
+  if (options.journal && m_sink) m_sink->Journal(options.journalText.value_or(sql));
+  total.error = CheckReady();
+  if (total.ok()) {
+    TBusyScope busy(m_busy, this);
+    TKeepLaterResults keep(m_client);
+    QElapsedTimer all, one;
+    all.start();
+    one.start();
+    std::unique_ptr<TMysqlResult> rows;
+    bool ok = m_client->Query(sql, options.mode, &rows, options.multiStatements);
+    for (int index = 0;; ++index) {
+      if (!ok) {
+        // No further result and no error: every statement ran.
+        total.error = m_client->Error();
+        total.statement = index;
+        break;
+      }
+      TStatementResult result;
+      result.statement = index;
+      result.hadRows = rows != nullptr;
+      if (!rows) result.affectedRows = m_client->AffectedRows();
+      if (rows && options.readRows) options.readRows(*rows);
+      rows.reset();  // reads what is left of the rows; a failure there is this statement's
+      result.error = m_client->Error();
+      if (result.error.IsSet()) {
+        total.error = result.error;
+        total.statement = index;
+        break;
+      }
+      result.elapsedMs = one.restart();
+      if (each) each(result);
+      ok = m_client->NextResult(options.mode, &rows);
+      if (!ok && !m_client->Error().IsSet()) {
+        total.statement = index + 1;
+        break;
+      }
+    }
+    total.elapsedMs = all.elapsed();
+  }
+  if (!total.ok()) {
+    if (options.reportError && m_sink) m_sink->ReportSqlError(sql, total.error);
+  } else if (!options.successLine.isEmpty() && m_sink) {
+    m_sink->Journal(options.successLine);
+  }
+  if (options.loadWarnings && m_sink) m_sink->LoadWarnings();
+  return total;
 }
 
 TStatementResult TStatementFlow::Read(const QString& sql) {

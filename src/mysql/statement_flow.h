@@ -50,6 +50,9 @@ struct TStatementResult {
   bool hadRows = false;                // it returned one (also when readRows took it)
   quint64 affectedRows = 0;            // when it did not
   qint64 elapsedMs = 0;
+  // RunEach: the statement of the text (counted from 0) this result belongs to; on the
+  // whole run, the statement that failed, or the number of statements when none did.
+  int statement = 0;
   bool ok() const { return !error.IsSet(); }
   // Every statement of the text succeeded.
   bool Clean() const { return ok() && !laterError.IsSet(); }
@@ -76,6 +79,13 @@ class TStatementFlow final : public QObject {
   TStatementSink* Sink() const { return m_sink; }
 
   TStatementResult Run(const QString& sql, const TStatementOptions& options = {});
+  // Runs a text of one or more statements and hands each statement's result to each, in
+  // order, as it arrives: its rows through options.readRows (freed before the next
+  // statement's are read), or its affected count, with its own time. The server runs no
+  // statement after a failing one: the returned result then has the error, and statement
+  // says which one failed. Journal, report, warnings and success line as for Run.
+  TStatementResult RunEach(const QString& sql, const TStatementOptions& options,
+                           const std::function<void(const TStatementResult&)>& each);
   // Run without journal, report or warnings: the program's own reads (server
   // information, warnings, variables), whose failure only leaves a part empty.
   TStatementResult Read(const QString& sql);

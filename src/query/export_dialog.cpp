@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -21,6 +22,9 @@ namespace {
 
 // Results below this many rows are written without a progress window.
 constexpr qint64 kProgressFromRows = 20000;
+
+// How many characters of the path show without scrolling.
+constexpr int kPathChars = 60;
 
 }  // namespace
 
@@ -45,7 +49,14 @@ TExportDialog::TExportDialog(std::shared_ptr<const TResultData> result, QWidget*
   auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
   pathRow->addWidget(m_path, 1);
   pathRow->addWidget(browse);
-  form->addRow(QStringLiteral("&File:"), pathRow);
+  // A label text alone goes beside a row of two controls without a buddy, and shows
+  // its "&" as it is.
+  auto* pathLabel = new QLabel(QStringLiteral("&File:"), this);
+  pathLabel->setBuddy(m_path);
+  m_path->setAccessibleName(QStringLiteral("File"));
+  // Wide enough for a path in the home folder.
+  m_path->setMinimumWidth(m_path->fontMetrics().averageCharWidth() * kPathChars);
+  form->addRow(pathLabel, pathRow);
   layout->addLayout(form);
 
   m_headerRow = new QCheckBox(QStringLiteral("&Header row (column names)"), this);

@@ -1,7 +1,9 @@
 #include "query/history_box.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QFontDatabase>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include "core/sql_history.h"
@@ -32,4 +34,18 @@ void TSqlHistoryBox::SetEntries(const QStringList& entries, int position) {
   clear();
   for (int i = 0; i < entries.size(); ++i) addItem(TSqlHistory::DisplayLine(i, entries.at(i)));
   setCurrentIndex(entries.isEmpty() ? -1 : position);
+}
+
+void TSqlHistoryBox::showPopup() {
+  QComboBox::showPopup();
+  QWidget* popup = view()->window();
+  if (popup == window()) return;  // no separate popup window
+  QPoint at = mapToGlobal(QPoint(0, height()));
+  // Kept on the screen: above the box when there is no room below it.
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    if (at.y() + popup->height() > area.bottom() + 1) at.setY(mapToGlobal(QPoint(0, 0)).y() - popup->height());
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - popup->width())));
+  }
+  popup->move(at);
 }

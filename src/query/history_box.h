@@ -16,4 +16,8 @@ class TSqlHistoryBox final : public QComboBox {
   // Refills the box from the history entries and shows the entry at position
   // (nothing shown when the list is empty).
   void SetEntries(const QStringList& entries, int position);
+
+  // The list opens under the box, left edges aligned (wider than the box, it would
+  // otherwise be placed over the current item, far to the left of a toolbar box).
+  void showPopup() override;
 };

@@ -37,6 +37,9 @@ void TSqlHistoryCommands::AddText(const QString& editorText) {
                     .arg(editorText.size())
                     .arg(TSqlHistory::kMaxEntryBytes / 1024));
   if (result != TSqlHistory::TAddResult::Added) return;
+  // The statement just run is the current entry: the box shows it and "Previous" goes
+  // to the one before (staying at an older entry left "Previous" off at the first one).
+  m_history.SetPosition(m_history.Count() - 1);
   if (m_box) m_box->SetEntries(m_history.Entries(), m_history.Position());
   UpdateActions();
   if (!error.isEmpty()) emit Failed(error);

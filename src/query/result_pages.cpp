@@ -324,9 +324,10 @@ void TResultPages::ShowContextMenu(QWidget* source, const QPoint& pos) {
   }
 }
 
-TResultPage* TResultPages::DisplayResult(std::shared_ptr<const TResultData> data, const QString* sql) {
+TResultPage* TResultPages::DisplayResult(std::shared_ptr<const TResultData> data, const QString* sql,
+                                         bool journal) {
   if (!data || data->ColumnCount() == 0) {
-    m_workbench->Journal(QStringLiteral(">SQL OK (0 rows affected)"));
+    if (journal) m_workbench->Journal(QStringLiteral(">SQL OK (0 rows affected)"));
     return nullptr;
   }
   TResultPage* page = AddPage(kDisplayRowHeight);
@@ -335,7 +336,7 @@ TResultPage* TResultPages::DisplayResult(std::shared_ptr<const TResultData> data
   page->Fill(std::move(data));
   m_pageControl->setCurrentWidget(page);
   UpdateEnabling();
-  m_workbench->Journal(QStringLiteral(">SQL OK (%1 rows affected)").arg(rows));
+  if (journal) m_workbench->Journal(QStringLiteral(">SQL OK (%1 rows affected)").arg(rows));
   return page;
 }
 

@@ -86,9 +86,11 @@ class TResultPages final : public QObject {
 
   QString ResultPageName() const;
   // A new page at the end showing data; its SQL box gets sql, or the main editor's whole
-  // text when sql is null. Writes ">SQL OK (n rows affected)". Null when the result has
-  // no columns (then only the journal line is written).
-  TResultPage* DisplayResult(std::shared_ptr<const TResultData> data, const QString* sql = nullptr);
+  // text when sql is null. Writes ">SQL OK (n rows affected)" unless journal is false
+  // (the caller writes its own line). Null when the result has no columns (then only the
+  // journal line is written).
+  TResultPage* DisplayResult(std::shared_ptr<const TResultData> data, const QString* sql = nullptr,
+                             bool journal = true);
   // Refills page from data (the same journal line); a result without columns leaves
   // the page as it is.
   void RefreshResult(TResultPage* page, std::shared_ptr<const TResultData> data);

@@ -20,6 +20,7 @@
 #include "core/result_data.h"
 #include "core/sql_splitter.h"
 #include "core/session.h"
+#include "core/statement_split.h"
 #include "core/workbench.h"
 #include "query/result_pages.h"
 
@@ -47,6 +48,9 @@ QString TrimControls(const QString& text) {
   while (end > start && text[end - 1].unicode() <= 0x20) --end;
   return text.mid(start, end - start);
 }
+
+// How much of a statement names it in the journal.
+constexpr int kLabelLength = 80;
 
 QString OkLine(quint64 rows) { return QStringLiteral(">SQL OK (%1 rows affected)").arg(rows); }
 
@@ -83,7 +87,7 @@ void TSqlRunner::AddToHistory() {
   m_workbench->AddToHistory(EditorText(m_mainEditor));
 }
 
-TSqlRunner::TRun TSqlRunner::Run(const QString& text, bool journal, const QString& journalText) {
+TSqlRunner::TRun TSqlRunner::Run(const QString& text, bool journal, const QString& journalText, bool everyResult) {
   TRun run;
   TStatementOptions options;
   options.mode = TQueryMode::UseResult;
@@ -93,20 +97,38 @@ TSqlRunner::TRun TSqlRunner::Run(const QString& text, bool journal, const QStrin
   options.journalText = journalText;
   // The outcome lines come first, the report after them: reported here, not by the flow.
   options.reportError = false;
-  options.readRows = [&run](TMysqlResult& rows) {
+  TStatementRun current;
+  options.readRows = [&](TMysqlResult& rows) {
+    // Later results are only read to their end (and dropped) unless asked for.
+    if (!everyResult && !run.statements.isEmpty()) return;
     try {
-      run.data = TResultData::Read(rows);
+      current.data = TResultData::Read(rows);
     } catch (const std::bad_alloc&) {
-      run.memoryError = QStringLiteral("The result does not fit into memory (%1 rows were read); it is not shown.")
-                            .arg(rows.RowCount());
+      current.memoryError =
+          QStringLiteral("The result does not fit into memory (%1 rows were read); it is not shown.")
+              .arg(rows.RowCount());
     }
   };
-  const TStatementResult outcome = m_session->Flow()->Run(text, options);
-  run.ok = outcome.ok();
-  run.error = outcome.error;
-  run.laterError = outcome.laterError;
-  run.affectedRows = outcome.affectedRows;
-  run.elapsedMs = outcome.elapsedMs;
+  const TStatementResult outcome = m_session->Flow()->RunEach(text, options, [&](const TStatementResult& one) {
+    current.affectedRows = one.affectedRows;
+    current.elapsedMs = one.elapsedMs;
+    run.statements.append(std::move(current));
+    current = TStatementRun();
+  });
+  // The first statement's outcome, as the commands that show only it expect.
+  run.ok = outcome.ok() || outcome.statement > 0;
+  if (!outcome.ok()) {
+    run.failedStatement = outcome.statement;
+    (outcome.statement == 0 ? run.error : run.laterError) = outcome.error;
+  }
+  if (!run.statements.isEmpty()) {
+    const TStatementRun& first = run.statements.first();
+    run.data = first.data;
+    run.affectedRows = first.affectedRows;
+    run.memoryError = first.memoryError;
+    run.elapsedMs = first.elapsedMs;
+  }
+  run.totalMs = outcome.elapsedMs;
   return run;
 }
 
@@ -140,7 +162,11 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
     return;
   }
 
-  const TRun run = Run(text, true, shown);
+  const TRun run = Run(text, true, shown, true);
+  if (run.statements.size() > 1 || run.failedStatement > 0) {
+    ShowEveryResult(text, run, asTable);
+    return;
+  }
   if (!run.ok) {
     m_workbench->ReportSqlError(text, run.error);
     m_workbench->LoadWarnings();
@@ -174,6 +200,54 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
   // Rows came back, but a later statement of the text (or reading the rows) failed.
   if (run.laterError.IsSet()) m_workbench->ReportSqlError(text, run.laterError);
   else if (run.memoryError.isEmpty()) AddToHistory();
+  m_workbench->LoadWarnings();
+}
+
+void TSqlRunner::ShowEveryResult(const QString& text, const TRun& run, bool asTable) {
+  // A statement is named by its text when the split agrees with what the server ran
+  // (a compound statement with ";" inside would not), else by its number.
+  const QStringList texts = SplitStatements(text);
+  const int ran = int(run.statements.size()) + (run.failedStatement >= 0 ? 1 : 0);
+  const bool named = run.failedStatement >= 0 ? texts.size() >= ran : texts.size() == ran;
+  const auto label = [&](int index) {
+    const QString number = QStringLiteral("Statement %1").arg(index + 1);
+    if (!named) return number;
+    QString statement = texts.at(index).simplified();
+    if (statement.size() > kLabelLength) statement = statement.left(kLabelLength) + QStringLiteral("...");
+    return number + QStringLiteral(": ") + statement;
+  };
+  m_workbench->ShowJournal();
+  QStringList memoryErrors;
+  for (int i = 0; i < run.statements.size(); ++i) {
+    const TStatementRun& one = run.statements.at(i);
+    QString count;
+    if (!one.memoryError.isEmpty()) {
+      memoryErrors << label(i) + QStringLiteral(": ") + one.memoryError;
+      count = QStringLiteral("not shown");
+    } else if (one.data) {
+      count = QStringLiteral("%1 rows").arg(one.data->RowCount());
+      if (asTable) {
+        const QString sql = named ? texts.at(i) : text;
+        m_pages->DisplayResult(one.data, &sql, false);
+      } else {
+        const QStringList lines = ValueLines(*one.data);
+        if (!lines.isEmpty()) Journal(lines.join(QLatin1Char('\n')));
+      }
+    } else {
+      count = QStringLiteral("%1 rows affected").arg(one.affectedRows);
+    }
+    Journal(QLatin1Char('>') + label(i) + QStringLiteral(" (") + count + QStringLiteral(", ") +
+            FormatQueryTime(one.elapsedMs) + QLatin1Char(')'));
+  }
+  Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(run.totalMs));
+  for (const QString& error : std::as_const(memoryErrors)) m_workbench->ReportFailure(error);
+  if (run.failedStatement >= 0) {
+    const TSqlError& error = run.failedStatement == 0 ? run.error : run.laterError;
+    Journal(QLatin1Char('>') + label(run.failedStatement) + QStringLiteral(" failed; the statements after it did not run."));
+    m_workbench->ReportSqlError(named ? texts.at(run.failedStatement) : text, error);
+  } else if (memoryErrors.isEmpty()) {
+    AddToHistory();
+  }
   m_workbench->LoadWarnings();
 }
 

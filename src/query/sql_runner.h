@@ -19,8 +19,9 @@ class TWorkbench;
 // connection) and "Refresh SQL" of a result page. Writes the journal lines, reports
 // failures through the host and adds successful runs to the history. The text goes to
 // the server whole, as one command, through the session's statement flow; every result
-// of it is read (the first one is shown), so the connection is ready again when a
-// command returns, and a later statement's failure is reported. Owned by the main
+// of it is read, so the connection is ready again when a command returns. ExecuteSQLText
+// shows every result of a text of several statements, each in its own page, and says
+// which statement failed; the other commands show the first result. Owned by the main
 // window, beside the TResultPages it fills; mainEditor is the "SQL Editor" page's editor,
 // whose selection or whole text runs and whose whole text goes into the history.
 class TSqlRunner final : public QObject {
@@ -51,6 +52,13 @@ class TSqlRunner final : public QObject {
   static QString FormatQueryTime(qint64 ms);
 
  private:
+  // One statement's result when a text brought back several.
+  struct TStatementRun {
+    std::shared_ptr<TResultData> data;  // its rows, when it returned a result set
+    quint64 affectedRows = 0;           // when it did not
+    QString memoryError;
+    qint64 elapsedMs = 0;
+  };
   // What one run of a text brought back.
   struct TRun {
     bool ok = false;                    // the first statement succeeded
@@ -60,9 +68,18 @@ class TSqlRunner final : public QObject {
     TSqlError laterError;               // a later statement (or reading the rows) failed
     QString memoryError;                // the rows did not fit into memory
     qint64 elapsedMs = 0;
+    // With every result asked for: each statement's, in order, and the statement that
+    // failed (-1 when none did).
+    QList<TStatementRun> statements;
+    int failedStatement = -1;
+    qint64 totalMs = 0;
   };
-  // journalText (when journal is set) goes to the journal before the text is sent.
-  TRun Run(const QString& text, bool journal, const QString& journalText = QString());
+  // journalText (when journal is set) goes to the journal before the text is sent. Only
+  // the first statement's rows are read unless everyResult is set.
+  TRun Run(const QString& text, bool journal, const QString& journalText = QString(), bool everyResult = false);
+  // A text that brought back more than one result (or failed after its first statement):
+  // a result page or the value lines for each result set, one journal line per statement.
+  void ShowEveryResult(const QString& text, const TRun& run, bool asTable);
   void RunWithClientTool(const QString& path);
   void AddToHistory();
   // One line per value, row by row; an empty or NULL value is an empty line of its own.

@@ -190,7 +190,9 @@ bool TAppSettings::Load(const QString& settingsFile) {
         n && WinColorFromNumber(*n, &color))
       attr.foreground = color;
     if (const auto n = ini.ReadNumber(section, QStringLiteral("Style"), 0, 15)) attr.style = int(*n);
-    fresh.SetHighlighterAttr(attr);
+    // Sections() names each section once, so no two names here match: appended
+    // without the search SetHighlighterAttr makes, which thousands of sections would feel.
+    fresh.highlighter.append(attr);
   }
 
   const QByteArray layout = ini.ReadString(kToolbarSection, kToolbarKey).toLatin1();
@@ -216,8 +218,10 @@ bool TAppSettings::Save(const QString& settingsFile, QString* error) const {
   TWriter writer{ini};
   VisitKeys(copy, writer);
 
+  QStringList oldHighlighter;
   for (const QString& section : ini.Sections())
-    if (IsHighlighterSection(section)) ini.EraseSection(section);
+    if (IsHighlighterSection(section)) oldHighlighter.append(section);
+  ini.EraseSections(oldHighlighter);
   for (const THighlighterAttr& attr : highlighter) {
     const QString section = kHighlighterPrefix + attr.name;
     if (attr.background) ini.WriteInteger(section, QStringLiteral("Background"), *attr.background);

@@ -9,7 +9,8 @@
 
 namespace {
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// The index key of a name: names that match without regard to letter case fold alike.
+QString Folded(const QString& name) { return name.toCaseFolded(); }
 
 // A name or value must stay on its line, and a section name must not end its brackets.
 QString OneLine(QString text) {
@@ -30,6 +31,7 @@ QByteArray HeaderLine(const QString& name) { return (QLatin1Char('[') + name + Q
 
 bool TBigIniFile::Load(const QString& file, QString* error, bool* missing) {
   m_lines.clear();
+  Invalidate();
   if (missing) *missing = false;
   QByteArray text;
   QString why;
@@ -45,6 +47,7 @@ bool TBigIniFile::Load(const QString& file, QString* error, bool* missing) {
 
 void TBigIniFile::Parse(const QByteArray& text) {
   m_lines.clear();
+  Invalidate();
   QList<QByteArray> raws = text.split('\n');
   if (!raws.isEmpty() && raws.last().isEmpty()) raws.removeLast();  // after the last line break
   bool first = true;
@@ -85,57 +88,68 @@ bool TBigIniFile::Save(const QString& file, QString* error) const {
   return WriteFileAtomically(file, Text(), error);
 }
 
-template <typename Visit>
-void TBigIniFile::ForEachEntry(Visit visit) const {
-  const QString* section = nullptr;
+TBigIniFile::TLine TBigIniFile::EntryLine(const QString& key, const QString& value) {
+  TLine line;
+  line.kind = TKind::Entry;
+  line.name = key;
+  line.value = value;
+  line.raw = (key + QLatin1Char('=') + value).toUtf8();
+  return line;
+}
+
+const QHash<QString, TBigIniFile::TSection>& TBigIniFile::Index() const {
+  if (m_indexed) return m_index;
+  m_index.clear();
+  m_sectionOrder.clear();
+  QString current;  // folded name of the section the lines belong to
+  bool inSection = false;
   for (int i = 0; i < m_lines.size(); ++i) {
     const TLine& line = m_lines[i];
-    if (line.kind == TKind::Header) section = &line.name;
-    else if (line.kind == TKind::BrokenHeader) section = nullptr;
-    else if (line.kind == TKind::Entry && section && !visit(i, *section)) return;
+    if (line.kind == TKind::Header) {
+      current = Folded(line.name);
+      inSection = true;
+      if (!m_index.contains(current)) m_sectionOrder.append(current);
+      TSection& section = m_index[current];
+      section.headers.append(i);
+      section.lastLine = i;
+    } else if (line.kind == TKind::BrokenHeader) {
+      inSection = false;
+    } else if (line.kind == TKind::Entry && inSection) {
+      TSection& section = m_index[current];
+      const QString key = Folded(line.name);
+      QList<int>& lines = section.entries[key];
+      if (lines.isEmpty()) section.keyOrder.append(key);
+      lines.append(i);
+      section.lastLine = i;
+    }
   }
+  m_indexed = true;
+  return m_index;
 }
 
 int TBigIniFile::FindEntry(const QString& section, const QString& key) const {
-  int found = -1;
-  ForEachEntry([&](int i, const QString& name) {
-    if (SameName(name, section) && SameName(m_lines[i].name, key)) {
-      found = i;
-      return false;
-    }
-    return true;
-  });
-  return found;
+  const auto s = Index().constFind(Folded(section));
+  if (s == m_index.cend()) return -1;
+  const auto lines = s->entries.constFind(Folded(key));
+  return lines == s->entries.cend() ? -1 : lines->first();
 }
 
 QStringList TBigIniFile::Sections() const {
+  const QHash<QString, TSection>& index = Index();
   QStringList names;
-  QSet<QString> seen;
-  for (const TLine& line : m_lines)
-    if (line.kind == TKind::Header && !seen.contains(line.name.toLower())) {
-      seen.insert(line.name.toLower());
-      names.append(line.name);
-    }
+  names.reserve(m_sectionOrder.size());
+  for (const QString& folded : std::as_const(m_sectionOrder))
+    names.append(m_lines[index.constFind(folded)->headers.first()].name);
   return names;
 }
 
-bool TBigIniFile::SectionExists(const QString& section) const {
-  for (const TLine& line : m_lines)
-    if (line.kind == TKind::Header && SameName(line.name, section)) return true;
-  return false;
-}
+bool TBigIniFile::SectionExists(const QString& section) const { return Index().contains(Folded(section)); }
 
 QStringList TBigIniFile::Keys(const QString& section) const {
+  const auto s = Index().constFind(Folded(section));
+  if (s == m_index.cend()) return {};
   QStringList keys;
-  QSet<QString> seen;
-  ForEachEntry([&](int i, const QString& name) {
-    const QString& key = m_lines[i].name;
-    if (SameName(name, section) && !seen.contains(key.toLower())) {
-      seen.insert(key.toLower());
-      keys.append(key);
-    }
-    return true;
-  });
+  for (const QString& folded : s->keyOrder) keys.append(m_lines[s->entries.constFind(folded)->first()].name);
   return keys;
 }
 
@@ -178,53 +192,58 @@ void TBigIniFile::WriteString(const QString& section, const QString& key, const 
   const QString sectionName = OneLine(section).replace(QLatin1Char(']'), QLatin1Char(')')).trimmed();
   const QString keyName = OneLine(key).replace(QLatin1Char('='), QLatin1Char('_')).trimmed();
   const QString text = OneLine(value).trimmed();
+  const QString sectionKey = Folded(sectionName);
+  const QString entryKey = Folded(keyName);
+  Index();
+  const auto found = m_index.find(sectionKey);
+  if (found == m_index.end()) {
+    // A new section goes at the end: no line moves, so the index only grows.
+    if (!m_lines.isEmpty()) m_lines.append(TLine{});  // a blank line between sections
+    TLine header;
+    header.kind = TKind::Header;
+    header.name = sectionName;
+    header.raw = HeaderLine(sectionName);
+    m_lines.append(header);
+    m_lines.append(EntryLine(keyName, text));
+    TSection& added = m_index[sectionKey];
+    m_sectionOrder.append(sectionKey);
+    added.headers.append(int(m_lines.size()) - 2);
+    added.entries[entryKey].append(int(m_lines.size()) - 1);
+    added.keyOrder.append(entryKey);
+    added.lastLine = int(m_lines.size()) - 1;
+    return;
+  }
+  TSection& sec = found.value();
   // The section takes the spelling given on every header of its name.
-  int lastOfSection = -1;  // where a new key goes: after the section's last entry or header
-  for (int i = 0; i < m_lines.size(); ++i) {
+  for (int i : std::as_const(sec.headers)) {
     TLine& line = m_lines[i];
-    if (line.kind == TKind::Header && SameName(line.name, sectionName)) {
-      if (line.name != sectionName) {
-        line.name = sectionName;
-        line.raw = HeaderLine(sectionName);
-      }
-      lastOfSection = i;
+    if (line.name != sectionName) {
+      line.name = sectionName;
+      line.raw = HeaderLine(sectionName);
     }
   }
-  QList<int> matches;
-  ForEachEntry([&](int i, const QString& name) {
-    if (SameName(name, sectionName)) {
-      lastOfSection = i;
-      if (SameName(m_lines[i].name, keyName)) matches.append(i);
-    }
-    return true;
-  });
-  if (!matches.isEmpty()) {
+  const auto lines = sec.entries.find(entryKey);
+  if (lines != sec.entries.end()) {
+    const QList<int> matches = lines.value();
     TLine& line = m_lines[matches.first()];
     // An unchanged line stays byte for byte as it was.
-    if (line.name != keyName || line.value != text) {
-      line.name = keyName;
-      line.value = text;
-      line.raw = (keyName + QLatin1Char('=') + text).toUtf8();
+    if (line.name != keyName || line.value != text) line = EntryLine(keyName, text);
+    if (matches.size() > 1) {
+      for (qsizetype k = matches.size() - 1; k >= 1; --k) m_lines.removeAt(matches[k]);
+      Invalidate();
     }
-    for (qsizetype k = matches.size() - 1; k >= 1; --k) m_lines.removeAt(matches[k]);
     return;
   }
-  TLine entry;
-  entry.kind = TKind::Entry;
-  entry.name = keyName;
-  entry.value = text;
-  entry.raw = (keyName + QLatin1Char('=') + text).toUtf8();
-  if (lastOfSection >= 0) {
-    m_lines.insert(lastOfSection + 1, entry);
-    return;
+  // A new key goes after the section's last entry or header.
+  const int at = sec.lastLine + 1;
+  m_lines.insert(at, EntryLine(keyName, text));
+  if (at == m_lines.size() - 1) {
+    sec.entries[entryKey].append(at);
+    sec.keyOrder.append(entryKey);
+    sec.lastLine = at;
+  } else {
+    Invalidate();
   }
-  if (!m_lines.isEmpty()) m_lines.append(TLine{});  // a blank line between sections
-  TLine header;
-  header.kind = TKind::Header;
-  header.name = sectionName;
-  header.raw = HeaderLine(sectionName);
-  m_lines.append(header);
-  m_lines.append(entry);
 }
 
 void TBigIniFile::WriteInteger(const QString& section, const QString& key, qint64 value) {
@@ -236,22 +255,29 @@ void TBigIniFile::WriteBool(const QString& section, const QString& key, bool val
 }
 
 void TBigIniFile::DeleteKey(const QString& section, const QString& key) {
-  QList<int> matches;
-  ForEachEntry([&](int i, const QString& name) {
-    if (SameName(name, section) && SameName(m_lines[i].name, key)) matches.append(i);
-    return true;
-  });
+  const auto s = Index().constFind(Folded(section));
+  if (s == m_index.cend()) return;
+  const auto lines = s->entries.constFind(Folded(key));
+  if (lines == s->entries.cend()) return;
+  const QList<int> matches = *lines;
   for (qsizetype k = matches.size() - 1; k >= 0; --k) m_lines.removeAt(matches[k]);
+  Invalidate();
 }
 
-void TBigIniFile::EraseSection(const QString& section) {
-  // Every block headed by the name goes, with the comments inside it.
+void TBigIniFile::EraseSection(const QString& section) { EraseSections({section}); }
+
+void TBigIniFile::EraseSections(const QStringList& sections) {
+  QSet<QString> names;
+  for (const QString& section : sections) names.insert(Folded(section));
+  // Every block headed by one of the names goes, with the comments inside it.
   QList<TLine> kept;
+  kept.reserve(m_lines.size());
   bool erasing = false;
-  for (const TLine& line : m_lines) {
+  for (const TLine& line : std::as_const(m_lines)) {
     if (line.kind == TKind::Header || line.kind == TKind::BrokenHeader)
-      erasing = line.kind == TKind::Header && SameName(line.name, section);
+      erasing = line.kind == TKind::Header && names.contains(Folded(line.name));
     if (!erasing) kept.append(line);
   }
   m_lines = kept;
+  Invalidate();
 }

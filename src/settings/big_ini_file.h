@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,13 @@ class TBigIniFile {
   void WriteBool(const QString& section, const QString& key, bool value);
   void DeleteKey(const QString& section, const QString& key);
   void EraseSection(const QString& section);
-  void Clear() { m_lines.clear(); }
+  // Erases every named section in one pass (erasing them one by one reads the whole
+  // document once per section).
+  void EraseSections(const QStringList& sections);
+  void Clear() {
+    m_lines.clear();
+    m_indexed = false;
+  }
 
  private:
   enum class TKind { Other, Header, BrokenHeader, Entry };
@@ -57,11 +64,24 @@ class TBigIniFile {
     QString name;    // the section of a header, the key of an entry
     QString value;
   };
-  // Calls visit(index, sectionName) for every entry line; a line before any section or
-  // after a broken header has no section and is never visited.
-  template <typename Visit>
-  void ForEachEntry(Visit visit) const;
+  static TLine EntryLine(const QString& key, const QString& value);
   int FindEntry(const QString& section, const QString& key) const;
 
+  // Where each section's lines are, so that a read does not walk the document: files
+  // with tens of thousands of sections are read value by value at start-up. Keys are
+  // case-folded names. A line before any section or after a broken header belongs to no
+  // section. Rebuilt on the next read after a change that moves lines.
+  struct TSection {
+    QList<int> headers;
+    QHash<QString, QList<int>> entries;  // the lines of each key, in document order
+    QStringList keyOrder;                // case-folded keys in order of first appearance
+    int lastLine = -1;                   // the last header or entry: where a new key goes
+  };
+  const QHash<QString, TSection>& Index() const;
+  void Invalidate() { m_indexed = false; }
+
   QList<TLine> m_lines;
+  mutable QHash<QString, TSection> m_index;
+  mutable QStringList m_sectionOrder;  // case-folded section names in order of first header
+  mutable bool m_indexed = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/regular_file.h"
 
 #include <QFile>
+#include <QSet>
 
 #include "platform/data_folders.h"
 
@@ -36,6 +37,7 @@ QString UserToolbarsFile() { return TDataFolders::DataFolder() + QStringLiteral(
 
 QList<TUserToolbar> ParseUserToolbars(const QString& text) {
   QList<TUserToolbar> toolbars;
+  QSet<QString> names;  // thousands of toolbars: no search of the list per name
   TUserToolbar* current = nullptr;
   bool inButtons = false;
   for (QString line : text.split(QLatin1Char('\n'))) {
@@ -50,9 +52,8 @@ QList<TUserToolbar> ParseUserToolbars(const QString& text) {
       inButtons = false;
       const QString name = node.trimmed();
       if (!name.startsWith(kPrefix)) continue;
-      bool repeated = false;
-      for (const TUserToolbar& t : toolbars) repeated = repeated || t.name == name;
-      if (repeated) continue;
+      if (names.contains(name)) continue;
+      names.insert(name);
       toolbars.append(TUserToolbar{name, 0, 1, QString(), {}});
       current = &toolbars.last();
     } else if (depth == 1 && current) {

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 #include "core/server_statements.h"
 #include "mysql/statement_flow.h"
+#include "ui/follow_end.h"
 #include "ui/task_dialog.h"
 
 #include <QAction>
@@ -160,6 +161,7 @@ void TForm1::BuildLayout() {
   m_journal->setReadOnly(true);
   m_journal->setUndoRedoEnabled(false);
   m_journal->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FollowEnd(m_journal);
   m_outputPages->addTab(m_journal, QStringLiteral("Journal"));
   m_messages = new QTreeWidget;
   m_messages->setObjectName(QStringLiteral("MessagesList"));

@@ -129,6 +129,50 @@ class TestStatementFlow : public QObject {
     QCOMPARE(Value(m_session.Flow()->Read("SELECT 42")), QString("42"));
   }
 
+  // Every statement's result of a text, in order, each freed before the next is read;
+  // the first failure ends the text and says which statement it was.
+  void runEachHandsOverEveryResult_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("useResult");
+    QTest::addColumn<QStringList>("results");  // rows read, or "#" and the affected count
+    QTest::addColumn<uint>("error");
+    QTest::addColumn<int>("statement");
+    QTest::newRow("one statement") << "SELECT 1" << true << QStringList{"1"} << 0u << 1;
+    QTest::newRow("rows, counts, rows")
+        << "SELECT 1 UNION SELECT 2; UPDATE %1.t SET v = v + 1 WHERE id < 3; DO 0; SELECT 'x', NULL" << true
+        << QStringList{"1;2", "#2", "#0", "x|"} << 0u << 4;
+    QTest::newRow("stored rows") << "SELECT 7; SELECT 8" << false << QStringList{"7", "8"} << 0u << 2;
+    QTest::newRow("the third fails, the fourth does not run")
+        << "SELECT 1; UPDATE %1.t SET v = 50 WHERE id = 3; SELECT * FROM %1.missing; UPDATE %1.t SET v = 99" << true
+        << QStringList{"1", "#1"} << 1146u << 2;
+    QTest::newRow("the first fails") << "SELEC 1; SELECT 2" << true << QStringList{} << 1064u << 0;
+  }
+  void runEachHandsOverEveryResult() {
+    QFETCH(QString, sql);
+    QFETCH(bool, useResult);
+    QFETCH(QStringList, results);
+    QFETCH(uint, error);
+    QFETCH(int, statement);
+    sql.replace("%1", m_db);
+    TStatementOptions options;
+    options.mode = useResult ? TQueryMode::UseResult : TQueryMode::StoreResult;
+    QString read;
+    options.readRows = [&read](TMysqlResult& r) { read = RowsText(r); };
+    QStringList got;
+    int index = 0;
+    const TStatementResult outcome = m_session.Flow()->RunEach(sql, options, [&](const TStatementResult& one) {
+      QCOMPARE(one.statement, index++);
+      got << (one.hadRows ? read : "#" + QString::number(one.affectedRows));
+      read.clear();
+    });
+    QCOMPARE(got, results);
+    QCOMPARE(outcome.error.number, error);
+    QCOMPARE(outcome.statement, statement);
+    QCOMPARE(m_sink.errors.size(), error ? 1 : 0);
+    QCOMPARE(Value(m_session.Flow()->Read("SELECT COUNT(*) FROM " + m_db + ".t WHERE v = 99")), QString("0"));
+    QCOMPARE(Value(m_session.Flow()->Read("SELECT 42")), QString("42"));
+  }
+
   void journalLineIsWrittenBeforeTheStatementIsSent() {
     const QString count = "SELECT COUNT(*) FROM " + m_db + ".t";
     TOrderSink sink([&] { return Value(m_other.Flow()->Read(count)).toInt(); });

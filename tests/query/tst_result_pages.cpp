@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -233,6 +235,15 @@ class TestResultPages : public QObject {
         if (tries++ == 0) {
           QCOMPARE(dialog->windowTitle(), QStringLiteral("Export data view"));
           QCOMPARE(dialog->Format(), TExportFormat::Rtf);
+          // "File:" is the path's label (its "&" a mnemonic), and the path fits.
+          const auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("FileName"));
+          QVERIFY(path);
+          const QLabel* label = nullptr;
+          for (const QLabel* l : dialog->findChildren<QLabel*>())
+            if (l->buddy() == path) label = l;
+          QVERIFY(label);
+          QCOMPARE(label->text(), QStringLiteral("&File:"));
+          QVERIFY(path->width() > path->fontMetrics().horizontalAdvance(path->text()));
           dialog->SetPath(bad);
         } else {
           dialog->SetPath(good);

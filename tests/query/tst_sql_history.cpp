@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -265,6 +266,35 @@ class TestSqlHistory : public QObject {
     QCOMPARE(TSqlHistory::DisplayLine(index, entry), line);
   }
 
+  // From an empty history, every statement run becomes the current entry, so "Previous"
+  // is on from the second one; the list opens under its box.
+  void additionsFromAnEmptyHistory() {
+    TSqlEditor editor;
+    QWidget window;
+    auto* box = new TSqlHistoryBox(&window);
+    box->move(300, 40);
+    window.resize(700, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAction prior, next;
+    TSqlHistoryCommands commands(m_file, &editor, box, &prior, &next);
+    commands.Start();
+    commands.SetConnected(true);
+    QVERIFY(!prior.isEnabled());
+    for (int i = 1; i <= 6; ++i) commands.AddText(QString("SELECT %1").arg(i));
+    QCOMPARE(box->currentIndex(), 5);
+    QVERIFY(prior.isEnabled());
+    QVERIFY(!next.isEnabled());
+    commands.Previous();
+    QCOMPARE(EditorText(&editor), QString("SELECT 5"));
+
+    box->showPopup();
+    const QWidget* popup = box->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->geometry().topLeft(), box->mapToGlobal(QPoint(0, box->height())));
+    box->hidePopup();
+  }
+
   // The commands keep the editor, the box and the two move commands in step.
   void commandsMoveThroughTheHistory() {
     {
@@ -310,7 +340,10 @@ class TestSqlHistory : public QObject {
     editor.setText("SELECT 4");
     commands.AddToHistory();
     QCOMPARE(box.count(), 4);
-    QCOMPARE(box.currentIndex(), 0);  // the position does not move on an addition
+    QCOMPARE(box.currentIndex(), 3);  // the statement just run is the current entry
+    QCOMPARE(box.currentText(), TSqlHistory::DisplayLine(3, "SELECT 4"));
+    QVERIFY(prior.isEnabled());
+    QVERIFY(!next.isEnabled());
     QCOMPARE(FileLines(m_file).last(), QString("SELECT 4"));
 
     commands.SetConnected(false);

@@ -28,8 +28,12 @@ namespace {
 // Journal lines with the varying query time made fixed.
 QStringList Normalised(const QStringList& lines) {
   static const QRegularExpression time(QStringLiteral("^Query processing time: \\d+ ms$"));
+  static const QRegularExpression statementTime(QStringLiteral(", \\d+ ms\\)$"));
   QStringList out;
-  for (const QString& l : lines) out << (time.match(l).hasMatch() ? QStringLiteral("Query processing time: *") : l);
+  for (QString l : lines) {
+    l.replace(statementTime, QStringLiteral(", * ms)"));
+    out << (time.match(l).hasMatch() ? QStringLiteral("Query processing time: *") : l);
+  }
   return out;
 }
 
@@ -120,17 +124,31 @@ class TestSqlRunner : public QObject {
                                         << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows affected)", time}
                                         << 0 << 0 << 1 << 1;
     QTest::newRow("syntax error") << "SELEC 1" << true << QStringList{"SELEC 1"} << 0 << 1 << 0 << 1;
-    QTest::newRow("multi-statement: first result shown") << "SELECT 1 AS a; SELECT 2 AS b; DO 3" << true
-                                                         << QStringList{"SELECT 1 AS a; SELECT 2 AS b; DO 3",
-                                                                        ">SQL OK (1 rows affected)", time}
-                                                         << 1 << 0 << 1 << 1;
-    QTest::newRow("rows, then a later statement fails")
-        << "SELECT 1 AS a; SELEC 2" << true
-        << QStringList{"SELECT 1 AS a; SELEC 2", ">SQL OK (1 rows affected)", time} << 1 << 1 << 0 << 1;
+    // Several statements: every result, a line for each statement.
+    QTest::newRow("multi-statement: every result, a page each")
+        << "USE wq; SELECT id FROM t WHERE id < 3;\nSELECT 'x' AS b; UPDATE t SET n = n WHERE id = 1" << true
+        << QStringList{"USE wq; SELECT id FROM t WHERE id < 3;", "SELECT 'x' AS b; UPDATE t SET n = n WHERE id = 1",
+                       ">Statement 1: USE wq (0 rows affected, * ms)",
+                       ">Statement 2: SELECT id FROM t WHERE id < 3 (2 rows, * ms)",
+                       ">Statement 3: SELECT 'x' AS b (1 rows, * ms)",
+                       ">Statement 4: UPDATE t SET n = n WHERE id = 1 (0 rows affected, * ms)", time}
+        << 2 << 0 << 1 << 1;
+    QTest::newRow("multi-statement, text form")
+        << "SELECT 1 AS a; SELECT NULL AS b" << false
+        << QStringList{"SELECT 1 AS a; SELECT NULL AS b", "1", ">Statement 1: SELECT 1 AS a (1 rows, * ms)", "",
+                       ">Statement 2: SELECT NULL AS b (1 rows, * ms)", time}
+        << 0 << 0 << 1 << 1;
+    QTest::newRow("rows, then a later statement fails: the rest does not run")
+        << "SELECT 1 AS a; SELEC 2; SELECT 3" << true
+        << QStringList{"SELECT 1 AS a; SELEC 2; SELECT 3", ">Statement 1: SELECT 1 AS a (1 rows, * ms)", time,
+                       ">Statement 2: SELEC 2 failed; the statements after it did not run."}
+        << 1 << 1 << 0 << 1;
     QTest::newRow("a change, then a later statement fails")
         << "UPDATE wq.t SET n = n + 1 WHERE id = 1; SELEC 2" << true
-        << QStringList{"UPDATE wq.t SET n = n + 1 WHERE id = 1; SELEC 2", ">SQL OK (1 rows affected)", time} << 0 << 1
-        << 0 << 1;
+        << QStringList{"UPDATE wq.t SET n = n + 1 WHERE id = 1; SELEC 2",
+                       ">Statement 1: UPDATE wq.t SET n = n + 1 WHERE id = 1 (1 rows affected, * ms)", time,
+                       ">Statement 2: SELEC 2 failed; the statements after it did not run."}
+        << 0 << 1 << 0 << 1;
     QTest::newRow("empty text: nothing sent")
         << " \n\t " << true << QStringList{"", ">SQL OK (0 rows affected)", "Query processing time: *"} << 0 << 0 << 0 << 0;
     QTest::newRow("only comments: the server's answer")
@@ -151,7 +169,8 @@ class TestSqlRunner : public QObject {
     QCOMPARE(m_pages->PageCount(), pages);
     QCOMPARE(m_bench.errors.size(), errors);
     if (errors) {
-      QCOMPARE(m_bench.errors[0].statement, sql);
+      // The failed statement itself when the text has several.
+      QCOMPARE(m_bench.errors[0].statement, sql.contains(';') ? QStringLiteral("SELEC 2") : sql);
       // The syntax error's own values, also when a later statement of the text made it.
       QCOMPARE(m_bench.errors[0].error.number, 1064u);
       QCOMPARE(m_bench.errors[0].error.sqlState, QStringLiteral("42000"));
@@ -226,6 +245,23 @@ class TestSqlRunner : public QObject {
     QCOMPARE(m->index(0, 2).data(TResultModel::FullTextRole).toString().size(), 10485760);
     QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("[BLOB]"));
     QCOMPARE(m->index(0, 4).data().toString(), QStringLiteral("text value"));
+  }
+
+  // Each result page of a text of several statements holds its own statement, so
+  // "Refresh SQL" there runs that statement alone.
+  void everyResultPageHoldsItsOwnStatement() {
+    m_editor->setText(QStringLiteral("SELECT 1 AS a; SELECT 2 AS b"));
+    m_runner->ExecuteSql();
+    QCOMPARE(m_pages->PageCount(), 2);
+    QCOMPARE(m_pages->Pages().at(0)->SqlBox()->text(), QStringLiteral("SELECT 1 AS a"));
+    TResultPage* second = m_pages->Pages().at(1);
+    QCOMPARE(m_pages->ActivePage(), second);
+    QCOMPARE(second->SqlBox()->text(), QStringLiteral("SELECT 2 AS b"));
+    QCOMPARE(second->Result()->At(0, 0).Bytes(), QByteArray("2"));
+    QCOMPARE(m_bench.history, QStringList{"SELECT 1 AS a; SELECT 2 AS b"});
+    m_bench.Clear();
+    m_pages->RefreshSqlAction()->trigger();
+    QCOMPARE(m_bench.journal, (QStringList{"SELECT 2 AS b", ">SQL OK (1 rows affected)"}));
   }
 
   void refreshRunsThePageSqlIntoThatPage() {

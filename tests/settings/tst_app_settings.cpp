@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "settings/app_settings.h"
+#include "settings/big_ini_file.h"
 #include "platform/install_paths.h"
 #include "platform/data_folders.h"
 #include "settings/user_toolbars.h"
@@ -447,6 +448,53 @@ class TestAppSettings : public QObject {
     QCOMPARE(info.isFile(), kind != "fifo");
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(file);
+  }
+
+  // Writes that move lines (a key into a section that is not the last, a repeat
+  // dropped, a key or section deleted) must leave every later read right.
+  void readsAfterWritesThatMoveLines() {
+    TBigIniFile ini;
+    ini.Parse("[A]\nx=1\nx=2\n[B]\ny=1\n[bad\nz=9\n[a]\nw=5\n[C]\nv=1\n");
+    QCOMPARE(ini.Keys("a"), QStringList({"x", "w"}));
+    QVERIFY(!ini.ValueExists("bad", "z"));  // after a broken header: in no section
+    ini.WriteString("B", "new", "n");       // inserted after y: every later line moves
+    QCOMPARE(ini.ReadString("a", "w"), QString("5"));
+    QCOMPARE(ini.ReadString("C", "v"), QString("1"));
+    ini.WriteString("A", "X", "3");  // the repeat goes
+    QCOMPARE(ini.ReadString("c", "V"), QString("1"));
+    ini.WriteString("a", "u", "7");  // after the last line of the section's last block
+    ini.DeleteKey("B", "Y");
+    ini.WriteString("C", "v", "2");
+    ini.EraseSection("b");
+    ini.WriteString("D", "d", "4");
+    QCOMPARE(QString::fromUtf8(ini.Text()),
+             QString("[a]\nX=3\n[bad\nz=9\n[a]\nw=5\nu=7\n[C]\nv=2\n\n[D]\nd=4\n"));
+    QCOMPARE(ini.Sections(), QStringList({"a", "C", "D"}));
+    QCOMPARE(ini.ReadString("A", "u"), QString("7"));
+    QCOMPARE(ini.ReadString("d", "D"), QString("4"));
+    QVERIFY(!ini.SectionExists("B"));
+  }
+
+  // Tens of thousands of highlighter sections: reading and writing them must not
+  // search the document once per section (minutes instead of well under a second).
+  void manySectionsLoadAndSaveInLinearTime() {
+    const QString in = m_home.path() + "/many.cfg";
+    const QString out = m_home.path() + "/many-out.cfg";
+    const int count = 20000;
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+      text += "[SQL_Attr" + QByteArray::number(i) + "]\nForeground=" + QByteArray::number(i) + "\nStyle=1\n";
+    WriteText(in, text);
+    QElapsedTimer clock;
+    clock.start();
+    TAppSettings s;
+    QVERIFY(s.Load(in));
+    QCOMPARE(s.highlighter.size(), count);
+    QVERIFY(s.Save(out));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    TBigIniFile written;
+    QVERIFY(written.Load(out));
+    QCOMPARE(written.ReadInteger("sql_attr19999", "foreground", -1), 19999);
   }
 
   void placementIsBroughtOntoAScreen_data() {

@@ -592,8 +592,9 @@ class TestMainWindow : public QObject {
     w.Action("actCloseAllResults")->trigger();
     QCOMPARE(w.ResultPages()->PageCount(), 0);
     QVERIFY(!w.Action("actCloseAllResults")->isEnabled());
-    // Both statements went into the history; the position stays at its place.
-    QVERIFY(w.Action("actNextHistory")->isEnabled());
+    // Both statements went into the history; the newest is the current entry.
+    QVERIFY(w.Action("actPriorHistory")->isEnabled());
+    QVERIFY(!w.Action("actNextHistory")->isEnabled());
   }
 
   void storeProfileOptionKeepsThePasswordOffTheCommandLine() {
