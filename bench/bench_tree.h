@@ -12,10 +12,10 @@
 
 #include "core/session.h"
 #include "core/workbench.h"
-#include "shell/connection_tree.h"
 #include "mysql/mysql_client.h"
 #include "mysql/server_version.h"
 #include "mysql/statement_flow.h"
+#include "shell/connection_tree.h"
 
 // The tree reports to this workbench, which keeps the journal and the failures.
 struct TBenchTree final : TWorkbench {

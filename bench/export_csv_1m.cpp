@@ -14,11 +14,11 @@
 
 #include "bench_connect.h"
 #include "bench_workbench.h"
-#include "core/session.h"
-#include "mysql/statement_flow.h"
-#include "mysql/mysql_client.h"
 #include "core/result_data.h"
 #include "core/result_export.h"
+#include "core/session.h"
+#include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "query/result_pages.h"
 #include "query/sql_runner.h"
 
@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   runner.ExecuteSQLText(sql, true);
   TResultPage* page = pages.ActivePage();
   if (!page || !bench.error.isEmpty()) {
-    std::fprintf(stderr, "bench_export_csv_1m: %s\n", qPrintable(bench.error.isEmpty() ? QStringLiteral("no result page") : bench.error));
+    std::fprintf(stderr, "bench_export_csv_1m: %s\n",
+                 qPrintable(bench.error.isEmpty() ? QStringLiteral("no result page") : bench.error));
     return 1;
   }
 

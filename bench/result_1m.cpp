@@ -18,10 +18,10 @@
 
 #include "bench_connect.h"
 #include "bench_workbench.h"
-#include "core/session.h"
-#include "mysql/statement_flow.h"
-#include "mysql/mysql_client.h"
 #include "core/result_data.h"
+#include "core/session.h"
+#include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "query/result_pages.h"
 #include "query/result_text_view.h"
 #include "query/sql_runner.h"
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   runner.ExecuteSQLText(sql, true);
   TResultPage* page = pages.ActivePage();
   if (!page || !bench.error.isEmpty()) {
-    std::fprintf(stderr, "bench_result_1m: %s\n", qPrintable(bench.error.isEmpty() ? QStringLiteral("no result page") : bench.error));
+    std::fprintf(stderr, "bench_result_1m: %s\n",
+                 qPrintable(bench.error.isEmpty() ? QStringLiteral("no result page") : bench.error));
     return 1;
   }
   // Both pages painted as a user would see them.

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "settings/app_settings.h"
 #include "bench_connect.h"
 #include "bench_tree.h"
+#include "settings/app_settings.h"
 #include "shell/object_list.h"
 
 int main(int argc, char** argv) {

@@ -14,33 +14,31 @@
 namespace {
 
 class QuitOnFirstPaint : public QObject {
-public:
-    using QObject::QObject;
+ public:
+  using QObject::QObject;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
+    return QObject::eventFilter(watched, event);
+  }
 
-private:
-    bool seen_ = false;
+ private:
+  bool seen_ = false;
 };
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("startup reference"));
-    window.resize(1024, 700);
-    QuitOnFirstPaint quitter;
-    window.installEventFilter(&quitter);
-    window.show();
-    return app.exec();
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("startup reference"));
+  window.resize(1024, 700);
+  QuitOnFirstPaint quitter;
+  window.installEventFilter(&quitter);
+  window.show();
+  return app.exec();
 }

@@ -11,9 +11,9 @@
 #include <QFile>
 #include <cstdio>
 
-#include "settings/app_settings.h"
 #include "bench_connect.h"
 #include "bench_tree.h"
+#include "settings/app_settings.h"
 #include "shell/connection_tree_model.h"
 
 int main(int argc, char** argv) {

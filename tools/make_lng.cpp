@@ -10,8 +10,8 @@
 #include "shell/change_user_dialog.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
-#include "ui/window_translation.h"
 #include "shell/main_window.h"
+#include "ui/window_translation.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 2) {

@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "settings/app_settings.h"
 #include "core/client_tool.h"
-#include "shell/application.h"
-#include "platform/data_folders.h"
-#include "shell/main_window.h"
 #include "core/session_store.h"
+#include "platform/data_folders.h"
+#include "settings/app_settings.h"
+#include "shell/application.h"
+#include "shell/main_window.h"
 
 namespace {
 

@@ -307,8 +307,14 @@ static_assert(std::size(kEntries) == Catalog::kKeyCount, "the catalog has a fixe
 
 // The keys whose "~~" marks are line breaks; elsewhere "~~" is two tildes.
 const char* const kLineBreakKeys[] = {
-    "msgHelpNotFound",  "msgStatusNotAvailable", "msgForeignKeysNotSupported", "msgCommandToolsNA",
-    "msgSameTable",     "msgSameTableCopy",      "msgSameTableMove",           "msgDestinationExistsCopy",
+    "msgHelpNotFound",
+    "msgStatusNotAvailable",
+    "msgForeignKeysNotSupported",
+    "msgCommandToolsNA",
+    "msgSameTable",
+    "msgSameTableCopy",
+    "msgSameTableMove",
+    "msgDestinationExistsCopy",
     "msgDestinationExistsMove",
 };
 
@@ -412,7 +418,7 @@ TDialogTexts TDialogTexts::Defaults() {
   t.cancelCap = QStringLiteral("Cancel");
   const char* const captions[] = {"Warning", "Error", "Information", "Confirm", ""};
   for (int i = 0; i < kDialogCaptionCount; ++i) t.captions[i] = QString::fromLatin1(captions[i]);
-  const char* const buttons[] = {"Yes",   "No",  "OK",        "Cancel",     "Abort", "Retry",
+  const char* const buttons[] = {"Yes",    "No",  "OK",        "Cancel",     "Abort", "Retry",
                                  "Ignore", "All", "No to all", "Yes to all", "Help"};
   for (int i = 0; i < kDialogButtonCount; ++i) t.buttons[i] = QString::fromLatin1(buttons[i]);
   return t;

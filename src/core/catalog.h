@@ -63,9 +63,9 @@ enum TDialogButton {
 };
 
 struct TDialogTexts {
-  QString cancelCap;                        // Cancel button of the input dialog
-  QString captions[kDialogCaptionCount];    // window titles by kind
-  QString buttons[kDialogButtonCount];      // button captions
+  QString cancelCap;                      // Cancel button of the input dialog
+  QString captions[kDialogCaptionCount];  // window titles by kind
+  QString buttons[kDialogButtonCount];    // button captions
 
   static TDialogTexts Defaults();
   bool operator==(const TDialogTexts& other) const;

@@ -7,10 +7,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "core/session_profile.h"
 
@@ -146,8 +146,10 @@ TClientToolOutcome RunClientTool(const TClientToolRun& run, const TToolLine& onL
   // The option file must come first: the tools read --defaults-extra-file only there.
   process.setArguments(QStringList{QStringLiteral("--defaults-extra-file=/dev/fd/%1").arg(readEnd)} + run.arguments);
   if (!run.workingDirectory.isEmpty()) process.setWorkingDirectory(run.workingDirectory);
-  if (!run.standardInputFile.isEmpty()) process.setStandardInputFile(run.standardInputFile);
-  else process.setStandardInputFile(QProcess::nullDevice());
+  if (!run.standardInputFile.isEmpty())
+    process.setStandardInputFile(run.standardInputFile);
+  else
+    process.setStandardInputFile(QProcess::nullDevice());
   // Only the tool inherits the pipe: it is close-on-exec everywhere else.
   process.setChildProcessModifier([readEnd] { ::fcntl(readEnd, F_SETFD, 0); });
 
@@ -194,8 +196,10 @@ TClientToolOutcome RunClientTool(const TClientToolRun& run, const TToolLine& onL
   outcome.crashed = process.exitStatus() == QProcess::CrashExit;
   outcome.cancelled = cancelled;
   outcome.exitCode = process.exitCode();
-  if (cancelled) outcome.error = QStringLiteral("%1 was stopped").arg(run.program);
-  else if (outcome.crashed) outcome.error = QStringLiteral("%1 ended abnormally").arg(run.program);
+  if (cancelled)
+    outcome.error = QStringLiteral("%1 was stopped").arg(run.program);
+  else if (outcome.crashed)
+    outcome.error = QStringLiteral("%1 ended abnormally").arg(run.program);
   else if (outcome.exitCode != 0)
     outcome.error = QStringLiteral("%1 ended with exit code %2").arg(run.program).arg(outcome.exitCode);
   return outcome;
@@ -216,9 +220,8 @@ QStringList ClientToolSslArguments(const TSessionProfile& profile) {
 void RemoveStaleToolOptionFiles() {
   const QDir temp(QDir::tempPath());
   static const QRegularExpression name(QStringLiteral("^wendle-[A-Za-z0-9]{6}$"));
-  const QFileInfoList folders =
-      temp.entryInfoList({QStringLiteral("wendle-*")},
-                         QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+  const QFileInfoList folders = temp.entryInfoList({QStringLiteral("wendle-*")},
+                                                   QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
   for (const QFileInfo& folder : folders) {
     if (!name.match(folder.fileName()).hasMatch() || folder.isSymLink() || folder.ownerId() != ::geteuid()) continue;
     const QFileInfo option(folder.absoluteFilePath() + QStringLiteral("/client.cnf"));

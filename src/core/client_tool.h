@@ -8,11 +8,11 @@ struct TSessionProfile;
 
 // One run of a MySQL client tool (mysql, mysqldump, ...).
 struct TClientToolRun {
-  QString program;           // full path of the tool
-  QStringList arguments;     // every option but the password
-  QString password;          // handed over through a pipe, never on the command line or on disk
-  QString workingDirectory;  // empty: the current one
-  QString standardInputFile; // empty: none
+  QString program;            // full path of the tool
+  QStringList arguments;      // every option but the password
+  QString password;           // handed over through a pipe, never on the command line or on disk
+  QString workingDirectory;   // empty: the current one
+  QString standardInputFile;  // empty: none
 };
 
 struct TClientToolOutcome {

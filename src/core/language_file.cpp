@@ -36,7 +36,7 @@ QString Quoted(const QString& value) {
 const QString kTranslations = QString::fromLatin1(kTranslationsSection);
 
 const char* const kCaptionNames[Catalog::kDialogCaptionCount] = {"Captions0", "Captions1", "Captions2", "Captions3",
-                                                                  "Captions4"};
+                                                                 "Captions4"};
 
 QString ButtonValueName(int i) { return QStringLiteral("BCaptions") + QString::number(i); }
 
@@ -60,8 +60,8 @@ std::optional<TIniText> TIniText::Read(const QString& path) {
   // Start-up reads the same language file three times (window texts, catalog, dialog
   // texts): the last file parsed is kept while its size and time stay the same.
   const QFileInfo info(path);
-  const QString stamp = info.absoluteFilePath() + QLatin1Char('|') + QString::number(info.size()) +
-                        QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch());
+  const QString stamp = info.absoluteFilePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                        QString::number(info.lastModified().toMSecsSinceEpoch());
   static QString lastStamp;
   static std::optional<TIniText> last;
   if (stamp == lastStamp && last) return last;
@@ -216,8 +216,8 @@ bool RecordLanguageChoice(const QString& windowName, const QString& languageFile
 
 QStringList AvailableLanguageFiles(const QString& languageFolder) {
   QStringList files;
-  const QFileInfoList found = QDir(languageFolder).entryInfoList({QStringLiteral("*.lng")}, QDir::Files,
-                                                                QDir::Name | QDir::IgnoreCase);
+  const QFileInfoList found =
+      QDir(languageFolder).entryInfoList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& info : found) files << info.absoluteFilePath();
   return files;
 }

@@ -166,9 +166,8 @@ class TMasker {
       return;
     } else if (m_armed == TArmed::Yes && m_afterPasswordWord && Is(word, QLatin1StringView("FOR"))) {
       m_armed = TArmed::UntilEquals;
-    } else if (m_armed == TArmed::Yes &&
-               (word.startsWith(u'_') || Is(word, QLatin1StringView("N")) || Is(word, QLatin1StringView("X")) ||
-                Is(word, QLatin1StringView("B")))) {
+    } else if (m_armed == TArmed::Yes && (word.startsWith(u'_') || Is(word, QLatin1StringView("N")) ||
+                                          Is(word, QLatin1StringView("X")) || Is(word, QLatin1StringView("B")))) {
       // A character-set introducer or hex/bit/national prefix: the literal follows.
     } else if (m_armed != TArmed::UntilEquals) {
       m_armed = TArmed::No;
@@ -228,6 +227,5 @@ QString JournalText(const QString& text, qsizetype maxChars) {
   qsizetype keep = maxChars;
   if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
   // Cut first: a password literal cut in half is still masked, as an open literal.
-  return MaskPasswords(text.left(keep)) +
-         QStringLiteral(" [... %1 more characters not shown]").arg(text.size() - keep);
+  return MaskPasswords(text.left(keep)) + QStringLiteral(" [... %1 more characters not shown]").arg(text.size() - keep);
 }

@@ -87,7 +87,7 @@ class TResultData final {
   const char* CellStart(qint64 row, int column, quint64* prefix) const;
 
   std::vector<TResultColumn> m_columns;
-  std::vector<const char*> m_rows;               // start of each row's bytes
+  std::vector<const char*> m_rows;                // start of each row's bytes
   std::vector<std::unique_ptr<char[]>> m_blocks;  // the bytes; blocks never move
   char* m_free = nullptr;                         // free space of the last block
   size_t m_freeSize = 0;

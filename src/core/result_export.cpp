@@ -77,9 +77,7 @@ QString DateText(const TExportOptions& options) {
 
 // The cell as the grid shows it, as bytes: "[BLOB]" for blob columns, the digits of a
 // BIT value, nothing for NULL.
-QByteArray ShownBytes(const TResultData& data, int column, const Cell& cell) {
-  return data.ShownBytes(column, cell);
-}
+QByteArray ShownBytes(const TResultData& data, int column, const Cell& cell) { return data.ShownBytes(column, cell); }
 
 QString ShownText(const TResultData& data, int column, const Cell& cell) {
   if (data.Column(column).ShownAsBlob()) return TResultData::BlobText();
@@ -146,8 +144,7 @@ void PutDelimited(TSink& out, const QByteArray& field, bool null, char separator
   out.Add('"');
 }
 
-bool WriteDelimited(const TResultData& data, TSink& out, const TExportOptions& options, TTicker& tick,
-                    char separator) {
+bool WriteDelimited(const TResultData& data, TSink& out, const TExportOptions& options, TTicker& tick, char separator) {
   const int columns = data.ColumnCount();
   if (options.headerRow) {
     for (int c = 0; c < columns; ++c) {
@@ -207,14 +204,16 @@ bool WriteText(const TResultData& data, TSink& out, const TExportOptions& option
   const int columns = data.ColumnCount();
   std::vector<int> widths(size_t(columns), 1);
   if (options.headerRow)
-    for (int c = 0; c < columns; ++c) widths[size_t(c)] = int(std::min<qsizetype>(data.Column(c).name.size(), kTextColumnMax));
+    for (int c = 0; c < columns; ++c)
+      widths[size_t(c)] = int(std::min<qsizetype>(data.Column(c).name.size(), kTextColumnMax));
   std::vector<Cell> cells;
   for (qint64 r = 0; r < data.RowCount(); ++r) {
     data.RowCells(r, &cells);
     for (int c = 0; c < columns; ++c) {
       int& w = widths[size_t(c)];
       if (w >= kTextColumnMax) continue;
-      w = int(std::min<qsizetype>(std::max<qsizetype>(w, CharCount(ShownBytes(data, c, cells[size_t(c)]))), kTextColumnMax));
+      w = int(std::min<qsizetype>(std::max<qsizetype>(w, CharCount(ShownBytes(data, c, cells[size_t(c)]))),
+                                  kTextColumnMax));
     }
   }
   if (!options.title.isEmpty()) {
@@ -264,13 +263,17 @@ QString XmlEscaped(const QString& text) {
       case '<': out += QLatin1String("&lt;"); break;
       case '>': out += QLatin1String("&gt;"); break;
       case '"': out += QLatin1String("&quot;"); break;
-      case '\t': case '\n': out += ch; break;
+      case '\t':
+      case '\n': out += ch; break;
       case '\r': out += QLatin1String("&#13;"); break;  // a raw one would be read as a line feed
       default:
         // XML cannot carry the other control characters: their pictures stand in.
-        if (u < 0x20) out += QChar(0x2400 + u);
-        else if (u == 0xFFFE || u == 0xFFFF) out += QChar(0xFFFD);
-        else out += ch;
+        if (u < 0x20)
+          out += QChar(0x2400 + u);
+        else if (u == 0xFFFE || u == 0xFFFF)
+          out += QChar(0xFFFD);
+        else
+          out += ch;
     }
   }
   return out;
@@ -280,22 +283,25 @@ bool WriteHtml(const TResultData& data, TSink& out, const TExportOptions& option
   const int columns = data.ColumnCount();
   out.Add("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
   if (word) {
-    out.Add("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-            "xmlns:w=\"urn:schemas-microsoft-com:office:word\">\r\n<head>\r\n"
-            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>\r\n"
-            "<meta name=\"ProgId\" content=\"Word.Document\"/>\r\n");
+    out.Add(
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+        "xmlns:w=\"urn:schemas-microsoft-com:office:word\">\r\n<head>\r\n"
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>\r\n"
+        "<meta name=\"ProgId\" content=\"Word.Document\"/>\r\n");
   } else {
-    out.Add("<!DOCTYPE html>\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head>\r\n"
-            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>\r\n");
+    out.Add(
+        "<!DOCTYPE html>\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head>\r\n"
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>\r\n");
   }
   out.Add("<title>");
   out.Add(XmlEscaped(options.title));
-  out.Add("</title>\r\n<style type=\"text/css\">\r\n"
-          "table { border-collapse: collapse; font-family: sans-serif; font-size: 10pt; }\r\n"
-          "th, td { border: 1px solid #999; padding: 2px 6px; white-space: pre-wrap; vertical-align: top; }\r\n"
-          "th { background: #ddd; text-align: left; }\r\n"
-          ".num { text-align: right; }\r\n"
-          "</style>\r\n</head>\r\n<body>\r\n");
+  out.Add(
+      "</title>\r\n<style type=\"text/css\">\r\n"
+      "table { border-collapse: collapse; font-family: sans-serif; font-size: 10pt; }\r\n"
+      "th, td { border: 1px solid #999; padding: 2px 6px; white-space: pre-wrap; vertical-align: top; }\r\n"
+      "th { background: #ddd; text-align: left; }\r\n"
+      ".num { text-align: right; }\r\n"
+      "</style>\r\n</head>\r\n<body>\r\n");
   if (!options.title.isEmpty()) {
     out.Add("<h3>");
     out.Add(XmlEscaped(options.title));
@@ -369,7 +375,8 @@ bool WriteRtf(const TResultData& data, TSink& out, const TExportOptions& options
   for (qint64 r = 0; r < std::min<qint64>(data.RowCount(), kSampleRows); ++r) {
     data.RowCells(r, &cells);
     for (int c = 0; c < columns; ++c)
-      chars[size_t(c)] = std::max<int>(chars[size_t(c)], int(std::min<qsizetype>(CharCount(ShownBytes(data, c, cells[size_t(c)])), 40)));
+      chars[size_t(c)] = std::max<int>(chars[size_t(c)],
+                                       int(std::min<qsizetype>(CharCount(ShownBytes(data, c, cells[size_t(c)])), 40)));
   }
   QByteArray rowStart = "\\trowd\\trgaph60\\trleft0";
   int x = 0;
@@ -493,7 +500,8 @@ bool WriteSylk(const TResultData& data, TSink& out, const TExportOptions& option
   for (qint64 r = 0; r < std::min<qint64>(data.RowCount(), kSampleRows); ++r) {
     data.RowCells(r, &cells);
     for (int c = 0; c < columns; ++c)
-      chars[size_t(c)] = std::max<int>(chars[size_t(c)], int(std::min<qsizetype>(CharCount(ShownBytes(data, c, cells[size_t(c)])), 60)));
+      chars[size_t(c)] = std::max<int>(chars[size_t(c)],
+                                       int(std::min<qsizetype>(CharCount(ShownBytes(data, c, cells[size_t(c)])), 60)));
   }
   for (int c = 0; c < columns; ++c)
     out.Add("F;W" + QByteArray::number(c + 1) + ' ' + QByteArray::number(c + 1) + ' ' +
@@ -612,7 +620,8 @@ TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TEx
   for (qint64 r = 0; r < std::min<qint64>(data.RowCount(), kSampleRows); ++r) {
     data.RowCells(r, &cells);
     for (int c = 0; c < columns; ++c)
-      widths[size_t(c)] = std::max<double>(widths[size_t(c)], std::min<double>(double(CharCount(ShownBytes(data, c, cells[size_t(c)]))) + 2, 60));
+      widths[size_t(c)] = std::max<double>(
+          widths[size_t(c)], std::min<double>(double(CharCount(ShownBytes(data, c, cells[size_t(c)]))) + 2, 60));
   }
 
   TTicker tick(progress, data.RowCount());

@@ -40,8 +40,7 @@ QString ShowWarnings() { return QStringLiteral("SHOW WARNINGS"); }
 QString SelectAccounts() { return SchemaSql::SelectAll(QStringLiteral("mysql"), QStringLiteral("user")); }
 
 QString SelectAccount(const QString& user, const QString& host, const TQuoteValue& quote) {
-  return SelectAccounts() + QLatin1String(" WHERE `User`=") + quote(user) + QLatin1String(" AND `Host`=") +
-         quote(host);
+  return SelectAccounts() + QLatin1String(" WHERE `User`=") + quote(user) + QLatin1String(" AND `Host`=") + quote(host);
 }
 
 QString ShowProcessList() { return QStringLiteral("SHOW PROCESSLIST"); }

@@ -19,8 +19,8 @@ struct TSessionProfile {
   QString clientCert;
   QString caCert;
   QString cipher;
-  QString databases;  // comma-separated filter; empty = all
-  QString tunnel;     // tunnel argument string; empty = no tunnel
+  QString databases;    // comma-separated filter; empty = all
+  QString tunnel;       // tunnel argument string; empty = no tunnel
   QString sshPassword;  // for a tunnel whose method is "Password"
 
   bool UseSSL() const { return version > 0; }

@@ -11,7 +11,8 @@ const QString kPasswordValue = QStringLiteral("Password");
 TRegistryKey SessionKey(const QString& name) { return TRegistryKey::FromPath(kSessionsPath).Child(name); }
 
 QString SecretLabel(const QString& name, bool ssh) {
-  return QStringLiteral("Corvane connection \"%1\" (%2 password)").arg(name, ssh ? QStringLiteral("SSH") : QStringLiteral("MySQL"));
+  return QStringLiteral("Corvane connection \"%1\" (%2 password)")
+      .arg(name, ssh ? QStringLiteral("SSH") : QStringLiteral("MySQL"));
 }
 
 bool TunnelUsesPassword(const QString& tunnel) {
@@ -74,7 +75,8 @@ TSessionStoreResult FromRegistry(const TRegistryStatus& status) {
 // Keeps one password in the secret store (an empty one removes what was kept).
 void KeepSecret(const QString& name, bool ssh, const QString& secret, TSessionStoreResult* result) {
   const QString key = SessionStore::SecretKey(name, ssh);
-  const TSecretResult r = secret.isEmpty() ? TSecretStore::Remove(key) : TSecretStore::Store(key, secret, SecretLabel(name, ssh));
+  const TSecretResult r =
+      secret.isEmpty() ? TSecretStore::Remove(key) : TSecretStore::Store(key, secret, SecretLabel(name, ssh));
   if (r.Ok() || r.status == TSecretStatus::NotFound) return;
   // Without a store there is nothing to remove; only a password that had to be kept counts.
   if (secret.isEmpty() && r.status == TSecretStatus::NoStore) return;
@@ -118,9 +120,9 @@ void MigratePlainPasswords(TRegistry& registry, const TRegistryKey& key, const Q
   if (registry.ValueExists(key, kPasswordValue)) {
     const QString plain = registry.ReadString(key, kPasswordValue);
     read->profile.password = plain;
-    const TSecretResult kept = plain.isEmpty() ? TSecretResult{TSecretStatus::Ok, {}, {}}
-                                               : TSecretStore::Store(SessionStore::SecretKey(name, false), plain,
-                                                                     SecretLabel(name, false));
+    const TSecretResult kept =
+        plain.isEmpty() ? TSecretResult{TSecretStatus::Ok, {}, {}}
+                        : TSecretStore::Store(SessionStore::SecretKey(name, false), plain, SecretLabel(name, false));
     if (kept.Ok() || kept.status == TSecretStatus::NoStore) registry.DeleteValue(key, kPasswordValue);
   }
   QString sshPassword;
@@ -166,7 +168,7 @@ QList<TSessionListEntry> SessionListEntries() {
     TSessionListEntry row;
     row.name = name;
     row.host = registry.ValueExists(key, QStringLiteral("Host")) ? registry.ReadString(key, QStringLiteral("Host"))
-                                                                  : QStringLiteral("?????");
+                                                                 : QStringLiteral("?????");
     bool isNumber = false;
     const int port = registry.ReadString(key, QStringLiteral("Port")).trimmed().toInt(&isNumber);
     row.port = isNumber ? QString::number(port) : QStringLiteral("??");
@@ -263,7 +265,8 @@ TSessionStoreResult ReplaceSessionProfile(const QString& oldName, const QString&
 
   const bool renamed = oldExists && oldStored != newName;
   for (const bool ssh : {false, true}) {
-    const QString secret = ssh ? (TunnelUsesPassword(profile.tunnel) ? profile.sshPassword : QString()) : profile.password;
+    const QString secret =
+        ssh ? (TunnelUsesPassword(profile.tunnel) ? profile.sshPassword : QString()) : profile.password;
     if (secret.isEmpty() && !passwordsKnown) {
       // The dialog could not show the kept password, so an empty field says nothing:
       // what is kept stays, under the new name.
@@ -303,7 +306,8 @@ TSessionStoreResult RenameSessionProfile(const QString& oldName, const QString& 
   const QString oldStored = registry.StoredName(oldKey);
   if (oldStored == newName) return {};
   if (oldName.compare(newName, Qt::CaseInsensitive) != 0 && registry.KeyExists(SessionKey(newName)))
-    return Failure(QStringLiteral("A connection named \"%1\" already exists").arg(registry.StoredName(SessionKey(newName))));
+    return Failure(
+        QStringLiteral("A connection named \"%1\" already exists").arg(registry.StoredName(SessionKey(newName))));
 
   // The passwords move first: a store that cannot give them up stops the rename, so a
   // profile never loses its passwords on the way.

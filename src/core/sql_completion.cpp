@@ -2,8 +2,8 @@
 
 #include <QRegularExpression>
 
-#include "core/sql_text_file.h"
 #include "core/sql_keywords.h"
+#include "core/sql_text_file.h"
 #include "schema/sql_text.h"
 
 namespace {
@@ -29,8 +29,7 @@ QString PlainPath(const TCompletionObject& o) {
   switch (o.kind) {
     case TCompletionObject::Kind::Database: return o.database;
     case TCompletionObject::Kind::Table: return o.database + QLatin1Char('.') + o.table;
-    case TCompletionObject::Kind::Column:
-      return o.database + QLatin1Char('.') + o.table + QLatin1Char('.') + o.name;
+    case TCompletionObject::Kind::Column: return o.database + QLatin1Char('.') + o.table + QLatin1Char('.') + o.name;
     case TCompletionObject::Kind::Routine: return o.database + QLatin1Char('.') + o.name;
   }
   return QString();

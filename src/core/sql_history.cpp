@@ -4,9 +4,9 @@
 #include "platform/regular_file.h"
 
 #include <QLockFile>
-#include <algorithm>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "core/password_mask.h"
 
@@ -154,9 +154,7 @@ bool TSqlHistory::SetPosition(int index) {
   return true;
 }
 
-QString TSqlHistory::CurrentText() const {
-  return m_position < Count() ? Decode(m_entries.at(m_position)) : QString();
-}
+QString TSqlHistory::CurrentText() const { return m_position < Count() ? Decode(m_entries.at(m_position)) : QString(); }
 
 QString TSqlHistory::Encode(const QString& editorText) {
   QString entry = editorText;

@@ -68,8 +68,8 @@ class TSqlHistory final {
   void SetRaw(const QList<QByteArray>& raw);
 
   QString m_fileName;
-  QList<QByteArray> m_raw;  // the entries as the file holds them
-  QStringList m_entries;    // the same, decoded
+  QList<QByteArray> m_raw;      // the entries as the file holds them
+  QStringList m_entries;        // the same, decoded
   QList<QByteArray> m_unsaved;  // added in this run, not yet in the file
   int m_position = 0;
   bool m_fileUnreadable = false;

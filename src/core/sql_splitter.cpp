@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool IsBlank(QChar c) {
+  return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
 
 }  // namespace
 
@@ -31,7 +33,8 @@ void TSqlSplitter::Append(QChar c, bool content) {
   }
   m_current += c;
   if (m_current.size() > m_max)
-    m_error = QStringLiteral("The statement beginning at line %1 is longer than %2 characters").arg(m_startLine).arg(m_max);
+    m_error =
+        QStringLiteral("The statement beginning at line %1 is longer than %2 characters").arg(m_startLine).arg(m_max);
 }
 
 void TSqlSplitter::EndStatement() {
@@ -52,7 +55,8 @@ bool TSqlSplitter::DelimiterCommand(qsizetype& i, bool final, bool* wait) {
   const qsizetype end = m_in.indexOf(QLatin1Char('\n'), j);
   if (end < 0 && !final) {
     // Only a short line can still become a DELIMITER command; wait for its end.
-    *wait = m_in.size() - j <= kWord.size() || QStringView(m_in).mid(j, kWord.size()).compare(kWord, Qt::CaseInsensitive) == 0;
+    *wait = m_in.size() - j <= kWord.size() ||
+            QStringView(m_in).mid(j, kWord.size()).compare(kWord, Qt::CaseInsensitive) == 0;
     return false;
   }
   const QStringView line = QStringView(m_in).mid(j, (end < 0 ? m_in.size() : end) - j);
@@ -105,7 +109,8 @@ void TSqlSplitter::Process(bool final) {
           m_state = TState::BlockComment;
           // "/*!40101 ... */" and "/*M!... */" are statements for the server (dump files
           // begin with them), not comments.
-          m_commentIsContent = next(2) == QLatin1Char('!') || (next(2) == QLatin1Char('M') && next(3) == QLatin1Char('!'));
+          m_commentIsContent =
+              next(2) == QLatin1Char('!') || (next(2) == QLatin1Char('M') && next(3) == QLatin1Char('!'));
           Append(c, m_commentIsContent);
           Append(next(1), m_commentIsContent);
           i += 2;

@@ -44,12 +44,12 @@ class TSqlSplitter {
   void EndStatement();
 
   qsizetype m_max;
-  QString m_in;          // input not yet scanned
-  QString m_current;     // the statement being collected
+  QString m_in;       // input not yet scanned
+  QString m_current;  // the statement being collected
   bool m_hasContent = false;
   bool m_atLineStart = true;
-  int m_line = 1;        // line of the next character to scan
-  int m_startLine = 0;   // line where the current statement began
+  int m_line = 1;       // line of the next character to scan
+  int m_startLine = 0;  // line where the current statement began
   QString m_delimiter = QStringLiteral(";");
   TState m_state = TState::Normal;
   bool m_commentIsContent = false;  // the block comment is an executable one

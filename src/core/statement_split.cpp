@@ -17,13 +17,14 @@ QStringList SplitStatements(const QString& text) {
         if (c != QLatin1Char('`') && text[i] == QLatin1Char('\\')) {
           ++i;
         } else if (text[i] == c) {
-          if (i + 1 < n && text[i + 1] == c) ++i;
-          else break;
+          if (i + 1 < n && text[i + 1] == c)
+            ++i;
+          else
+            break;
         }
       }
-    } else if (c == QLatin1Char('#') ||
-               (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-') &&
-                (i + 2 >= n || text[i + 2].isSpace()))) {
+    } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-') &&
+                                         (i + 2 >= n || text[i + 2].isSpace()))) {
       while (i < n && text[i] != QLatin1Char('\n')) ++i;
     } else if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
       const qsizetype close = text.indexOf(QLatin1String("*/"), i + 2);

@@ -6,12 +6,12 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QPointer>
 
-#include <mysql.h>
 #include <errmsg.h>
+#include <mysql.h>
 #include <mysqld_error.h>
 
 #include <algorithm>
@@ -80,10 +80,8 @@ bool IsConnectionLoss(unsigned int number) {
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
     case ER_CONNECTION_KILLED:
-    case ER_SERVER_SHUTDOWN:
-      return true;
-    default:
-      return false;
+    case ER_SERVER_SHUTDOWN: return true;
+    default: return false;
   }
 }
 
@@ -161,23 +159,35 @@ QByteArray TMysqlClient::CodecForCharset(const QString& name) {
   // The server's names and the codecs of the same tables (the server's latin1 is
   // Windows-1252, its sjis and big5 the plain standards, not Microsoft's variants).
   static const QHash<QString, QByteArray> kCodecs = {
-      {QStringLiteral("utf8mb4"), "UTF-8"},     {QStringLiteral("utf8"), "UTF-8"},
-      {QStringLiteral("utf8mb3"), "UTF-8"},     {QStringLiteral("latin1"), "windows-1252"},
-      {QStringLiteral("ascii"), "US-ASCII"},    {QStringLiteral("latin2"), "ISO-8859-2"},
-      {QStringLiteral("greek"), "ISO-8859-7"},  {QStringLiteral("hebrew"), "ISO-8859-8"},
-      {QStringLiteral("latin5"), "ISO-8859-9"}, {QStringLiteral("latin7"), "ISO-8859-13"},
-      {QStringLiteral("cp1250"), "windows-1250"}, {QStringLiteral("cp1251"), "windows-1251"},
-      {QStringLiteral("cp1256"), "windows-1256"}, {QStringLiteral("cp1257"), "windows-1257"},
-      {QStringLiteral("koi8r"), "KOI8-R"},      {QStringLiteral("koi8u"), "KOI8-U"},
-      {QStringLiteral("gbk"), "GBK"},           {QStringLiteral("gb2312"), "GB2312"},
-      {QStringLiteral("big5"), "Big5"},         {QStringLiteral("sjis"), "Shift_JIS"},
-      {QStringLiteral("cp932"), "windows-31j"}, {QStringLiteral("ujis"), "EUC-JP"},
-      {QStringLiteral("eucjpms"), "EUC-JP"},    {QStringLiteral("euckr"), "EUC-KR"},
+      {QStringLiteral("utf8mb4"), "UTF-8"},
+      {QStringLiteral("utf8"), "UTF-8"},
+      {QStringLiteral("utf8mb3"), "UTF-8"},
+      {QStringLiteral("latin1"), "windows-1252"},
+      {QStringLiteral("ascii"), "US-ASCII"},
+      {QStringLiteral("latin2"), "ISO-8859-2"},
+      {QStringLiteral("greek"), "ISO-8859-7"},
+      {QStringLiteral("hebrew"), "ISO-8859-8"},
+      {QStringLiteral("latin5"), "ISO-8859-9"},
+      {QStringLiteral("latin7"), "ISO-8859-13"},
+      {QStringLiteral("cp1250"), "windows-1250"},
+      {QStringLiteral("cp1251"), "windows-1251"},
+      {QStringLiteral("cp1256"), "windows-1256"},
+      {QStringLiteral("cp1257"), "windows-1257"},
+      {QStringLiteral("koi8r"), "KOI8-R"},
+      {QStringLiteral("koi8u"), "KOI8-U"},
+      {QStringLiteral("gbk"), "GBK"},
+      {QStringLiteral("gb2312"), "GB2312"},
+      {QStringLiteral("big5"), "Big5"},
+      {QStringLiteral("sjis"), "Shift_JIS"},
+      {QStringLiteral("cp932"), "windows-31j"},
+      {QStringLiteral("ujis"), "EUC-JP"},
+      {QStringLiteral("eucjpms"), "EUC-JP"},
+      {QStringLiteral("euckr"), "EUC-KR"},
   };
   const QByteArray codec = kCodecs.value(name.trimmed().toLower());
   if (codec.isEmpty() || codec == "UTF-8") return codec;
   return QStringEncoder(codec.constData()).isValid() && QStringDecoder(codec.constData()).isValid() ? codec
-                                                                                                  : QByteArray();
+                                                                                                    : QByteArray();
 }
 
 bool TMysqlClient::SetCharacterSet(const QString& name) {
@@ -274,9 +284,8 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
   // may even be destroyed while it runs (the destructor waits for it).
   d->connectThread = std::thread([m, host, user, password, database, port, flags, job, loopObject] {
     mysql_thread_init();
-    job->ok = mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
-                                 password.constData(), database.isEmpty() ? nullptr : database.constData(),
-                                 port, nullptr, flags) != nullptr;
+    job->ok = mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(), password.constData(),
+                                 database.isEmpty() ? nullptr : database.constData(), port, nullptr, flags) != nullptr;
     mysql_thread_end();
     job->done.store(true);
     if (loopObject) QMetaObject::invokeMethod(loopObject, "quit", Qt::QueuedConnection);
@@ -330,9 +339,7 @@ QString TMysqlClient::ServerVersion() const {
 
 unsigned int TMysqlClient::ProtocolVersion() const { return d->mysql ? mysql_get_proto_info(d->mysql) : 0; }
 
-unsigned long TMysqlClient::ServerVersionNumber() const {
-  return d->mysql ? mysql_get_server_version(d->mysql) : 0;
-}
+unsigned long TMysqlClient::ServerVersionNumber() const { return d->mysql ? mysql_get_server_version(d->mysql) : 0; }
 
 QString TMysqlClient::HostInfo() const {
   return d->mysql ? QString::fromUtf8(mysql_get_host_info(d->mysql)) : QString();
@@ -604,7 +611,8 @@ void TMysqlClient::ClearError() {
 void TMysqlClient::SetErrorFromHandle() {
   if (!d->mysql) return;
   const char* text = mysql_error(d->mysql);
-  SetError(mysql_errno(d->mysql), QString::fromLatin1(mysql_sqlstate(d->mysql)), Decode(text, qsizetype(qstrlen(text))));
+  SetError(mysql_errno(d->mysql), QString::fromLatin1(mysql_sqlstate(d->mysql)),
+           Decode(text, qsizetype(qstrlen(text))));
 }
 
 void TMysqlClient::SetError(unsigned int number, const QString& sqlState, const QString& text) {
@@ -656,7 +664,8 @@ bool TMysqlClient::ChangeUser(const QString& user, const QString& password, cons
     d->busy = false;
     return CheckReady("change the user");
   }
-  const bool ok = mysql_change_user(d->mysql, u.constData(), p.constData(), db.isEmpty() ? nullptr : db.constData()) == 0;
+  const bool ok =
+      mysql_change_user(d->mysql, u.constData(), p.constData(), db.isEmpty() ? nullptr : db.constData()) == 0;
   d->busy = false;
   // The server resets the session to the flags of the handshake, which leave them off.
   d->multiStatements = false;
@@ -740,8 +749,8 @@ QString TMysqlClient::EscapeString(const QString& value) const {
   const QByteArray from = Encode(value);
   if (d->mysql) {
     QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long n = mysql_real_escape_string(d->mysql, to.data(), from.constData(),
-                                                     static_cast<unsigned long>(from.size()));
+    const unsigned long n =
+        mysql_real_escape_string(d->mysql, to.data(), from.constData(), static_cast<unsigned long>(from.size()));
     if (n != static_cast<unsigned long>(-1)) {
       to.truncate(static_cast<qsizetype>(n));
       return Decode(to.constData(), to.size());

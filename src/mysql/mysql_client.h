@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QByteArray>
 #include <memory>
 #include <vector>
 
@@ -37,10 +37,10 @@ struct TMysqlColumn {
   QString orgTable;
   QString database;
   QString defaultValue;
-  int typeCode = 0;          // the protocol's field type number (MYSQL_TYPE_*)
-  unsigned long length = 0;  // declared display length
+  int typeCode = 0;             // the protocol's field type number (MYSQL_TYPE_*)
+  unsigned long length = 0;     // declared display length
   unsigned long maxLength = 0;  // longest value in a stored result, 0 otherwise
-  unsigned int flags = 0;    // NOT_NULL_FLAG, PRI_KEY_FLAG, BLOB_FLAG, BINARY_FLAG, ...
+  unsigned int flags = 0;       // NOT_NULL_FLAG, PRI_KEY_FLAG, BLOB_FLAG, BINARY_FLAG, ...
   unsigned int decimals = 0;
   unsigned int charsetNr = 0;  // 63 = binary
 
@@ -228,8 +228,8 @@ class TMysqlResult final {
   bool IsNull(int column) const;
   const char* Data(int column) const;  // nullptr for NULL
   unsigned long Length(int column) const;
-  QByteArray Raw(int column) const;  // a null QByteArray for NULL
-  QString Value(int column) const;   // a null QString for NULL, "" for an empty value
+  QByteArray Raw(int column) const;                // a null QByteArray for NULL
+  QString Value(int column) const;                 // a null QString for NULL, "" for an empty value
   QString Value(const QString& columnName) const;  // null QString for an unknown column too
 
   bool IsStored() const;
@@ -241,8 +241,8 @@ class TMysqlResult final {
   struct Impl;
   explicit TMysqlResult(std::unique_ptr<Impl> impl);
   static std::unique_ptr<TMysqlResult> Create(TMysqlClient* client, st_mysql_res* res, bool stored);
-  void Finish();  // reads the rest of a use-result so the connection is free
-  void Detach();  // the client is closing: drop the rows, keep the column descriptors
+  void Finish();            // reads the rest of a use-result so the connection is free
+  void Detach();            // the client is closing: drop the rows, keep the column descriptors
   bool ReadFailed() const;  // a use-result's row could not be read (error on the handle)
   std::unique_ptr<Impl> m;
 };

@@ -21,8 +21,7 @@ QString WithoutCompatibilityPrefix(const QString& versionText) {
   // predate it; the numbers that matter follow the prefix.
   static const QString prefix = QStringLiteral("5.5.5-");
   const QString v = versionText.trimmed();
-  if (v.startsWith(prefix) && v.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive))
-    return v.mid(prefix.size());
+  if (v.startsWith(prefix) && v.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)) return v.mid(prefix.size());
   return v;
 }
 

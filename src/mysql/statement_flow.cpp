@@ -86,7 +86,7 @@ TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions
 }
 
 TStatementResult TStatementFlow::RunEach(const QString& sql, const TStatementOptions& options,
-                                        const std::function<void(const TStatementResult&)>& each) {
+                                         const std::function<void(const TStatementResult&)>& each) {
   TStatementResult total;
   if (options.journal && m_sink) m_sink->Journal(options.journalText.value_or(sql));
   total.error = CheckReady();

@@ -25,11 +25,11 @@ class TStatementSink {
 // How one statement goes through the flow.
 struct TStatementOptions {
   TQueryMode mode = TQueryMode::StoreResult;
-  bool journal = true;      // the statement goes to the journal before it is sent
+  bool journal = true;                 // the statement goes to the journal before it is sent
   std::optional<QString> journalText;  // written in place of the statement when set
-  bool reportError = true;  // a failure (also a later statement's) goes to the sink's ReportSqlError
-  bool loadWarnings = false;  // the server's warnings are read afterwards
-  QString successLine;      // written to the journal when every statement succeeded
+  bool reportError = true;             // a failure (also a later statement's) goes to the sink's ReportSqlError
+  bool loadWarnings = false;           // the server's warnings are read afterwards
+  QString successLine;                 // written to the journal when every statement succeeded
   // The text may hold several statements (the editor's typed text); everything else the
   // program sends is one statement, and the server refuses a second one.
   bool multiStatements = false;

@@ -5,11 +5,11 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -66,8 +66,7 @@ void TAskpassChannel::Serve() {
   ucred credentials{};
   socklen_t length = sizeof credentials;
   const bool trusted = ::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-                       credentials.uid == ::geteuid() &&
-                       (m_parentPid == 0 || ParentOf(credentials.pid) == m_parentPid);
+                       credentials.uid == ::geteuid() && (m_parentPid == 0 || ParentOf(credentials.pid) == m_parentPid);
   if (!trusted) {
     // Someone else's knock: refused, and the channel stays for the real helper.
     ::close(peer);

@@ -3,15 +3,15 @@
 // socket (named by WENDLE_ASKPASS_SOCKET; the socket answers once) and refuses
 // everything else, above all host-key confirmations: accept-new already covers first
 // contact, so a question about a host key means something is wrong.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,8 +29,7 @@ std::string Lowered(const char* text) {
 bool IsSecretPrompt(const std::string& prompt) {
   // "yes/no" marks ssh's confirmations, whose wording may mention a key or passphrase.
   if (prompt.find("yes/no") != std::string::npos) return false;
-  return prompt.find("password") != std::string::npos ||
-         prompt.find("passphrase") != std::string::npos;
+  return prompt.find("password") != std::string::npos || prompt.find("passphrase") != std::string::npos;
 }
 
 // The secret from the socket; false when there is none to be had.

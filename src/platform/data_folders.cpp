@@ -9,8 +9,7 @@ namespace TDataFolders {
 
 QString ConfigRoot() {
   QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-  if (base.isEmpty() || !QDir::isAbsolutePath(base))
-    base = QDir::homePath() + QStringLiteral("/.config");
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
   return QDir::cleanPath(base + QStringLiteral("/Brambleway"));
 }
 

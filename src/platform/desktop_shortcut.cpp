@@ -98,8 +98,7 @@ QString Put(const QString& profileName, QString* error, const QString& folder, c
   // Desktops start only launchers that are executable.
   TAtomicWriteOptions options;
   options.permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                        QFileDevice::ExeOther;
+                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
   QString why;
   if (!WriteFileAtomically(path, EntryText(exe, profileName, kIconName).toUtf8(), &why, options)) {
     if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, why);

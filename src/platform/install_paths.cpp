@@ -39,12 +39,14 @@ QString LanguageFolder(const QString& programFolder) {
 
 QString ModuleFile(const QString& fileName, const QString& programFolder) {
   const QString beside = Beside(programFolder, fileName);
-  return QFileInfo(beside).isFile() ? beside : Installed(programFolder, WENDLE_INSTALLED_MODULES) + QLatin1Char('/') + fileName;
+  return QFileInfo(beside).isFile() ? beside
+                                    : Installed(programFolder, WENDLE_INSTALLED_MODULES) + QLatin1Char('/') + fileName;
 }
 
 QString HelperProgram(const QString& name, const QString& programFolder) {
   const QString beside = Beside(programFolder, name);
-  return QFileInfo(beside).isFile() ? beside : Installed(programFolder, WENDLE_INSTALLED_HELPERS) + QLatin1Char('/') + name;
+  return QFileInfo(beside).isFile() ? beside
+                                    : Installed(programFolder, WENDLE_INSTALLED_HELPERS) + QLatin1Char('/') + name;
 }
 
 }  // namespace InstallPaths

@@ -1,11 +1,11 @@
 #include "platform/registry.h"
 
+#include <sys/stat.h>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QSettings>
 #include <algorithm>
-#include <sys/stat.h>
 
 #include "platform/data_folders.h"
 
@@ -36,7 +36,7 @@ struct TRegistryIndexNode {
   QStringList groups;  // stored (escaped) names, in QSettings' order
   QStringList keys;
   QHash<QString, std::shared_ptr<TRegistryIndexNode>> children;  // by stored name
-  QHash<QString, QStringList> groupsByFold;              // folded plain name -> stored names
+  QHash<QString, QStringList> groupsByFold;                      // folded plain name -> stored names
   QHash<QString, QStringList> keysByFold;
 };
 
@@ -102,14 +102,11 @@ QString ValueText(const QVariant& value, bool* isText) {
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Bool:
-      return value.toString();
+    case QMetaType::Bool: return value.toString();
     case QMetaType::QStringList:
       // A hand-written "a,b" comes back from QSettings as a list; it is still the text.
       return value.toStringList().join(QLatin1Char(','));
-    default:
-      *isText = false;
-      return QString();
+    default: *isText = false; return QString();
   }
 }
 
@@ -478,8 +475,7 @@ TRegistryStatus TRegistry::DeleteKey(const TRegistryKey& key) {
 }
 
 TRegistryStatus TRegistry::RenameKey(const TRegistryKey& key, const QString& newName) {
-  if (!key.IsValid() || key.IsRoot() || newName.isEmpty())
-    return {false, QStringLiteral("A key name cannot be empty")};
+  if (!key.IsValid() || key.IsRoot() || newName.isEmpty()) return {false, QStringLiteral("A key name cannot be empty")};
   bool exists = false;
   const QString oldGroup = GroupOf(key, &exists);
   if (!exists) return {false, QStringLiteral("The key %1 does not exist").arg(key.Display())};

@@ -50,9 +50,7 @@ struct TRegistryValue {
   QString text;
   int number = 0;
 
-  static TRegistryValue String(const QString& name, const QString& value) {
-    return {name, Type::String, value, 0};
-  }
+  static TRegistryValue String(const QString& name, const QString& value) { return {name, Type::String, value, 0}; }
   static TRegistryValue Integer(const QString& name, int value) { return {name, Type::Integer, QString(), value}; }
   static TRegistryValue Boolean(const QString& name, bool value) {
     return {name, Type::Boolean, QString(), value ? 1 : 0};

@@ -1,10 +1,10 @@
 #include "platform/regular_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 TFileOpen OpenRegularFile(const QString& path, QFile* file, QString* error) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.

@@ -13,8 +13,7 @@ TFileOpen OpenRegularFile(const QString& path, QFile* file, QString* error);
 
 // Reads a whole regular file; Failed (with *error) for anything else that exists, and
 // for a file larger than maxBytes.
-TFileOpen ReadRegularFile(const QString& path, QByteArray* bytes, QString* error,
-                          qint64 maxBytes = 64 * 1024 * 1024);
+TFileOpen ReadRegularFile(const QString& path, QByteArray* bytes, QString* error, qint64 maxBytes = 64 * 1024 * 1024);
 
 // True when the file is missing or is a regular file this program can read: a file that
 // fails this must not be replaced, or what it holds is lost.

@@ -105,8 +105,9 @@ GDBusConnection* SessionBus(std::string* why) {
       return nullptr;
     }
   }
-  TAsyncRun run([](GCancellable* c, GAsyncReadyCallback cb, gpointer data) { g_bus_get(G_BUS_TYPE_SESSION, c, cb, data); },
-                kBusDeadlineMs);
+  TAsyncRun run(
+      [](GCancellable* c, GAsyncReadyCallback cb, gpointer data) { g_bus_get(G_BUS_TYPE_SESSION, c, cb, data); },
+      kBusDeadlineMs);
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_finish(run.result, &error);
   if (!bus) {
@@ -189,8 +190,9 @@ int wendle_secrets_store(const char* service, const char* key, const char* label
       },
       kStoreDeadlineMs);
   GError* failure = nullptr;
-  const int status = secret_password_store_finish(run.result, &failure) ? WENDLE_SECRET_OK
-                                                                        : FromError(failure, run.timedOut, "keep", error);
+  const int status = secret_password_store_finish(run.result, &failure)
+                         ? WENDLE_SECRET_OK
+                         : FromError(failure, run.timedOut, "keep", error);
   g_clear_error(&failure);
   return status;
 }
@@ -215,8 +217,9 @@ int wendle_secrets_lookup(const char* service, const char* key, char** secret, c
     status = WENDLE_SECRET_NOT_FOUND;
   } else {
     *secret = strdup(found);
-    status = *secret ? WENDLE_SECRET_OK
-                     : Answer(WENDLE_SECRET_FAILED, "Cannot read the password in the secret store: out of memory", error);
+    status = *secret
+                 ? WENDLE_SECRET_OK
+                 : Answer(WENDLE_SECRET_FAILED, "Cannot read the password in the secret store: out of memory", error);
   }
   // Overwrites libsecret's copy before freeing it.
   if (found) secret_password_free(found);

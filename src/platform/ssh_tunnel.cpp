@@ -16,12 +16,12 @@
 
 #ifdef Q_OS_LINUX
 #include <arpa/inet.h>
-#include <cerrno>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <sys/prctl.h>
+#include <cerrno>
 #endif
 
 namespace {
@@ -95,9 +95,7 @@ QString TSshTunnel::SshProgram() {
   return QStandardPaths::findExecutable(QStringLiteral("ssh"));
 }
 
-QString TSshTunnel::AskpassProgram() {
-  return InstallPaths::HelperProgram(QStringLiteral("wendle-askpass"));
-}
+QString TSshTunnel::AskpassProgram() { return InstallPaths::HelperProgram(QStringLiteral("wendle-askpass")); }
 
 bool TSshTunnel::Start(const TTunnelSpec& spec, QString* error) {
   auto fail = [error](const QString& message) {
@@ -127,8 +125,7 @@ bool TSshTunnel::Start(const TTunnelSpec& spec, QString* error) {
     return fail(ssh.isEmpty() ? QStringLiteral("The ssh program was not found; install the OpenSSH client")
                               : QStringLiteral("The ssh program %1 was not found").arg(ssh));
   const QString askpass = AskpassProgram();
-  if (!IsExecutableFile(askpass))
-    return fail(QStringLiteral("The password helper %1 is missing").arg(askpass));
+  if (!IsExecutableFile(askpass)) return fail(QStringLiteral("The password helper %1 is missing").arg(askpass));
   // The tunnel counts as open when the port accepts, so a port someone else already
   // serves would look like success.
   if (LocalPortAccepts(spec.localPort))
@@ -136,20 +133,28 @@ bool TSshTunnel::Start(const TTunnelSpec& spec, QString* error) {
 
   QStringList args = {
       QStringLiteral("-N"),
-      QStringLiteral("-o"), QStringLiteral("ExitOnForwardFailure=yes"),
-      QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=accept-new"),
-      QStringLiteral("-o"), QStringLiteral("ServerAliveInterval=15"),
-      QStringLiteral("-o"), QStringLiteral("ConnectTimeout=%1").arg(kConnectTimeoutSeconds),
+      QStringLiteral("-o"),
+      QStringLiteral("ExitOnForwardFailure=yes"),
+      QStringLiteral("-o"),
+      QStringLiteral("StrictHostKeyChecking=accept-new"),
+      QStringLiteral("-o"),
+      QStringLiteral("ServerAliveInterval=15"),
+      QStringLiteral("-o"),
+      QStringLiteral("ConnectTimeout=%1").arg(kConnectTimeoutSeconds),
       // A user's BatchMode=yes would forbid the helper; one prompt makes a wrong
       // password fail at once instead of asking the same answer three times.
-      QStringLiteral("-o"), QStringLiteral("BatchMode=no"),
-      QStringLiteral("-o"), QStringLiteral("NumberOfPasswordPrompts=1"),
+      QStringLiteral("-o"),
+      QStringLiteral("BatchMode=no"),
+      QStringLiteral("-o"),
+      QStringLiteral("NumberOfPasswordPrompts=1"),
       // A shared master connection from the user's configuration would carry the
       // forwarding in another process, beyond Stop and ProcessId.
-      QStringLiteral("-o"), QStringLiteral("ControlPath=none"),
+      QStringLiteral("-o"),
+      QStringLiteral("ControlPath=none"),
   };
   const QString knownHosts = KnownHostsFile();
-  if (!knownHosts.isEmpty()) args << QStringLiteral("-o") << QStringLiteral("UserKnownHostsFile=") + ConfigValue(knownHosts);
+  if (!knownHosts.isEmpty())
+    args << QStringLiteral("-o") << QStringLiteral("UserKnownHostsFile=") + ConfigValue(knownHosts);
   args << QStringLiteral("-L") << QStringLiteral("%1:127.0.0.1:%2").arg(spec.localPort).arg(spec.remotePort);
   if (!spec.sshUser.isEmpty()) args << QStringLiteral("-l") << spec.sshUser;
   if (spec.sshPort != 0) args << QStringLiteral("-p") << QString::number(spec.sshPort);

@@ -8,10 +8,10 @@
 // "Password") or key file (method "Key file") is held only in memory.
 struct TTunnelSpec {
   QString sshHost;
-  int sshPort = 0;        // 0 = ssh's default
-  int protocol = 2;       // 1 is refused: OpenSSH speaks only protocol 2
+  int sshPort = 0;   // 0 = ssh's default
+  int protocol = 2;  // 1 is refused: OpenSSH speaks only protocol 2
   QString sshUser;
-  QString password;       // used when keyFile is empty
+  QString password;  // used when keyFile is empty
   QString keyFile;
   int localPort = 0;      // local end of the forwarding
   int remotePort = 3306;  // MySQL port as seen from the SSH host (127.0.0.1:remotePort)
@@ -56,6 +56,6 @@ class TSshTunnel final : public QObject {
   QProcess* m_process = nullptr;
   TAskpassChannel* m_askpass = nullptr;  // while ssh may still ask for the password
   QStringList m_arguments;
-  QString m_stderr;   // what ssh said, kept short; the error when it ends early
+  QString m_stderr;     // what ssh said, kept short; the error when it ends early
   int m_localPort = 0;  // where WaitOpen probes
 };

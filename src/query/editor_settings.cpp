@@ -25,7 +25,11 @@ constexpr int kMaxStyle = 255;
 class TGutterUpdater final : public QObject {
  public:
   TGutterUpdater(QsciScintilla* editor, bool autosize, bool ownNumbers, bool fromZero, bool zeros)
-      : QObject(editor), m_editor(editor), m_autosize(autosize), m_ownNumbers(ownNumbers), m_fromZero(fromZero),
+      : QObject(editor),
+        m_editor(editor),
+        m_autosize(autosize),
+        m_ownNumbers(ownNumbers),
+        m_fromZero(fromZero),
         m_zeros(zeros) {
     setObjectName(kGutterUpdaterName);
     connect(editor, &QsciScintilla::linesChanged, this, &TGutterUpdater::Update);
@@ -192,7 +196,7 @@ void ApplyEditorSettings(QsciScintilla* editor, const TAppSettings& s) {
 
   // Scintilla has one caret shape for both modes (overwrite draws a line caret as a
   // bar under the character); the insert-mode shape decides.
-  const int caret = o.noCaret                    ? QsciScintillaBase::CARETSTYLE_INVISIBLE
+  const int caret = o.noCaret                  ? QsciScintillaBase::CARETSTYLE_INVISIBLE
                     : s.editorInsertCaret >= 2 ? QsciScintillaBase::CARETSTYLE_BLOCK
                                                : QsciScintillaBase::CARETSTYLE_LINE;
   editor->SendScintilla(QsciScintillaBase::SCI_SETCARETSTYLE, caret);
@@ -202,9 +206,9 @@ void ApplyEditorSettings(QsciScintilla* editor, const TAppSettings& s) {
   editor->viewport()->setAcceptDrops(o.dragAndDropEditing || o.dragAndDropFiles);
   editor->SendScintilla(QsciScintillaBase::SCI_SETENDATLASTLINE, !o.scrollPastEOF);
   editor->SendScintilla(QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
-                        o.scrollPastEOL ? QsciScintillaBase::SCVS_USERACCESSIBLE |
-                                              QsciScintillaBase::SCVS_RECTANGULARSELECTION
-                                        : QsciScintillaBase::SCVS_NONE);
+                        o.scrollPastEOL
+                            ? QsciScintillaBase::SCVS_USERACCESSIBLE | QsciScintillaBase::SCVS_RECTANGULARSELECTION
+                            : QsciScintillaBase::SCVS_NONE);
   editor->setIndentationsUseTabs(!o.tabsToSpaces);
   editor->setBackspaceUnindents(o.smartTabDelete);
   ApplyHomeKey(editor, o.enhanceHomeKey);

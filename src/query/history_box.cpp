@@ -1,10 +1,10 @@
 #include "query/history_box.h"
 
 #include <QAbstractItemView>
-#include <algorithm>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "core/sql_history.h"
 

@@ -4,13 +4,20 @@
 #include <QToolBar>
 
 QStringList QueryToolBarItems() {
-  return {QStringLiteral("actExecSQL"),         QStringLiteral("actExecSQLFile"),
-          QStringLiteral("actDisplayAsTable"),  QStringLiteral("-"),
-          QStringLiteral("actNewSQLPanel"),     QStringLiteral("-"),
-          QStringLiteral("actLoadSQLFromFile"), QStringLiteral("actSaveSQLToFile"),
-          QStringLiteral("-"),                  QStringLiteral("actPriorHistory"),
-          QStringLiteral("historyBox"),         QStringLiteral("actNextHistory"),
-          QStringLiteral("actDoAddHistory"),    QStringLiteral("actClearHistory")};
+  return {QStringLiteral("actExecSQL"),
+          QStringLiteral("actExecSQLFile"),
+          QStringLiteral("actDisplayAsTable"),
+          QStringLiteral("-"),
+          QStringLiteral("actNewSQLPanel"),
+          QStringLiteral("-"),
+          QStringLiteral("actLoadSQLFromFile"),
+          QStringLiteral("actSaveSQLToFile"),
+          QStringLiteral("-"),
+          QStringLiteral("actPriorHistory"),
+          QStringLiteral("historyBox"),
+          QStringLiteral("actNextHistory"),
+          QStringLiteral("actDoAddHistory"),
+          QStringLiteral("actClearHistory")};
 }
 
 void FillQueryToolBar(QToolBar* bar, const std::function<QAction*(const QString&)>& action, QWidget* historyBox) {

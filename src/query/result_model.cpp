@@ -67,8 +67,7 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
     case FullTextRole:
       if (m_data->Column(column).ShownAsBlob()) return TResultData::BlobText();
       return m_data->At(index.row(), column).IsNull() ? QVariant() : QVariant(m_data->Shown(index.row(), column));
-    case NullRole:
-      return m_data->At(index.row(), column).IsNull();
+    case NullRole: return m_data->At(index.row(), column).IsNull();
     case Qt::FontRole:
       if (m_data->At(index.row(), column).IsNull()) return m_nullFont;
       return QVariant();
@@ -78,8 +77,7 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignVCenter |
                                  (m_data->Column(column).IsNumeric() ? Qt::AlignRight : Qt::AlignLeft));
-    default:
-      return QVariant();
+    default: return QVariant();
   }
 }
 
@@ -105,8 +103,9 @@ QVector<int> MeasureColumnWidths(const TResultData& data, const QFontMetrics& me
         const TResultData::Cell cell = data.At(row, c);
         const QByteArray shown = data.ShownBytes(c, cell);
         text = cell.IsNull() ? NullText()
-                             : ShownOnOneLine(QString::fromUtf8(shown.constData(), std::min<qsizetype>(shown.size(), kMeasuredChars * 4)),
-                              kMeasuredChars);
+                             : ShownOnOneLine(QString::fromUtf8(shown.constData(),
+                                                                std::min<qsizetype>(shown.size(), kMeasuredChars * 4)),
+                                              kMeasuredChars);
       }
       const int w = std::min(metrics.horizontalAdvance(text) + kWidthPadding, kMaxColumnWidth);
       if (w > widths[c]) widths[c] = w;  // columns only widen

@@ -63,8 +63,8 @@ TTextLines ResultTextLines(const std::shared_ptr<const TResultData>& data) {
     return count;
   };
   // Every tab may widen its cell to the next stop of 8.
-  lines.widestChars = std::max<qint64>(header.size() + 8 * data->ColumnCount(),
-                                       data->LongestLineBytes() + 8 * data->ColumnCount());
+  lines.widestChars =
+      std::max<qint64>(header.size() + 8 * data->ColumnCount(), data->LongestLineBytes() + 8 * data->ColumnCount());
   return lines;
 }
 
@@ -203,13 +203,13 @@ TResultPages::TResultPages(QTabWidget* pageControl, int fixedPages, TWorkbench* 
                       QStringLiteral("Run this page's SQL again"));
   m_saveResult = make("actSaveResult", QStringLiteral("Save result"), style->standardIcon(QStyle::SP_DialogSaveButton),
                       QStringLiteral("Export the result to a file"));
-  m_exportResult = make("actExportResult", QStringLiteral("Export result"), QIcon(),
-                        QStringLiteral("Export the result to a file"));
+  m_exportResult =
+      make("actExportResult", QStringLiteral("Export result"), QIcon(), QStringLiteral("Export the result to a file"));
   m_closeResult = make("actCloseResult", QStringLiteral("Close result"),
                        style->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Close this result page"));
-  m_closeAllResults = make("actCloseAllResults", QStringLiteral("Close all results"),
-                           style->standardIcon(QStyle::SP_DialogDiscardButton),
-                           QStringLiteral("Close every result page"));
+  m_closeAllResults =
+      make("actCloseAllResults", QStringLiteral("Close all results"),
+           style->standardIcon(QStyle::SP_DialogDiscardButton), QStringLiteral("Close every result page"));
   m_newSqlTab = make("actNewSQLPanel", QStringLiteral("New SQL tab"), style->standardIcon(QStyle::SP_FileIcon),
                      QStringLiteral("Open an empty result page to run SQL in"));
 
@@ -306,14 +306,21 @@ void TResultPages::ShowContextMenu(QWidget* source, const QPoint& pos) {
   QAction* chosen = menu.exec(ViewportOf(source)->mapToGlobal(pos));
   if (!chosen) return;
   if (box) {
-    if (chosen == cut) box->cut();
-    else if (chosen == copy) box->copy();
-    else if (chosen == paste) box->paste();
-    else if (chosen == del) box->removeSelectedText();
-    else if (chosen == selectAll) box->selectAll();
+    if (chosen == cut)
+      box->cut();
+    else if (chosen == copy)
+      box->copy();
+    else if (chosen == paste)
+      box->paste();
+    else if (chosen == del)
+      box->removeSelectedText();
+    else if (chosen == selectAll)
+      box->selectAll();
   } else if (text) {
-    if (chosen == copy) text->Copy();
-    else if (chosen == selectAll) text->SelectAll();
+    if (chosen == copy)
+      text->Copy();
+    else if (chosen == selectAll)
+      text->SelectAll();
   } else if (grid) {
     if (chosen == copy) {
       for (TResultPage* p : Pages())
@@ -324,8 +331,7 @@ void TResultPages::ShowContextMenu(QWidget* source, const QPoint& pos) {
   }
 }
 
-TResultPage* TResultPages::DisplayResult(std::shared_ptr<const TResultData> data, const QString* sql,
-                                         bool journal) {
+TResultPage* TResultPages::DisplayResult(std::shared_ptr<const TResultData> data, const QString* sql, bool journal) {
   if (!data || data->ColumnCount() == 0) {
     if (journal) m_workbench->Journal(QStringLiteral(">SQL OK (0 rows affected)"));
     return nullptr;

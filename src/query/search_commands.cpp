@@ -10,8 +10,7 @@ namespace {
 using Sci = QsciScintillaBase;
 }
 
-TSqlSearchCommands::TSqlSearchCommands(QsciScintilla* editor, QObject* parent)
-    : QObject(parent), m_editor(editor) {}
+TSqlSearchCommands::TSqlSearchCommands(QsciScintilla* editor, QObject* parent) : QObject(parent), m_editor(editor) {}
 
 void TSqlSearchCommands::Search(QWidget* parent) { OpenDialog(false, parent); }
 void TSqlSearchCommands::Replace(QWidget* parent) { OpenDialog(true, parent); }

@@ -66,8 +66,8 @@ TSearchDialog::TSearchDialog(bool replace, const TSearchOptions& o, QWidget* par
 
   auto* grid = new QGridLayout;
   grid->addWidget(options, 0, 0);
-  grid->addWidget(Pair(QStringLiteral("Direction"), QStringLiteral("&Forward"), &m_forward,
-                       QStringLiteral("&Backward"), &m_backward, o.backwards, this),
+  grid->addWidget(Pair(QStringLiteral("Direction"), QStringLiteral("&Forward"), &m_forward, QStringLiteral("&Backward"),
+                       &m_backward, o.backwards, this),
                   0, 1);
   grid->addWidget(Pair(QStringLiteral("Scope"), QStringLiteral("&Global"), &m_global, QStringLiteral("Selected &text"),
                        &m_selected, o.selectionOnly, this),

@@ -115,7 +115,8 @@ TSqlEditor::TSqlEditor(QWidget* parent) : QsciScintilla(parent) {
   connect(this, &QsciScintilla::textChanged, this, [this] {
     if (m_undoCheckQueued) return;
     m_undoCheckQueued = true;
-    QMetaObject::invokeMethod(this, [this] { UpdateUndoRedo(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { UpdateUndoRedo(); }, Qt::QueuedConnection);
   });
 }
 

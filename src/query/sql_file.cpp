@@ -21,8 +21,9 @@ bool LoadSqlIntoBox(QsciScintilla* box, const QString& path, QString* error, QSt
   ReplaceEditorText(box, text);
   box->setModified(false);
   if (notice)
-    *notice = fallback ? QStringLiteral("The file %1 is not valid UTF-8. It was read as Latin-1 (ISO 8859-1); "
-                                        "saving it writes UTF-8.")
+    *notice = fallback ? QStringLiteral(
+                             "The file %1 is not valid UTF-8. It was read as Latin-1 (ISO 8859-1); "
+                             "saving it writes UTF-8.")
                              .arg(path)
                        : QString();
   return true;
@@ -49,8 +50,8 @@ void LoadSqlFromFileCommand(QWidget* parent, QsciScintilla* box) {
 
 void SaveSqlToFileCommand(QWidget* parent, QsciScintilla* box) {
   if (!box) return;
-  const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save to file"), QString(),
-                                                    QString::fromLatin1(kFileFilter));
+  const QString path =
+      QFileDialog::getSaveFileName(parent, QStringLiteral("Save to file"), QString(), QString::fromLatin1(kFileFilter));
   if (path.isEmpty()) return;
   QString error;
   if (!SaveSqlFromBox(box, path, &error)) QMessageBox::critical(parent, QStringLiteral("Save to file"), error);

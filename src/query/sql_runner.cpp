@@ -1,6 +1,6 @@
 #include "query/sql_runner.h"
-#include "ui/wait_cursor.h"
 #include "query/sql_editor.h"
+#include "ui/wait_cursor.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -13,16 +13,16 @@
 #include <QStringDecoder>
 #include <new>
 
-#include "settings/app_settings.h"
-#include "query/client_tool.h"
-#include "mysql/mysql_client.h"
-#include "mysql/statement_flow.h"
 #include "core/result_data.h"
-#include "core/sql_splitter.h"
 #include "core/session.h"
+#include "core/sql_splitter.h"
 #include "core/statement_split.h"
 #include "core/workbench.h"
+#include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
+#include "query/client_tool.h"
 #include "query/result_pages.h"
+#include "settings/app_settings.h"
 
 namespace {
 
@@ -104,9 +104,8 @@ TSqlRunner::TRun TSqlRunner::Run(const QString& text, bool journal, const QStrin
     try {
       current.data = TResultData::Read(rows);
     } catch (const std::bad_alloc&) {
-      current.memoryError =
-          QStringLiteral("The result does not fit into memory (%1 rows were read); it is not shown.")
-              .arg(rows.RowCount());
+      current.memoryError = QStringLiteral("The result does not fit into memory (%1 rows were read); it is not shown.")
+                                .arg(rows.RowCount());
     }
   };
   const TStatementResult outcome = m_session->Flow()->RunEach(text, options, [&](const TStatementResult& one) {
@@ -198,8 +197,10 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
     Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(run.elapsedMs));
   }
   // Rows came back, but a later statement of the text (or reading the rows) failed.
-  if (run.laterError.IsSet()) m_workbench->ReportSqlError(text, run.laterError);
-  else if (run.memoryError.isEmpty()) AddToHistory();
+  if (run.laterError.IsSet())
+    m_workbench->ReportSqlError(text, run.laterError);
+  else if (run.memoryError.isEmpty())
+    AddToHistory();
   m_workbench->LoadWarnings();
 }
 
@@ -243,7 +244,8 @@ void TSqlRunner::ShowEveryResult(const QString& text, const TRun& run, bool asTa
   for (const QString& error : std::as_const(memoryErrors)) m_workbench->ReportFailure(error);
   if (run.failedStatement >= 0) {
     const TSqlError& error = run.failedStatement == 0 ? run.error : run.laterError;
-    Journal(QLatin1Char('>') + label(run.failedStatement) + QStringLiteral(" failed; the statements after it did not run."));
+    Journal(QLatin1Char('>') + label(run.failedStatement) +
+            QStringLiteral(" failed; the statements after it did not run."));
     m_workbench->ReportSqlError(named ? texts.at(run.failedStatement) : text, error);
   } else if (memoryErrors.isEmpty()) {
     AddToHistory();
@@ -388,19 +390,19 @@ void TSqlRunner::RunWithClientTool(const QString& path) {
   // With --force the tool goes on after a failed statement and still ends with code 0:
   // its error lines tell that the file did not run cleanly.
   int failedStatements = 0;
-  const TClientToolOutcome outcome =
-      RunClientToolWithProgress(run, QStringLiteral("Executing %1...").arg(info.fileName()),
-                                [&](const QString& line, bool fromError) {
-    if (fromError && line.startsWith(QLatin1String("ERROR "))) ++failedStatements;
-    Journal(line);
-  });
+  const TClientToolOutcome outcome = RunClientToolWithProgress(
+      run, QStringLiteral("Executing %1...").arg(info.fileName()), [&](const QString& line, bool fromError) {
+        if (fromError && line.startsWith(QLatin1String("ERROR "))) ++failedStatements;
+        Journal(line);
+      });
   Journal(QStringLiteral(">Done"));
   if (!outcome.Succeeded())
     m_workbench->ReportFailure(QStringLiteral("Executing %1 failed: %2").arg(info.fileName(), outcome.error));
   else if (failedStatements > 0)
-    m_workbench->ReportFailure(QStringLiteral("Executing %1 failed: %2 statement(s) reported an error (see the journal).")
-                             .arg(info.fileName())
-                             .arg(failedStatements));
+    m_workbench->ReportFailure(
+        QStringLiteral("Executing %1 failed: %2 statement(s) reported an error (see the journal).")
+            .arg(info.fileName())
+            .arg(failedStatements));
 }
 
 void TSqlRunner::RefreshSql() {
@@ -418,8 +420,10 @@ void TSqlRunner::RefreshSql() {
   } else if (!run.memoryError.isEmpty()) {
     m_workbench->ReportFailure(run.memoryError);
   } else {
-    if (run.data) m_pages->RefreshResult(page, run.data);
-    else Journal(OkLine(run.affectedRows));
+    if (run.data)
+      m_pages->RefreshResult(page, run.data);
+    else
+      Journal(OkLine(run.affectedRows));
     if (run.laterError.IsSet()) m_workbench->ReportSqlError(text, run.laterError);
   }
   m_workbench->LoadWarnings();

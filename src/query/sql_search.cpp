@@ -62,12 +62,11 @@ int ReplaceAll(QsciScintilla* e, const TSearchOptions& o, TSearchRange* range, l
     if (SearchIn(e, o, pos, end) < 0) break;
     const long start = e->SendScintilla(Sci::SCI_GETTARGETSTART);
     const long matchEnd = e->SendScintilla(Sci::SCI_GETTARGETEND);
-    const long length =
-        o.regularExpression
-            ? e->SendScintilla(Sci::SCI_REPLACETARGETRE, static_cast<uintptr_t>(replacement.size()),
-                               replacement.constData())
-            : e->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(replacement.size()),
-                               replacement.constData());
+    const long length = o.regularExpression
+                            ? e->SendScintilla(Sci::SCI_REPLACETARGETRE, static_cast<uintptr_t>(replacement.size()),
+                                               replacement.constData())
+                            : e->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(replacement.size()),
+                                               replacement.constData());
     ++count;
     end += length - (matchEnd - start);
     pos = start + length;

@@ -132,8 +132,7 @@ bool TAddonDatabase::ReadDatatypes(QList<TUserDatatype>* datatypes) {
 
 bool TAddonDatabase::ReadDatatype(const QString& name, TUserDatatype* datatype) {
   std::unique_ptr<TMysqlResult> result;
-  if (!Read(SchemaSql::SelectDatatype(m_name, name, m_model.Quoter()), &result) ||
-      !result || result->Eof())
+  if (!Read(SchemaSql::SelectDatatype(m_name, name, m_model.Quoter()), &result) || !result || result->Eof())
     return false;
   *datatype = DatatypeOfRow(*result);
   return true;
@@ -171,15 +170,15 @@ bool TAddonDatabase::ReadTemplates(QList<TSqlTemplate>* templates) {
   if (!Read(SchemaSql::SelectAll(m_name, QStringLiteral("templates")), &result)) return false;
   if (result)
     for (; !result->Eof(); result->Next())
-      templates->append({result->Value(QStringLiteral("Template_name")), result->Value(QStringLiteral("Template_short")),
+      templates->append({result->Value(QStringLiteral("Template_name")),
+                         result->Value(QStringLiteral("Template_short")),
                          result->Value(QStringLiteral("Template_body"))});
   return true;
 }
 
 bool TAddonDatabase::ReadTemplate(const QString& name, TNameValues* row) {
   std::unique_ptr<TMysqlResult> result;
-  if (!Read(SchemaSql::SelectTemplate(m_name, name, m_model.Quoter()), &result) ||
-      !result || result->Eof())
+  if (!Read(SchemaSql::SelectTemplate(m_name, name, m_model.Quoter()), &result) || !result || result->Eof())
     return false;
   *row = RowNameValues(*result);
   return true;
@@ -224,8 +223,14 @@ bool TAddonDatabase::ImportRawTriggers() {
   bool ok = true;
   for (const QString& text : texts) {
     const TRawTrigger t = ParseRawTrigger(text);
-    const TStringTrigger record{.Name = t.Name, .Schema = t.Database, .Table = t.Table, .Event = t.Event,
-                                .Timing = t.Timing, .Statement = t.Body, .SqlMode = {}, .Definer = {}};
+    const TStringTrigger record{.Name = t.Name,
+                                .Schema = t.Database,
+                                .Table = t.Table,
+                                .Event = t.Event,
+                                .Timing = t.Timing,
+                                .Statement = t.Body,
+                                .SqlMode = {},
+                                .Definer = {}};
     ok = m_model.Run(SchemaSql::InsertAddonTrigger(m_name, record, m_model.Quoter())) && ok;
   }
   return ok;

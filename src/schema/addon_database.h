@@ -15,9 +15,9 @@ class TMySQLTable;
 // A named column-type preset of the structure dialogs (one row of `datatypes`).
 struct TUserDatatype {
   QString Name;
-  QString From;     // one of the 27 prototype names: TINYINT ... SET
+  QString From;  // one of the 27 prototype names: TINYINT ... SET
   QString Default;
-  QString Values;   // length, "length,decimals", TIMESTAMP width or ENUM/SET members
+  QString Values;  // length, "length,decimals", TIMESTAMP width or ENUM/SET members
   bool NotNull = false;
   bool Unsigned = false;
   bool Zerofill = false;

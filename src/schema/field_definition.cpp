@@ -70,7 +70,8 @@ QStringList ReadArguments(const QString& text, int& pos, bool* quotedSeen) {
     }
     if (!currentQuoted) current += c;  // blanks between a closing quote and "," drop out
   }
-  if (!current.isEmpty() || currentQuoted || !items.isEmpty()) items.append(currentQuoted ? current : current.trimmed());
+  if (!current.isEmpty() || currentQuoted || !items.isEmpty())
+    items.append(currentQuoted ? current : current.trimmed());
   return items;
 }
 
@@ -114,8 +115,7 @@ QString ExpressionText(const QString& text) {
   const QString t = text.trimmed();
   static const QRegularExpression bare(QStringLiteral("^(null|[bx]'[0-9a-f]*'|0x[0-9a-f]+)$"),
                                        QRegularExpression::CaseInsensitiveOption);
-  if (t.startsWith(QLatin1Char('(')) || IsNumberText(t) || IsTimestampFunction(t) || bare.match(t).hasMatch())
-    return t;
+  if (t.startsWith(QLatin1Char('(')) || IsNumberText(t) || IsTimestampFunction(t) || bare.match(t).hasMatch()) return t;
   return QLatin1Char('(') + t + QLatin1Char(')');
 }
 

@@ -23,18 +23,18 @@ struct TMyField {
   QString Comment;
   bool AllowNull = false;
   bool AutoIncrement = false;
-  int Length = 0;  // display length or size; 0 = none
+  int Length = 0;            // display length or size; 0 = none
   bool LengthGiven = false;  // the type text had a length, so a zero one counts: char(0)
   int Decimals = 0;
   bool Unsigned = false;
   bool Zerofill = false;
   bool BinaryFlag = false;
-  QStringList Values;  // ENUM or SET members, unquoted
-  QString TypeText;    // the server's full type text as read
-  QString KeyText;     // "PRI", "UNI", "MUL" or empty
-  QString Charset;     // character set, "(default)", "[ASCII]", "[UNICODE]" or empty
-  QString Collation;   // collation, "(default)" or empty
-  QString OnUpdate;    // ON UPDATE expression (CURRENT_TIMESTAMP), empty = none
+  QStringList Values;      // ENUM or SET members, unquoted
+  QString TypeText;        // the server's full type text as read
+  QString KeyText;         // "PRI", "UNI", "MUL" or empty
+  QString Charset;         // character set, "(default)", "[ASCII]", "[UNICODE]" or empty
+  QString Collation;       // collation, "(default)" or empty
+  QString OnUpdate;        // ON UPDATE expression (CURRENT_TIMESTAMP), empty = none
   bool Invisible = false;  // left out of SELECT *; still a column of the table
 
   // Fills the record from one "SHOW FULL FIELDS" row; charsets is the server's list of

@@ -46,8 +46,10 @@ void SkipString(const QString& text, int& pos) {
     if (c == QLatin1Char('\\')) {
       ++pos;
     } else if (c == quote) {
-      if (pos < text.size() && text.at(pos) == quote) ++pos;
-      else return;
+      if (pos < text.size() && text.at(pos) == quote)
+        ++pos;
+      else
+        return;
     }
   }
 }
@@ -77,8 +79,10 @@ QList<TToken> Tokenize(const QString& text) {
         }
         const int before = pos;
         const QString name = ReadName(text, pos);
-        if (pos == before) ++pos;  // a character no name starts with
-        else token.items.append(name);
+        if (pos == before)
+          ++pos;  // a character no name starts with
+        else
+          token.items.append(name);
       }
     } else {
       const bool quoted = c == QLatin1Char('`');

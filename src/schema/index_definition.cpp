@@ -4,8 +4,8 @@
 #include "schema/sql_text.h"
 
 const char* const TMyIndex::RawColumnNames[TMyIndex::rcCount] = {
-    "Table", "Non_unique", "Key_name", "Seq_in_index", "Column_name", "Collation",
-    "Cardinality", "Sub_part", "Packed", "Null", "Index_type", "Comment"};
+    "Table",       "Non_unique", "Key_name", "Seq_in_index", "Column_name", "Collation",
+    "Cardinality", "Sub_part",   "Packed",   "Null",         "Index_type",  "Comment"};
 
 QString KindWord(TCreateIndexType kind) {
   switch (kind) {
@@ -95,8 +95,8 @@ void TMyIndex::AddPart(const TMyIndex& next) {
 }
 
 QString TIndexPart::Text() const {
-  QString text = Column.isEmpty() && !Expression.isEmpty() ? QLatin1Char('(') + Expression + QLatin1Char(')')
-                                                            : QuoteName(Column);
+  QString text =
+      Column.isEmpty() && !Expression.isEmpty() ? QLatin1Char('(') + Expression + QLatin1Char(')') : QuoteName(Column);
   if (SubPart > 0 && !Column.isEmpty()) text += QLatin1Char('(') + QString::number(SubPart) + QLatin1Char(')');
   if (SortType == isDesc) text += QLatin1String(" DESC");
   return text;
@@ -114,9 +114,8 @@ QString TMyIndex::ColumnPart() const {
   } else {
     const bool single = Columns.size() == 1;
     for (const QString& column : Columns)
-      texts.append(TIndexPart{column, QString(), single && Kind != citSpatial ? SubPart : 0,
-                              single ? SortType : isNone}
-                       .Text());
+      texts.append(
+          TIndexPart{column, QString(), single && Kind != citSpatial ? SubPart : 0, single ? SortType : isNone}.Text());
   }
   return QLatin1String(" (") + texts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
@@ -131,5 +130,6 @@ QString TMyIndex::CreateIndexText() const {
 QString TMyIndex::KeyClauseText() const {
   if (IsPrimary()) return QLatin1String("PRIMARY KEY") + ColumnPart();
   const QString kind = KindWord(Kind);
-  return (kind.isEmpty() ? QString() : kind + QLatin1Char(' ')) + QLatin1String("KEY ") + QuoteName(Name) + ColumnPart();
+  return (kind.isEmpty() ? QString() : kind + QLatin1Char(' ')) + QLatin1String("KEY ") + QuoteName(Name) +
+         ColumnPart();
 }

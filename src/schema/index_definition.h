@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 enum TCreateIndexType : int { citNone = 0, citUnique = 1, citFulltext = 2, citSpatial = 3 };
@@ -25,8 +25,19 @@ struct TIndexPart {
 struct TMyIndex {
   // Positions in RawRow: the "SHOW INDEX" columns the program reads.
   enum TRawColumn {
-    rcTable, rcNonUnique, rcKeyName, rcSeqInIndex, rcColumnName, rcCollation,
-    rcCardinality, rcSubPart, rcPacked, rcNull, rcIndexType, rcComment, rcCount
+    rcTable,
+    rcNonUnique,
+    rcKeyName,
+    rcSeqInIndex,
+    rcColumnName,
+    rcCollation,
+    rcCardinality,
+    rcSubPart,
+    rcPacked,
+    rcNull,
+    rcIndexType,
+    rcComment,
+    rcCount
   };
   static const char* const RawColumnNames[rcCount];
 
@@ -34,7 +45,7 @@ struct TMyIndex {
   TCreateIndexType Kind = citNone;
   TIndexType Method = itNone;
   QString Table;
-  QString Database;    // empty: the statement names the table alone
+  QString Database;     // empty: the statement names the table alone
   QStringList Columns;  // indexed column names, in key order
   int SubPart = 0;      // key-part length in characters; 0 = whole column
   TIndexSortType SortType = isNone;

@@ -10,8 +10,7 @@
 
 // ---- TMySQLDatabases ---------------------------------------------------------------
 
-TMySQLDatabases::TMySQLDatabases(TStatementFlow* flow, int versionClass)
-    : VersionClass(versionClass), m_flow(flow) {}
+TMySQLDatabases::TMySQLDatabases(TStatementFlow* flow, int versionClass) : VersionClass(versionClass), m_flow(flow) {}
 
 TMysqlClient* TMySQLDatabases::Client() const { return m_flow ? m_flow->Client() : nullptr; }
 
@@ -151,8 +150,7 @@ bool TMySQLDatabases::ReadRoutinesFromSchema() {
   // Parameter lists first, keyed by schema, routine type and name.
   QMap<QString, QStringList> parameters;
   std::unique_ptr<TMysqlResult> result;
-  if (Run(SchemaSql::SelectRoutineParameters(), &result) &&
-      result) {
+  if (Run(SchemaSql::SelectRoutineParameters(), &result) && result) {
     for (; !result->Eof(); result->Next()) {
       const QString key = result->Value(0) + QChar(0) + result->Value(2).toUpper() + QChar(0) + result->Value(1);
       QString parameter;
@@ -182,7 +180,8 @@ bool TMySQLDatabases::ReadRoutinesFromSchema() {
     proc->SecurityType = value("SECURITY_TYPE");
     proc->ParamList = parameters.value(proc->Database + QChar(0) + proc->Type.toUpper() + QChar(0) + proc->SpecificName)
                           .join(QStringLiteral(", "));
-    if (proc->Type.compare(QLatin1String("FUNCTION"), Qt::CaseInsensitive) == 0) proc->Returns = value("DTD_IDENTIFIER");
+    if (proc->Type.compare(QLatin1String("FUNCTION"), Qt::CaseInsensitive) == 0)
+      proc->Returns = value("DTD_IDENTIFIER");
     proc->Body = value("ROUTINE_DEFINITION");
     proc->Definer = value("DEFINER");
     proc->Created = value("CREATED");

@@ -31,7 +31,9 @@ TStringTrigger Normalized(const TStringTrigger& trigger, const QString& database
 }  // namespace
 
 TMySQLTable::TMySQLTable(TMySQLDatabase* database, const QString& tableName, bool isView)
-    : TableName(tableName), DatabaseName(database ? database->DatabaseName : QString()), IsView(isView),
+    : TableName(tableName),
+      DatabaseName(database ? database->DatabaseName : QString()),
+      IsView(isView),
       m_database(database) {}
 
 TMySQLDatabases* TMySQLTable::Root() const { return m_database ? m_database->Owner() : nullptr; }
@@ -378,8 +380,7 @@ bool TMySQLTable::CreateTrigger(const TStringTrigger& trigger, bool orReplace) {
     return false;
   }
   // Servers without the triggers view name triggers per table, without a database.
-  const QString sql =
-      SchemaSql::CreateTrigger(DatabaseName, TableName, t, root.TriggersViewSupported, orReplace);
+  const QString sql = SchemaSql::CreateTrigger(DatabaseName, TableName, t, root.TriggersViewSupported, orReplace);
   return root.Run(sql);
 }
 
@@ -435,9 +436,9 @@ bool TMySQLTable::ReplaceTrigger(const QString& oldName, const TStringTrigger& t
     Triggers.Insert(index, old);
     root.SetLastError(error, number);
   } else {
-    root.SetLastError(error + QStringLiteral(" (the old trigger \"%1\" could not be put back: %2)")
-                                  .arg(old.Name, root.LastError()),
-                      number);
+    root.SetLastError(
+        error + QStringLiteral(" (the old trigger \"%1\" could not be put back: %2)").arg(old.Name, root.LastError()),
+        number);
   }
   return false;
 }

@@ -87,7 +87,8 @@ QString BitsToDigits(const QByteArray& bytes, int width) {
   QString digits;
   digits.reserve(bytes.size() * 8);
   for (const char c : bytes)
-    for (int bit = 7; bit >= 0; --bit) digits += (static_cast<unsigned char>(c) >> bit) & 1 ? QLatin1Char('1') : QLatin1Char('0');
+    for (int bit = 7; bit >= 0; --bit)
+      digits += (static_cast<unsigned char>(c) >> bit) & 1 ? QLatin1Char('1') : QLatin1Char('0');
   if (width >= 0 && digits.size() > width) digits = digits.right(width);
   return digits;
 }
@@ -98,7 +99,8 @@ QByteArray DigitsToBits(const QString& digits) {
   while (end > 0) {
     const int start = qMax(0, end - 8);
     unsigned char value = 0;
-    for (int i = start; i < end; ++i) value = static_cast<unsigned char>((value << 1) | (digits[i] == QLatin1Char('1')));
+    for (int i = start; i < end; ++i)
+      value = static_cast<unsigned char>((value << 1) | (digits[i] == QLatin1Char('1')));
     bytes.prepend(static_cast<char>(value));
     end = start;
   }

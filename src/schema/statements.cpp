@@ -106,8 +106,8 @@ QString TruncateTable(const QString& database, const QString& table) {
 // ---- triggers -----------------------------------------------------------------------
 
 QString SelectTriggers(const QString& database, const QString& table, const TQuoteValue& quote) {
-  return QLatin1String("SELECT * FROM `INFORMATION_SCHEMA`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA`=") +
-         quote(database) + QLatin1String(" AND `EVENT_OBJECT_TABLE`=") + quote(table);
+  return QLatin1String("SELECT * FROM `INFORMATION_SCHEMA`.`TRIGGERS` WHERE `EVENT_OBJECT_SCHEMA`=") + quote(database) +
+         QLatin1String(" AND `EVENT_OBJECT_TABLE`=") + quote(table);
 }
 
 QString DefinerClause(const QString& userAtHost, const TQuoteValue& quote) {
@@ -116,14 +116,13 @@ QString DefinerClause(const QString& userAtHost, const TQuoteValue& quote) {
   return QLatin1String("DEFINER=") + quote(userAtHost.left(at)) + QLatin1Char('@') + quote(userAtHost.mid(at + 1));
 }
 
-QString CreateTrigger(const QString& database, const QString& table, const TStringTrigger& trigger,
-                      bool nameInDatabase, bool orReplace, const QString& definerClause) {
+QString CreateTrigger(const QString& database, const QString& table, const TStringTrigger& trigger, bool nameInDatabase,
+                      bool orReplace, const QString& definerClause) {
   const QString name = nameInDatabase ? QuoteName(database, trigger.Name) : QuoteName(trigger.Name);
   return QLatin1String(orReplace ? "CREATE OR REPLACE " : "CREATE ") +
-         (definerClause.isEmpty() ? QString() : definerClause + QLatin1Char(' ')) + QLatin1String("TRIGGER ") +
-         name + QLatin1Char(' ') + trigger.Timing + QLatin1Char(' ') + trigger.Event + QLatin1String(" ON ") +
-         QuoteName(database, table) + QLatin1String(" FOR EACH ROW \r\n") + trigger.Statement +
-         QLatin1String("\r\n");
+         (definerClause.isEmpty() ? QString() : definerClause + QLatin1Char(' ')) + QLatin1String("TRIGGER ") + name +
+         QLatin1Char(' ') + trigger.Timing + QLatin1Char(' ') + trigger.Event + QLatin1String(" ON ") +
+         QuoteName(database, table) + QLatin1String(" FOR EACH ROW \r\n") + trigger.Statement + QLatin1String("\r\n");
 }
 
 QString DropTrigger(const QString& database, const QString& table, const QString& name, bool nameInDatabase) {
@@ -164,8 +163,8 @@ QString CreateTemplatesTable(const QString& addonDatabase, const QString& tableO
                 QStringLiteral("PRIMARY KEY  (`Template_short`)"), tableOptions});
 }
 
-QString CreateDatatypesTable(const QString& addonDatabase, const QStringList& prototypes,
-                             const QString& tableOptions, const TQuoteValue& quote) {
+QString CreateDatatypesTable(const QString& addonDatabase, const QStringList& prototypes, const QString& tableOptions,
+                             const TQuoteValue& quote) {
   return Lines({QLatin1String("CREATE TABLE IF NOT EXISTS ") + AddonTable(addonDatabase, "datatypes"),
                 QStringLiteral("("), QStringLiteral("`Type_name` char(32),"),
                 QLatin1String("`Type_from` enum(") + ValueList(prototypes, quote) + QLatin1String("),"),
@@ -189,8 +188,8 @@ QString InsertAddonTrigger(const QString& addonDatabase, const TStringTrigger& t
 QString DeleteAddonTrigger(const QString& addonDatabase, const QString& database, const QString& table,
                            const QString& name, const TQuoteValue& quote) {
   return QLatin1String("DELETE FROM ") + AddonTable(addonDatabase, "triggers") + QLatin1String(" WHERE `Db_name`=") +
-         quote(database) + QLatin1String(" AND `Table_name`=") + quote(table) +
-         QLatin1String(" AND `Trigger_name`=") + quote(name);
+         quote(database) + QLatin1String(" AND `Table_name`=") + quote(table) + QLatin1String(" AND `Trigger_name`=") +
+         quote(name);
 }
 
 QString SelectDatatype(const QString& addonDatabase, const QString& name, const TQuoteValue& quote) {
@@ -208,20 +207,19 @@ QString UpdateDatatype(const QString& addonDatabase, const QString& oldName, con
                        const TQuoteValue& quote) {
   return QLatin1String("UPDATE ") + AddonTable(addonDatabase, "datatypes") + QLatin1String(" SET `Type_name`=") +
          quote(d.Name) + QLatin1String(", `Type_from`=") + quote(d.From) + QLatin1String(", `Type_default`=") +
-         quote(d.Default) + QLatin1String(", `Type_values`=") + quote(d.Values) +
-         QLatin1String(", `Type_notnull`=") + Flag(d.NotNull, quote) + QLatin1String(", `Type_unsigned`=") +
-         Flag(d.Unsigned, quote) + QLatin1String(", `Type_zerofill`=") + Flag(d.Zerofill, quote) +
-         QLatin1String(" WHERE `Type_name`=") + quote(oldName);
+         quote(d.Default) + QLatin1String(", `Type_values`=") + quote(d.Values) + QLatin1String(", `Type_notnull`=") +
+         Flag(d.NotNull, quote) + QLatin1String(", `Type_unsigned`=") + Flag(d.Unsigned, quote) +
+         QLatin1String(", `Type_zerofill`=") + Flag(d.Zerofill, quote) + QLatin1String(" WHERE `Type_name`=") +
+         quote(oldName);
 }
 
 QString DeleteDatatype(const QString& addonDatabase, const QString& name, const TQuoteValue& quote) {
-  return QLatin1String("DELETE FROM ") + AddonTable(addonDatabase, "datatypes") +
-         QLatin1String(" WHERE `Type_name`=") + quote(name);
+  return QLatin1String("DELETE FROM ") + AddonTable(addonDatabase, "datatypes") + QLatin1String(" WHERE `Type_name`=") +
+         quote(name);
 }
 
 QString SelectTemplate(const QString& addonDatabase, const QString& name, const TQuoteValue& quote) {
-  return SelectAll(addonDatabase, QStringLiteral("templates")) + QLatin1String(" WHERE `Template_name`=") +
-         quote(name);
+  return SelectAll(addonDatabase, QStringLiteral("templates")) + QLatin1String(" WHERE `Template_name`=") + quote(name);
 }
 
 QString LoadTriggerFile(const QString& addonDatabase, const QString& file, const TQuoteValue& quote) {

@@ -57,8 +57,8 @@ QString DefinerClause(const QString& userAtHost, const TQuoteValue& quote);
 // timing, event and body (the trigger's own Schema and Table are not used). Servers with
 // the triggers view name a trigger within its database (nameInDatabase); older ones
 // name it bare. Timing and event go in as words: the caller accepts only the server's.
-QString CreateTrigger(const QString& database, const QString& table, const TStringTrigger& trigger,
-                      bool nameInDatabase, bool orReplace, const QString& definerClause = QString());
+QString CreateTrigger(const QString& database, const QString& table, const TStringTrigger& trigger, bool nameInDatabase,
+                      bool orReplace, const QString& definerClause = QString());
 // Servers with the triggers view drop `database`.`name`; older ones `table`.`name`.
 QString DropTrigger(const QString& database, const QString& table, const QString& name, bool nameInDatabase);
 // Keeps the session's sql_mode in a user variable and sets another one for the next
@@ -74,8 +74,8 @@ QString CreateRawTriggersTable(const QString& addonDatabase);
 QString CreateAddonTriggersTable(const QString& addonDatabase, const QString& tableOptions);
 QString CreateTemplatesTable(const QString& addonDatabase, const QString& tableOptions);
 // `Type_from` is an ENUM of the prototypes.
-QString CreateDatatypesTable(const QString& addonDatabase, const QStringList& prototypes,
-                             const QString& tableOptions, const TQuoteValue& quote);
+QString CreateDatatypesTable(const QString& addonDatabase, const QStringList& prototypes, const QString& tableOptions,
+                             const TQuoteValue& quote);
 // The add-on trigger records of one table.
 QString SelectAddonTriggers(const QString& addonDatabase, const QString& database, const QString& table,
                             const TQuoteValue& quote);

@@ -5,23 +5,25 @@
 namespace {
 
 QString* Field(TMyStatus& s, int i) {
-  QString* const fields[] = {&s.Name, &s.Engine, &s.Version, &s.Row_format, &s.Rows, &s.Avg_row_length,
-                             &s.Data_length, &s.Max_data_length, &s.Index_length, &s.Data_free,
-                             &s.Auto_increment, &s.Create_time, &s.Update_time, &s.Check_time, &s.Collation,
-                             &s.Checksum, &s.Create_options, &s.Comment};
+  QString* const fields[] = {&s.Name,           &s.Engine,         &s.Version,         &s.Row_format,   &s.Rows,
+                             &s.Avg_row_length, &s.Data_length,    &s.Max_data_length, &s.Index_length, &s.Data_free,
+                             &s.Auto_increment, &s.Create_time,    &s.Update_time,     &s.Check_time,   &s.Collation,
+                             &s.Checksum,       &s.Create_options, &s.Comment};
   return fields[i];
 }
 
 }  // namespace
 
 const QStringList& TMyStatus::ColumnNames() {
-  static const QStringList names{
-      QStringLiteral("Name"),         QStringLiteral("Engine"),          QStringLiteral("Version"),
-      QStringLiteral("Row_format"),   QStringLiteral("Rows"),            QStringLiteral("Avg_row_length"),
-      QStringLiteral("Data_length"),  QStringLiteral("Max_data_length"), QStringLiteral("Index_length"),
-      QStringLiteral("Data_free"),    QStringLiteral("Auto_increment"),  QStringLiteral("Create_time"),
-      QStringLiteral("Update_time"),  QStringLiteral("Check_time"),      QStringLiteral("Collation"),
-      QStringLiteral("Checksum"),     QStringLiteral("Create_options"),  QStringLiteral("Comment")};
+  static const QStringList names{QStringLiteral("Name"),           QStringLiteral("Engine"),
+                                 QStringLiteral("Version"),        QStringLiteral("Row_format"),
+                                 QStringLiteral("Rows"),           QStringLiteral("Avg_row_length"),
+                                 QStringLiteral("Data_length"),    QStringLiteral("Max_data_length"),
+                                 QStringLiteral("Index_length"),   QStringLiteral("Data_free"),
+                                 QStringLiteral("Auto_increment"), QStringLiteral("Create_time"),
+                                 QStringLiteral("Update_time"),    QStringLiteral("Check_time"),
+                                 QStringLiteral("Collation"),      QStringLiteral("Checksum"),
+                                 QStringLiteral("Create_options"), QStringLiteral("Comment")};
   return names;
 }
 
@@ -35,7 +37,7 @@ void TMyStatus::LoadFromStatusRow(const QStringList& columnNames, const QStringL
 }
 
 QStringList TMyStatus::Texts() const {
-  return {Name,         Engine,      Version,     Row_format, Rows,      Avg_row_length,
-          Data_length,  Max_data_length, Index_length, Data_free, Auto_increment, Create_time,
-          Update_time,  Check_time,  Collation,   Checksum,   Create_options, Comment};
+  return {Name,        Engine,          Version,      Row_format, Rows,           Avg_row_length,
+          Data_length, Max_data_length, Index_length, Data_free,  Auto_increment, Create_time,
+          Update_time, Check_time,      Collation,    Checksum,   Create_options, Comment};
 }

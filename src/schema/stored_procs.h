@@ -11,8 +11,8 @@ class TMysqlClient;
 // TMySQLStoredProcs of the connection's TMySQLDatabases.
 struct TMySQLStoredProc {
   TMysqlClient* Client = nullptr;
-  QString Database, Name, Type, SpecificName, Language, SqlDataAccess, IsDeterministic, SecurityType,
-      ParamList, Returns, Body, Definer, Created, Modified, SqlMode, Comment;
+  QString Database, Name, Type, SpecificName, Language, SqlDataAccess, IsDeterministic, SecurityType, ParamList,
+      Returns, Body, Definer, Created, Modified, SqlMode, Comment;
 
   // The sixteen texts in the order above.
   QStringList Texts() const;

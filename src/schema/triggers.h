@@ -6,13 +6,13 @@
 // One trigger as the trigger list and the trigger dialog see it.
 struct TStringTrigger {
   QString Name;
-  QString Schema;     // database
+  QString Schema;  // database
   QString Table;
   QString Event;      // INSERT, UPDATE, DELETE
   QString Timing;     // BEFORE, AFTER
   QString Statement;  // the trigger body
   QString SqlMode;
-  QString Definer;    // user@host
+  QString Definer;  // user@host
 };
 
 // The triggers of one table, in the order the server lists them. Owned by the table.

@@ -3,10 +3,10 @@
 namespace {
 
 const char* const kTypeNames[TypeCodes::Count] = {
-    "TINYINT", "SMALLINT", "MEDIUMINT", "INT",        "INTEGER",  "BIGINT",   "REAL",     "DOUBLE",    "FLOAT",
-    "DECIMAL", "NUMERIC",  "DATE",      "TIME",       "TIMESTAMP", "DATETIME", "CHAR",    "VARCHAR",   "TINYBLOB",
-    "BLOB",    "MEDIUMBLOB", "LONGBLOB", "TINYTEXT",  "TEXT",     "MEDIUMTEXT", "LONGTEXT", "ENUM",     "SET",
-    "BIT",     "YEAR",     "BOOL",      "BOOLEAN",    "BINARY",   "VARBINARY"};
+    "TINYINT", "SMALLINT",   "MEDIUMINT", "INT",      "INTEGER",   "BIGINT",     "REAL",     "DOUBLE",  "FLOAT",
+    "DECIMAL", "NUMERIC",    "DATE",      "TIME",     "TIMESTAMP", "DATETIME",   "CHAR",     "VARCHAR", "TINYBLOB",
+    "BLOB",    "MEDIUMBLOB", "LONGBLOB",  "TINYTEXT", "TEXT",      "MEDIUMTEXT", "LONGTEXT", "ENUM",    "SET",
+    "BIT",     "YEAR",       "BOOL",      "BOOLEAN",  "BINARY",    "VARBINARY"};
 
 }  // namespace
 
@@ -25,10 +25,14 @@ int TypeCode(const QString& word) {
 quint64 MaxDataSize(int code) {
   using namespace TypeCodes;
   switch (code) {
-    case TinyBlob: case TinyText: return 255;
-    case Blob: case Text: return 65535;
-    case MediumBlob: case MediumText: return 16777215;
-    case LongBlob: case LongText: return 4294967295ull;
+    case TinyBlob:
+    case TinyText: return 255;
+    case Blob:
+    case Text: return 65535;
+    case MediumBlob:
+    case MediumText: return 16777215;
+    case LongBlob:
+    case LongText: return 4294967295ull;
     default: return 0;
   }
 }

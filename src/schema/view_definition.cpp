@@ -46,9 +46,12 @@ int FindTopLevel(const QString& text, const QString& word, bool last) {
       if (c == quote) quote = QChar();
       continue;
     }
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) quote = c;
-    else if (c == QLatin1Char('(')) ++depth;
-    else if (c == QLatin1Char(')')) --depth;
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+      quote = c;
+    else if (c == QLatin1Char('('))
+      ++depth;
+    else if (c == QLatin1Char(')'))
+      --depth;
     else if (depth == 0 && QStringView(text).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0) {
       found = i;
       if (!last) break;

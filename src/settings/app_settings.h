@@ -156,7 +156,7 @@ struct TAppSettings {
   void SetHighlighterAttr(const THighlighterAttr& attr);
 
  private:
-  TBigIniFile m_document;  // the file as last loaded, so unknown entries survive a save
+  TBigIniFile m_document;    // the file as last loaded, so unknown entries survive a save
   QString m_unreadableFile;  // the file Load found but could not read
 };
 

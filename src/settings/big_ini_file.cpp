@@ -84,9 +84,7 @@ QByteArray TBigIniFile::Text() const {
   return out;
 }
 
-bool TBigIniFile::Save(const QString& file, QString* error) const {
-  return WriteFileAtomically(file, Text(), error);
-}
+bool TBigIniFile::Save(const QString& file, QString* error) const { return WriteFileAtomically(file, Text(), error); }
 
 TBigIniFile::TLine TBigIniFile::EntryLine(const QString& key, const QString& value) {
   TLine line;
@@ -178,8 +176,8 @@ std::optional<qint64> TBigIniFile::ReadNumber(const QString& section, const QStr
 }
 
 int TBigIniFile::ReadInteger(const QString& section, const QString& key, int fallback) const {
-  return int(ReadNumber(section, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
-                 .value_or(fallback));
+  return int(
+      ReadNumber(section, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()).value_or(fallback));
 }
 
 bool TBigIniFile::ReadBool(const QString& section, const QString& key, bool fallback) const {

@@ -61,7 +61,7 @@ class TBigIniFile {
   struct TLine {
     QByteArray raw;  // as in the file, without its line break
     TKind kind = TKind::Other;
-    QString name;    // the section of a header, the key of an entry
+    QString name;  // the section of a header, the key of an entry
     QString value;
   };
   static TLine EntryLine(const QString& key, const QString& value);

@@ -89,6 +89,5 @@ void TfCharset::Refresh() {
 }
 
 void TfCharset::UpdateOk() {
-  m_buttons->button(QDialogButtonBox::Ok)
-      ->setEnabled(!NewCharset().isEmpty() && NewCharset() != m_current->text());
+  m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!NewCharset().isEmpty() && NewCharset() != m_current->text());
 }

@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "core/catalog.h"
-#include "ui/window_translation.h"
 #include "shell/main_window.h"
+#include "ui/window_translation.h"
 
 namespace {
 
@@ -44,15 +44,15 @@ QLineEdit* NewEdit(QWidget* parent, const QString& name, const QString& text = Q
 }  // namespace
 
 QStringList TDialog::CharsetEntries() {
-  return {QStringLiteral("big5"),   QStringLiteral("dec8"),     QStringLiteral("cp850"),  QStringLiteral("hp8"),
-          QStringLiteral("koi8r"),  QStringLiteral("latin1"),   QStringLiteral("latin2"), QStringLiteral("swe7"),
-          QStringLiteral("ascii"),  QStringLiteral("ujis"),     QStringLiteral("sjis"),   QStringLiteral("hebrew"),
-          QStringLiteral("tis620"), QStringLiteral("euckr"),    QStringLiteral("koi8u"),  QStringLiteral("gb2312"),
-          QStringLiteral("greek"),  QStringLiteral("cp1250"),   QStringLiteral("gbk"),    QStringLiteral("latin5"),
-          QStringLiteral("armscii8"), QStringLiteral("utf8"),   QStringLiteral("ucs2"),   QStringLiteral("cp866"),
-          QStringLiteral("keybcs2"), QStringLiteral("macce"),   QStringLiteral("macroman"), QStringLiteral("cp852"),
-          QStringLiteral("latin7"), QStringLiteral("cp1251"),   QStringLiteral("cp1256"), QStringLiteral("cp1257"),
-          QStringLiteral("binary"), QStringLiteral("geostd8"),  QStringLiteral("utf8mb4")};
+  return {QStringLiteral("big5"),     QStringLiteral("dec8"),    QStringLiteral("cp850"),    QStringLiteral("hp8"),
+          QStringLiteral("koi8r"),    QStringLiteral("latin1"),  QStringLiteral("latin2"),   QStringLiteral("swe7"),
+          QStringLiteral("ascii"),    QStringLiteral("ujis"),    QStringLiteral("sjis"),     QStringLiteral("hebrew"),
+          QStringLiteral("tis620"),   QStringLiteral("euckr"),   QStringLiteral("koi8u"),    QStringLiteral("gb2312"),
+          QStringLiteral("greek"),    QStringLiteral("cp1250"),  QStringLiteral("gbk"),      QStringLiteral("latin5"),
+          QStringLiteral("armscii8"), QStringLiteral("utf8"),    QStringLiteral("ucs2"),     QStringLiteral("cp866"),
+          QStringLiteral("keybcs2"),  QStringLiteral("macce"),   QStringLiteral("macroman"), QStringLiteral("cp852"),
+          QStringLiteral("latin7"),   QStringLiteral("cp1251"),  QStringLiteral("cp1256"),   QStringLiteral("cp1257"),
+          QStringLiteral("binary"),   QStringLiteral("geostd8"), QStringLiteral("utf8mb4")};
 }
 
 TDialog::TDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {

@@ -14,15 +14,15 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "schema/addon_database.h"
-#include "settings/app_settings.h"
 #include "core/catalog.h"
 #include "core/server_statements.h"
 #include "core/workbench.h"
-#include "shell/connection_tree_model.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
+#include "schema/addon_database.h"
 #include "schema/mysql_databases.h"
+#include "settings/app_settings.h"
+#include "shell/connection_tree_model.h"
 #include "shell/object_list.h"
 #include "shell/tree_icons.h"
 #include "ui/command_actions.h"
@@ -279,8 +279,7 @@ void TConnectionTree::BuildConnectionTree(bool refresh) {
     triggerFiles = std::make_unique<TAddonDatabase>(*schema);
   for (int i = 0; i < schema->Count(); ++i) {
     TMySQLDatabase* database = schema->Items(i);
-    FillDatabaseNode(m_model->AddNode(root, TNodeKind::Database, database->DatabaseName, database),
-                     triggerFiles.get());
+    FillDatabaseNode(m_model->AddNode(root, TNodeKind::Database, database->DatabaseName, database), triggerFiles.get());
   }
   AddObjectsBranch();
   m_model->EndBuild();
@@ -492,20 +491,11 @@ void TConnectionTree::RefreshBranch(TNodeKind kind) {
   ++m_changing;
   m_model->RemoveChildren(branch);
   switch (kind) {
-    case TNodeKind::Users:
-      FillUsers(branch);
-      break;
-    case TNodeKind::Functions:
-      FillFunctions(branch);
-      break;
-    case TNodeKind::Datatypes:
-      FillDatatypes(branch);
-      break;
-    case TNodeKind::SystemVariables:
-      FillVariables(branch);
-      break;
-    default:
-      break;
+    case TNodeKind::Users: FillUsers(branch); break;
+    case TNodeKind::Functions: FillFunctions(branch); break;
+    case TNodeKind::Datatypes: FillDatatypes(branch); break;
+    case TNodeKind::SystemVariables: FillVariables(branch); break;
+    default: break;
   }
   --m_changing;
   QApplication::restoreOverrideCursor();
@@ -600,18 +590,11 @@ bool TConnectionTree::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
     if (const TTreeNode* node = Current()) {
       switch (node->kind) {
-        case TNodeKind::Database:
-          Trigger(TCommand::actRemoveDatabase);
-          return true;
+        case TNodeKind::Database: Trigger(TCommand::actRemoveDatabase); return true;
         case TNodeKind::Table:
-        case TNodeKind::View:
-          Trigger(TCommand::actRemoveTable);
-          return true;
-        case TNodeKind::Routine:
-          Trigger(TCommand::actDropStoredProc);
-          return true;
-        default:
-          break;
+        case TNodeKind::View: Trigger(TCommand::actRemoveTable); return true;
+        case TNodeKind::Routine: Trigger(TCommand::actDropStoredProc); return true;
+        default: break;
       }
     }
   }

@@ -255,7 +255,7 @@ class TConnectionTree final : public QObject {
   int m_listKind = 0;
   int m_lastIcon = -1;
   std::optional<TNodeKind> m_lastKind;  // the list's columns were made for this kind
-  bool m_listHandled = false;  // the object list's row handling ran since the node was selected
+  bool m_listHandled = false;           // the object list's row handling ran since the node was selected
   bool m_ownSchemaChange = false;
   TNavigationHistory m_history;
   bool m_navigating = false;  // a Backward/Forward selection: not recorded

@@ -8,23 +8,22 @@
 #include <QTabWidget>
 #include <QTreeView>
 
-#include "ui/wait_cursor.h"
-#include "schema/addon_database.h"
 #include "core/catalog.h"
 #include "core/server_statements.h"
+#include "core/workbench.h"
+#include "mysql/mysql_client.h"
+#include "schema/addon_database.h"
+#include "schema/mysql_databases.h"
+#include "schema/sql_text.h"
 #include "shell/connection_tree.h"
 #include "shell/connection_tree_model.h"
-#include "mysql/mysql_client.h"
-#include "schema/mysql_databases.h"
 #include "shell/object_list.h"
-#include "schema/sql_text.h"
 #include "shell/tree_icons.h"
-#include "core/workbench.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
 enum TTableFilter { tfAll, tfTablesOnly, tfViewsOnly };
-
 
 QString DataSize(const QString& bytes) {
   bool ok = false;
@@ -95,8 +94,7 @@ void TConnectionTree::HandleSelection(TTreeNode* node, bool record) {
   m_listKind = ListKindOf(kind);
   const bool tableNode = kind == TNodeKind::Table || kind == TNodeKind::View;
   if (m_dataPage)
-    pages->setTabVisible(pages->indexOf(m_dataPage),
-                         tableNode && m_dataSheetPlace == TDataSheetPlace::InMainWindow);
+    pages->setTabVisible(pages->indexOf(m_dataPage), tableNode && m_dataSheetPlace == TDataSheetPlace::InMainWindow);
   m_lastIcon = node ? node->icon : -1;
   if (kind != m_lastKind) {
     m_lastKind = kind;
@@ -192,9 +190,7 @@ void TConnectionTree::FillListFor(TTreeNode* node) {
       break;
     }
     case TNodeKind::Table:
-    case TNodeKind::View:
-      ShowTable(node);
-      return;
+    case TNodeKind::View: ShowTable(node); return;
     case TNodeKind::ProcsFolder:
       SetPageCaption(Catalog::Text("cptStoredProcs"));
       SetBanner(icon, node->text + QStringLiteral(" (") + dbName + QLatin1Char(')'));
@@ -220,19 +216,19 @@ void TConnectionTree::FillListFor(TTreeNode* node) {
       SetPageCaption(Catalog::Text("cptUser"));
       SetBanner(icon, Catalog::Text("cptUser") + QStringLiteral(": ") + node->text);
       if (node->values.size() == 2)
-        rows =
-            QueryProperties(ServerSql::SelectAccount(node->values[0], node->values[1], [this](const QString& v) { return m_session->QuoteValue(v); }));
+        rows = QueryProperties(ServerSql::SelectAccount(node->values[0], node->values[1],
+                                                        [this](const QString& v) { return m_session->QuoteValue(v); }));
       break;
     case TNodeKind::Functions:
       SetPageCaption(Catalog::Text("cptFunctions"));
       SetBanner(icon, node->text);
-      rows = QueryRows(ServerSql::SelectFunctions(), TreeIcon::FunctionSelected, TNodeKind::Function,
-                       7, {});
+      rows = QueryRows(ServerSql::SelectFunctions(), TreeIcon::FunctionSelected, TNodeKind::Function, 7, {});
       break;
     case TNodeKind::Function:
       SetPageCaption(Catalog::Text("cptUdfs"));
       SetBanner(icon, QStringLiteral("UDF: ") + node->text);
-      rows = QueryProperties(ServerSql::SelectFunction(node->text, [this](const QString& v) { return m_session->QuoteValue(v); }));
+      rows = QueryProperties(
+          ServerSql::SelectFunction(node->text, [this](const QString& v) { return m_session->QuoteValue(v); }));
       break;
     case TNodeKind::Datatypes:
       SetPageCaption(Catalog::Text("cptVariables"));
@@ -475,10 +471,8 @@ QList<TListRow> TConnectionTree::VariableRows(const TTreeNode* node) const {
   QList<TListRow> rows;
   if (node->kind == TNodeKind::SystemVariables) {
     for (const auto& scope : node->children)
-      rows.append({{scope->text, QString::number(scope->ChildCount())},
-                   TreeIcon::VariableScope,
-                   {},
-                   TNodeKind::VariableScope});
+      rows.append(
+          {{scope->text, QString::number(scope->ChildCount())}, TreeIcon::VariableScope, {}, TNodeKind::VariableScope});
   } else if (node->kind == TNodeKind::VariableScope) {
     rows.reserve(node->ChildCount());
     for (const auto& variable : node->children)
@@ -568,19 +562,10 @@ void TConnectionTree::OnListDoubleClicked(const QModelIndex& index) {
       }
       break;
     }
-    case lkColumns:
-      Trigger(TCommand::actEditField);
-      break;
-    case lkRoutines:
-      Trigger(TCommand::actEditStoredProc);
-      break;
-    case lkDatatypes:
-      Trigger(TCommand::actEditUserVariable);
-      break;
-    case lkUsers:
-      Trigger(TCommand::actEditUser);
-      break;
-    default:
-      break;
+    case lkColumns: Trigger(TCommand::actEditField); break;
+    case lkRoutines: Trigger(TCommand::actEditStoredProc); break;
+    case lkDatatypes: Trigger(TCommand::actEditUserVariable); break;
+    case lkUsers: Trigger(TCommand::actEditUser); break;
+    default: break;
   }
 }

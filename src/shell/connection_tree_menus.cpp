@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "core/catalog.h"
+#include "schema/mysql_table.h"
 #include "shell/connection_tree.h"
 #include "shell/connection_tree_model.h"
-#include "schema/mysql_table.h"
 #include "shell/object_list.h"
 #include "ui/command_actions.h"
 
@@ -85,13 +85,14 @@ QList<TEntry> ViewEntries(bool bold) {
 QList<TEntry> ServerEntries(bool server) {
   QList<TEntry> e{Cmd(TCommand::actDisconnect, true), Cmd(TCommand::actChangeUser), Separator()};
   if (server) e << Cmd(TCommand::actAddDatabase) << Separator();
-  e << Cmd(TCommand::actAddUser) << Cmd(TCommand::actEditUser) << Cmd(TCommand::actDeleteUser) << Separator() << Cmd(TCommand::actAddUDF)
-    << Cmd(TCommand::actDropUDF) << Separator() << Cmd(TCommand::actRefreshAll);
+  e << Cmd(TCommand::actAddUser) << Cmd(TCommand::actEditUser) << Cmd(TCommand::actDeleteUser) << Separator()
+    << Cmd(TCommand::actAddUDF) << Cmd(TCommand::actDropUDF) << Separator() << Cmd(TCommand::actRefreshAll);
   return e;
 }
 
 QList<TEntry> UserEntries(bool account) {
-  QList<TEntry> e{Cmd(TCommand::actUserManager), Cmd(TCommand::actRefreshUsers), Separator(), Cmd(TCommand::actAddUser)};
+  QList<TEntry> e{Cmd(TCommand::actUserManager), Cmd(TCommand::actRefreshUsers), Separator(),
+                  Cmd(TCommand::actAddUser)};
   if (account) e << Cmd(TCommand::actEditUser) << Cmd(TCommand::actDeleteUser);
   return e;
 }
@@ -150,18 +151,10 @@ std::unique_ptr<QMenu> TConnectionTree::BuildTreeMenu(const QModelIndex& index) 
   const bool modern = VersionClass() == 3;
   QList<TEntry> entries;
   switch (node ? node->kind : K::None) {
-    case K::None:
-      entries = Schema() ? ServerEntries(false) : QList<TEntry>{Text("cptNoContext")};
-      break;
-    case K::Server:
-      entries = ServerEntries(true);
-      break;
-    case K::Database:
-      entries = DatabaseEntries(true, modern);
-      break;
-    case K::TablesFolder:
-      entries = {Cmd(TCommand::actAddTable, true), Cmd(TCommand::actRefreshDatabase)};
-      break;
+    case K::None: entries = Schema() ? ServerEntries(false) : QList<TEntry>{Text("cptNoContext")}; break;
+    case K::Server: entries = ServerEntries(true); break;
+    case K::Database: entries = DatabaseEntries(true, modern); break;
+    case K::TablesFolder: entries = {Cmd(TCommand::actAddTable, true), Cmd(TCommand::actRefreshDatabase)}; break;
     case K::ViewsFolder:
       if (modern) entries << Cmd(TCommand::actAddView);
       entries << Cmd(TCommand::actRefreshDatabase);
@@ -170,35 +163,19 @@ std::unique_ptr<QMenu> TConnectionTree::BuildTreeMenu(const QModelIndex& index) 
       if (modern) entries << Cmd(TCommand::actAddStoredProc);
       entries << Cmd(TCommand::actRefreshDatabase);
       break;
-    case K::Table:
-      entries = TableEntries(true, node->Table());
-      break;
-    case K::View:
-      entries = ViewEntries(true);
-      break;
-    case K::Routine:
-      entries = {Cmd(TCommand::actEditStoredProc), Cmd(TCommand::actDropStoredProc)};
-      break;
+    case K::Table: entries = TableEntries(true, node->Table()); break;
+    case K::View: entries = ViewEntries(true); break;
+    case K::Routine: entries = {Cmd(TCommand::actEditStoredProc), Cmd(TCommand::actDropStoredProc)}; break;
     case K::Functions:
-    case K::Function:
-      entries = FunctionEntries(node->kind == K::Function);
-      break;
+    case K::Function: entries = FunctionEntries(node->kind == K::Function); break;
     case K::Datatypes:
-    case K::Datatype:
-      entries = DatatypeEntries(node->kind == K::Datatype);
-      break;
+    case K::Datatype: entries = DatatypeEntries(node->kind == K::Datatype); break;
     case K::Users:
-    case K::Account:
-      entries = UserEntries(node->kind == K::Account);
-      break;
+    case K::Account: entries = UserEntries(node->kind == K::Account); break;
     case K::SystemVariables:
     case K::VariableScope:
-    case K::Variable:
-      entries = VariableEntries(node->kind == K::Variable);
-      break;
-    default:
-      entries = {Text("cptNoContext")};
-      break;
+    case K::Variable: entries = VariableEntries(node->kind == K::Variable); break;
+    default: entries = {Text("cptNoContext")}; break;
   }
   return MakeMenu(entries, m_actions);
 }
@@ -210,46 +187,28 @@ std::unique_ptr<QMenu> TConnectionTree::BuildListMenu(int rowNumber) const {
   QList<TEntry> entries;
   if (!row) {
     switch (m_listKind) {
-      case lkDatabases:
-        entries = {Cmd(TCommand::actAddDatabase)};
-        break;
-      case lkTables:
-        entries = {Cmd(TCommand::actAddTable)};
-        break;
-      case lkColumns:
-        entries = {Cmd(TCommand::actAddField)};
-        break;
+      case lkDatabases: entries = {Cmd(TCommand::actAddDatabase)}; break;
+      case lkTables: entries = {Cmd(TCommand::actAddTable)}; break;
+      case lkColumns: entries = {Cmd(TCommand::actAddField)}; break;
       case lkRoutines:
-      case lkRoutine:
-        entries = {Cmd(TCommand::actAddStoredProc)};
-        break;
+      case lkRoutine: entries = {Cmd(TCommand::actAddStoredProc)}; break;
       case lkFunctions:
-      case lkFunction:
-        entries = {Cmd(TCommand::actAddUDF)};
-        break;
+      case lkFunction: entries = {Cmd(TCommand::actAddUDF)}; break;
       case lkUsers:
-      case lkAccount:
-        entries = {Cmd(TCommand::actAddUser)};
-        break;
-      default:
-        entries = {Text("cptNoContext")};
-        break;
+      case lkAccount: entries = {Cmd(TCommand::actAddUser)}; break;
+      default: entries = {Text("cptNoContext")}; break;
     }
     return MakeMenu(entries, m_actions);
   }
   const TTreeNode* node = m_model->Node(m_treeView->currentIndex());
   switch (row->kind) {
-    case K::Database:
-      entries = DatabaseEntries(false, modern);
-      break;
+    case K::Database: entries = DatabaseEntries(false, modern); break;
     case K::Table: {
       const auto* table = std::get_if<TMySQLTable*>(&row->data);
       entries = TableEntries(false, table ? *table : nullptr);
       break;
     }
-    case K::View:
-      entries = ViewEntries(false);
-      break;
+    case K::View: entries = ViewEntries(false); break;
     case K::Routine:
       entries = {Cmd(TCommand::actAddStoredProc), Cmd(TCommand::actEditStoredProc), Cmd(TCommand::actDropStoredProc)};
       break;
@@ -257,30 +216,21 @@ std::unique_ptr<QMenu> TConnectionTree::BuildListMenu(int rowNumber) const {
       if (node && node->Table() && node->Table()->IsView)
         entries = {Text("cptNoContextForView")};
       else
-        entries = {Cmd(TCommand::actAddField), Cmd(TCommand::actEditField), Cmd(TCommand::actRenameField), Cmd(TCommand::actDeleteField),
-                   Separator(),        Cmd(TCommand::actMoveTop),   Cmd(TCommand::actMoveBottom)};
+        entries = {Cmd(TCommand::actAddField),
+                   Cmd(TCommand::actEditField),
+                   Cmd(TCommand::actRenameField),
+                   Cmd(TCommand::actDeleteField),
+                   Separator(),
+                   Cmd(TCommand::actMoveTop),
+                   Cmd(TCommand::actMoveBottom)};
       break;
-    case K::Property:
-      entries = {Text("cptNoContextDetailed")};
-      break;
-    case K::Function:
-      entries = FunctionEntries(true);
-      break;
-    case K::Datatype:
-      entries = DatatypeEntries(true);
-      break;
-    case K::Account:
-      entries = UserEntries(true);
-      break;
-    case K::VariableScope:
-      entries = VariableEntries(false);
-      break;
-    case K::Variable:
-      entries = VariableEntries(true);
-      break;
-    default:
-      entries = {Text("cptNoContext")};
-      break;
+    case K::Property: entries = {Text("cptNoContextDetailed")}; break;
+    case K::Function: entries = FunctionEntries(true); break;
+    case K::Datatype: entries = DatatypeEntries(true); break;
+    case K::Account: entries = UserEntries(true); break;
+    case K::VariableScope: entries = VariableEntries(false); break;
+    case K::Variable: entries = VariableEntries(true); break;
+    default: entries = {Text("cptNoContext")}; break;
   }
   return MakeMenu(entries, m_actions);
 }

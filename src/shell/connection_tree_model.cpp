@@ -166,15 +166,10 @@ QVariant TConnectionTreeModel::data(const QModelIndex& index, int role) const {
   if (!node) return {};
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-      return node->text;
-    case Qt::DecorationRole:
-      return TreeIcon::Icon(node->icon);
-    case IconRole:
-      return node->icon;
-    case NodeIdRole:
-      return node->id;
-    default:
-      return {};
+    case Qt::ToolTipRole: return node->text;
+    case Qt::DecorationRole: return TreeIcon::Icon(node->icon);
+    case IconRole: return node->icon;
+    case NodeIdRole: return node->id;
+    default: return {};
   }
 }

@@ -5,17 +5,17 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDockWidget>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
 
 #include <Qsci/qsciscintilla.h>
 
 #include "core/commands.h"
-#include "shell/main_window.h"
-#include "settings/app_settings.h"
 #include "platform/install_paths.h"
+#include "settings/app_settings.h"
+#include "shell/main_window.h"
 #include "ui/window_translation.h"
 
 namespace {
@@ -185,8 +185,8 @@ const TActionDef kActions[] = {
 
 static_assert(std::size(kActions) == kCommandCount, "one command table entry per command");
 
-const char* const kTopMenus[] = {"File", "Edit", "View", "Admin", "Database", "Table", "Fields",
-                                 "Indexes", "Data", "SQL", "Report", "Tools", "Help"};
+const char* const kTopMenus[] = {"File",    "Edit", "View", "Admin",  "Database", "Table", "Fields",
+                                 "Indexes", "Data", "SQL",  "Report", "Tools",    "Help"};
 
 }  // namespace
 

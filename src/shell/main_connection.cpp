@@ -6,31 +6,31 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QPlainTextEdit>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "ui/wait_cursor.h"
-#include "settings/app_settings.h"
 #include "core/catalog.h"
 #include "core/server_statements.h"
+#include "core/session_store.h"
+#include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
+#include "platform/ssh_tunnel.h"
 #include "schema/sql_text.h"
+#include "settings/app_settings.h"
 #include "shell/change_user_dialog.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
 #include "shell/connection_tree.h"
 #include "shell/main_window.h"
-#include "core/session_store.h"
-#include "mysql/mysql_client.h"
-#include "mysql/statement_flow.h"
-#include "platform/ssh_tunnel.h"
 #include "shell/start_page.h"
 #include "ui/task_dialog.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -55,7 +55,6 @@ TTunnelSpec TunnelSpecFrom(const TSessionProfile& profile) {
   spec.remotePort = ssh.mysqlPort.trimmed().toInt();
   return spec;
 }
-
 
 }  // namespace
 
@@ -184,7 +183,8 @@ bool TForm1::AfterConnect(const TSessionProfile& profile) {
     if (!error.IsSet())
       charsetLine = QStringLiteral(">Character set changed to ") + profile.defaultCharset;
     else
-      charsetLine = error.text.isEmpty() ? QStringLiteral("Unknown character set: ") + profile.defaultCharset : error.text;
+      charsetLine =
+          error.text.isEmpty() ? QStringLiteral("Unknown character set: ") + profile.defaultCharset : error.text;
   }
   if (!m_client->Connected()) return false;
 
@@ -192,8 +192,7 @@ bool TForm1::AfterConnect(const TSessionProfile& profile) {
   UpdateCommands();
   ShowMainState(true);
   setWindowTitle(QStringLiteral("Corvane - Connected with ") + where + QStringLiteral(" [") +
-                 (CurrentSessionName().isEmpty() ? QStringLiteral("NONAME") : CurrentSessionName()) +
-                 QLatin1Char(']'));
+                 (CurrentSessionName().isEmpty() ? QStringLiteral("NONAME") : CurrentSessionName()) + QLatin1Char(']'));
   AddJournal(QStringLiteral(">User ") + user + QStringLiteral(" connected with ") + where);
   if (!charsetLine.isEmpty()) AddJournal(charsetLine);
   return true;
@@ -244,8 +243,9 @@ void TForm1::LoadServerInfo(bool withGrantsLine) {
       if (r.Value(1).trimmed().toUpper() != QLatin1String("NO")) engineNames << r.Value(0);
     });
     QTreeWidgetItem* privileges = addGroup(QStringLiteral("Privileges"));
-    each(ServerSql::ShowPrivileges(),
-         [privileges](TMysqlResult& r) { new QTreeWidgetItem(privileges, {r.Value(0), r.Value(1), r.Value(2)}); });
+    each(ServerSql::ShowPrivileges(), [privileges](TMysqlResult& r) {
+      new QTreeWidgetItem(privileges, {r.Value(0), r.Value(1), r.Value(2)});
+    });
     QTreeWidgetItem* charsets = addGroup(QStringLiteral("Charsets"));
     each(SchemaSql::ShowCharacterSet(), [&charsetNames, charsets](TMysqlResult& r) {
       charsetNames << r.Value(0);
@@ -254,22 +254,23 @@ void TForm1::LoadServerInfo(bool withGrantsLine) {
     QTreeWidgetItem* collations = addGroup(QStringLiteral("Collation"));
     each(ServerSql::ShowCollation(), [&collationNames, collations](TMysqlResult& r) {
       collationNames << r.Value(0);
-      new QTreeWidgetItem(collations, {r.Value(0), r.Value(1),
-                                       QStringLiteral("ID=") + r.Value(2) + QStringLiteral(", Default=") + r.Value(3) +
-                                           QStringLiteral(", Compiled=") + r.Value(4) + QStringLiteral(", SortLen=") +
-                                           r.Value(5)});
+      new QTreeWidgetItem(collations,
+                          {r.Value(0), r.Value(1),
+                           QStringLiteral("ID=") + r.Value(2) + QStringLiteral(", Default=") + r.Value(3) +
+                               QStringLiteral(", Compiled=") + r.Value(4) + QStringLiteral(", SortLen=") + r.Value(5)});
     });
   }
   if (charsetNames.isEmpty()) {
     each(ServerSql::ShowVariablesLike(QStringLiteral("character_sets"),
-                                      [this](const QString& v) { return m_session->QuoteValue(v); }), [&charsetNames](TMysqlResult& r) {
-      if (r.ColumnCount() > 1) charsetNames = SplitCommaText(r.Value(1));
-    });
+                                      [this](const QString& v) { return m_session->QuoteValue(v); }),
+         [&charsetNames](TMysqlResult& r) {
+           if (r.ColumnCount() > 1) charsetNames = SplitCommaText(r.Value(1));
+         });
   }
   if (engineNames.isEmpty()) {
-    engineNames = {QStringLiteral("MyISAM"),     QStringLiteral("HEAP"),   QStringLiteral("MEMORY"),
-                       QStringLiteral("MERGE"),      QStringLiteral("MRG_MYISAM"), QStringLiteral("InnoDB"),
-                       QStringLiteral("INNOBASE")};
+    engineNames = {QStringLiteral("MyISAM"),  QStringLiteral("HEAP"),       QStringLiteral("MEMORY"),
+                   QStringLiteral("MERGE"),   QStringLiteral("MRG_MYISAM"), QStringLiteral("InnoDB"),
+                   QStringLiteral("INNOBASE")};
   }
   m_session->SetServerLists(charsetNames, collationNames, engineNames);
   if (modern) {
@@ -353,8 +354,7 @@ void TForm1::OnTunnelWatch() {
       return;
     }
     // The old server connection went down with the tunnel; bring it back over the new one.
-    if (!m_session->Flow()->Read(ServerSql::Ping()).ok() && !m_client->Connect())
-      AddJournal(m_client->Error().text);
+    if (!m_session->Flow()->Read(ServerSql::Ping()).ok() && !m_client->Connect()) AddJournal(m_client->Error().text);
   } else {
     CloseConnection();
   }

@@ -14,14 +14,14 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "settings/app_settings.h"
 #include "core/catalog.h"
+#include "core/password_mask.h"
 #include "core/server_statements.h"
-#include "platform/data_folders.h"
-#include "shell/main_window.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
-#include "core/password_mask.h"
+#include "platform/data_folders.h"
+#include "settings/app_settings.h"
+#include "shell/main_window.h"
 #include "shell/sql_error_dialog.h"
 #include "ui/task_dialog.h"
 

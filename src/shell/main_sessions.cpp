@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "settings/app_settings.h"
 #include "core/catalog.h"
+#include "core/session_store.h"
+#include "settings/app_settings.h"
 #include "shell/main_window.h"
 #include "shell/session_manager.h"
-#include "core/session_store.h"
 #include "shell/start_page.h"
 
 namespace {
@@ -40,12 +40,12 @@ void TForm1::AddProfileTiles() {
     }
     const TSessionProfile& p = read.profile;
     const QString host = read.hasHost ? p.host : QStringLiteral("Unknown");
-    tile.icon = p.UseSSL() ? tiSslProfile
+    tile.icon = p.UseSSL()                                                           ? tiSslProfile
                 : host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ? tiLocalProfile
-                                                                                         : tiRemoteProfile;
+                                                                                     : tiRemoteProfile;
     tile.line1 = host + QLatin1Char(':') + (read.hasPort ? QString::number(p.port) : QStringLiteral("??"));
-    tile.line2 = Catalog::Text("cptListUsername") +
-                 (read.hasUsername ? QLatin1Char(' ') + p.username : QStringLiteral(" N/A"));
+    tile.line2 =
+        Catalog::Text("cptListUsername") + (read.hasUsername ? QLatin1Char(' ') + p.username : QStringLiteral(" N/A"));
     m_startPage->AddTile(tile);
   }
 }
@@ -84,8 +84,8 @@ void TForm1::ShowSessionManager() {
 void TForm1::ShowTileMenu(int index, const QPoint& globalPos) {
   const QList<TStartTile> tiles = m_startPage->Tiles();
   const TStartTile* tile = index >= 0 && index < tiles.size() ? &tiles[index] : nullptr;
-  const bool profile = tile && (tile->icon == tiLocalProfile || tile->icon == tiRemoteProfile ||
-                                tile->icon == tiSslProfile);
+  const bool profile =
+      tile && (tile->icon == tiLocalProfile || tile->icon == tiRemoteProfile || tile->icon == tiSslProfile);
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("StartPageMenu"));
   QString first = Catalog::Text("cptAddConnection");
@@ -122,8 +122,8 @@ void TForm1::ShowTileMenu(int index, const QPoint& globalPos) {
     if (!RunEditSessionDialog(this, name).isEmpty()) LoadStartPage();
   } else if (chosen == rename) {
     bool ok = false;
-    const QString newName = QInputDialog::getText(this, QStringLiteral("Rename session"), QString(),
-                                                  QLineEdit::Normal, name, &ok);
+    const QString newName =
+        QInputDialog::getText(this, QStringLiteral("Rename session"), QString(), QLineEdit::Normal, name, &ok);
     if (ok && newName != name && ApplySessionRename(this, name, newName)) LoadStartPage();
   } else if (chosen == remove) {
     if (AskDeleteSession(this, name, "msgConfirmDeleteConnection")) LoadStartPage();

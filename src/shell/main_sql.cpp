@@ -9,22 +9,22 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "settings/app_settings.h"
 #include "core/catalog.h"
+#include "core/sql_completion.h"
+#include "mysql/mysql_client.h"
 #include "platform/data_folders.h"
 #include "query/editor_settings.h"
 #include "query/history_box.h"
 #include "query/history_commands.h"
-#include "shell/main_window.h"
-#include "mysql/mysql_client.h"
 #include "query/query_toolbar.h"
 #include "query/result_pages.h"
 #include "query/search_commands.h"
-#include "core/sql_completion.h"
 #include "query/sql_editor.h"
 #include "query/sql_file.h"
 #include "query/sql_lexer.h"
 #include "query/sql_runner.h"
+#include "settings/app_settings.h"
+#include "shell/main_window.h"
 
 QWidget* TForm1::BuildSqlPage() {
   m_sqlPage = new QWidget;
@@ -103,10 +103,9 @@ void TForm1::WireSqlPage() {
     return box;
   };
   m_resultPages = new TResultPages(m_objectPages, 4, this, m_sqlEditor, createSqlBox, this);
-  m_resultPages->UseCommandActions(Action(QStringLiteral("actNewSQLPanel")),
-                                   Action(QStringLiteral("actCloseAllResults")),
-                                   Action(QStringLiteral("actLoadSQLFromFile")),
-                                   Action(QStringLiteral("actSaveSQLToFile")));
+  m_resultPages->UseCommandActions(
+      Action(QStringLiteral("actNewSQLPanel")), Action(QStringLiteral("actCloseAllResults")),
+      Action(QStringLiteral("actLoadSQLFromFile")), Action(QStringLiteral("actSaveSQLToFile")));
   m_runner = new TSqlRunner(m_session, this, m_resultPages, m_sqlEditor, this);
   connect(m_resultPages, &TResultPages::RefreshRequested, m_runner, &TSqlRunner::RefreshSql);
   connect(Action(QStringLiteral("actExecSQL")), &QAction::triggered, m_runner, &TSqlRunner::ExecuteSql);
@@ -119,7 +118,8 @@ void TForm1::WireSqlPage() {
 
   m_runner->DisplayAsTableAction()->setObjectName(QStringLiteral("actDisplayAsTable"));
   m_actions.insert(QStringLiteral("actDisplayAsTable"), m_runner->DisplayAsTableAction());
-  FillQueryToolBar(m_queryToolBar, [this](const QString& name) { return Action(name); }, m_historyBox);
+  FillQueryToolBar(
+      m_queryToolBar, [this](const QString& name) { return Action(name); }, m_historyBox);
   m_history->Start();
 }
 

@@ -4,13 +4,13 @@
 #include <QTreeView>
 
 #include "core/catalog.h"
-#include "shell/connection_tree.h"
-#include "shell/main_window.h"
+#include "core/sql_completion.h"
 #include "mysql/mysql_client.h"
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
-#include "core/sql_completion.h"
 #include "schema/stored_procs.h"
+#include "shell/connection_tree.h"
+#include "shell/main_window.h"
 
 void TForm1::CreateConnectionTree() {
   m_connectionTree = new TConnectionTree(m_session, this, this, m_tree, m_objectPages, m_infoBanner, this);

@@ -28,19 +28,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-
-#include "settings/app_settings.h"
+#include <QScreen>
 #include "core/catalog.h"
-#include "platform/data_folders.h"
-#include "platform/install_paths.h"
-#include "ui/window_translation.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
-#include "shell/connection_tree.h"
-#include "shell/start_page.h"
+#include "platform/data_folders.h"
+#include "platform/install_paths.h"
+#include "settings/app_settings.h"
 #include "settings/user_toolbars.h"
 #include "settings/window_placement.h"
-#include <QScreen>
+#include "shell/connection_tree.h"
+#include "shell/start_page.h"
+#include "ui/window_translation.h"
 
 namespace {
 
@@ -86,7 +85,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   const QString helpIndex = TDataFolders::HelpFolder() + QStringLiteral("/index.html");
   if (!QFileInfo::exists(helpIndex))
     ShowMessage(this, QMessageBox::Information, Catalog::Text("msgHelpNotFound") + helpIndex);
-
 
   // The error log describes one run only.
   QFile::remove(TDataFolders::ErrorLogFile());
@@ -225,8 +223,8 @@ QStringList TForm1::ActionNames() const { return m_actionOrder; }
 
 void TForm1::ApplyCatalogCaptions() {
   if (m_connectionTree) m_connectionTree->ApplyCatalogCaptions();
-  m_infoPanel->setHeaderLabels({Catalog::Text("infoColumnName"), Catalog::Text("infoColumnValue"),
-                                Catalog::Text("infoColumnComment")});
+  m_infoPanel->setHeaderLabels(
+      {Catalog::Text("infoColumnName"), Catalog::Text("infoColumnValue"), Catalog::Text("infoColumnComment")});
 }
 
 void TForm1::OnClientState(int state) {
@@ -255,7 +253,6 @@ void TForm1::ShowHelpTopic(const QString& topic) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(TDataFolders::HelpFolder() + QLatin1Char('/') + topic));
 }
 
-
 void TForm1::LoadStartPage() {
   const TAppSettings& s = Settings();
   m_startPage->Clear();
@@ -266,8 +263,8 @@ void TForm1::LoadStartPage() {
     const TStartTile tasks[] = {
         {Catalog::Text("cptAddConnection"), Catalog::Text("cptCreatenewConnection"),
          Catalog::Text("cptAddConnectionLong"), tiAddConnection, tgTasks},
-        {Catalog::Text("cptConnect"), Catalog::Text("cptConnectToServer"), Catalog::Text("cptConnectLong"),
-         tiConnect, tgTasks},
+        {Catalog::Text("cptConnect"), Catalog::Text("cptConnectToServer"), Catalog::Text("cptConnectLong"), tiConnect,
+         tgTasks},
         {Catalog::Text("cptTransfertables"), Catalog::Text("cptTransferTablesLong"), QString(), tiTransfer, tgTasks},
         {Catalog::Text("cptSynchronizeTables"), Catalog::Text("cptSynchronizeTablesLong"), QString(), tiSynchronize,
          tgTasks},
@@ -281,31 +278,20 @@ void TForm1::LoadStartPage() {
 
 void TForm1::OnTileActivated(const TStartTile& tile) {
   switch (tile.icon) {
-    case tiAddConnection:
-      AddConnection();
-      break;
-    case tiConnect:
-      OpenDirectConnection();
-      break;
+    case tiAddConnection: AddConnection(); break;
+    case tiConnect: OpenDirectConnection(); break;
     case tiLocalProfile:
     case tiRemoteProfile:
-    case tiSslProfile:
-      OpenSession(tile.caption, TConnectEntry::ProfileTile);
-      break;
+    case tiSslProfile: OpenSession(tile.caption, TConnectEntry::ProfileTile); break;
     case tiTransfer:
       if (QAction* a = Action(QStringLiteral("actObjectTransfer")); a && a->isEnabled()) a->trigger();
       break;
     case tiSynchronize:
       if (QAction* a = Action(QStringLiteral("actDataTransfer")); a && a->isEnabled()) a->trigger();
       break;
-    case tiSettings:
-      Action(QStringLiteral("actSettings"))->trigger();
-      break;
-    case tiHelp:
-      Action(QStringLiteral("actHelp"))->trigger();
-      break;
-    default:
-      break;
+    case tiSettings: Action(QStringLiteral("actSettings"))->trigger(); break;
+    case tiHelp: Action(QStringLiteral("actHelp"))->trigger(); break;
+    default: break;
   }
 }
 

@@ -10,9 +10,9 @@
 
 #include "core/commands.h"
 #include "core/session.h"
+#include "core/session_profile.h"
 #include "core/workbench.h"
 #include "mysql/server_version.h"
-#include "core/session_profile.h"
 #include "settings/user_toolbars.h"
 #include "ui/command_actions.h"
 
@@ -45,10 +45,9 @@ struct TStartTile;
 enum class TConnectEntry { ProfileTile, SessionManager, Direct };
 
 // The main window: every other part of the program lives in it. Owns the session (the
-// one server connection and what is known about it), the start page, the docks (connection tree, server information, output)
-// and the object pages. Connection handling lives in main_connection.cpp, the command
-// table in main_actions.cpp; which commands are enabled is EnabledCommands'
-// (core/commands.h), applied by UpdateCommands.
+// one server connection and what is known about it), the start page, the docks (connection tree, server information,
+// output) and the object pages. Connection handling lives in main_connection.cpp, the command table in
+// main_actions.cpp; which commands are enabled is EnabledCommands' (core/commands.h), applied by UpdateCommands.
 class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActions {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TForm1)

@@ -10,10 +10,10 @@
 #include "core/commands.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
-#include "settings/app_settings.h"
-#include "shell/connection_tree.h"
 #include "query/history_commands.h"
 #include "query/sql_editor.h"
+#include "settings/app_settings.h"
+#include "shell/connection_tree.h"
 #include "shell/main_window.h"
 #include "ui/task_dialog.h"
 

@@ -24,41 +24,25 @@ TListColumn Plain(const char* caption, int width = 100) { return {QString::fromU
 int ListKindOf(TNodeKind kind) {
   switch (kind) {
     case TNodeKind::None:
-    case TNodeKind::Server:
-      return lkDatabases;
+    case TNodeKind::Server: return lkDatabases;
     case TNodeKind::Database:
     case TNodeKind::TablesFolder:
-    case TNodeKind::ViewsFolder:
-      return lkTables;
+    case TNodeKind::ViewsFolder: return lkTables;
     case TNodeKind::Table:
-    case TNodeKind::View:
-      return lkColumns;
-    case TNodeKind::ProcsFolder:
-      return lkRoutines;
-    case TNodeKind::Routine:
-      return lkRoutine;
-    case TNodeKind::Objects:
-      return lkObjects;
-    case TNodeKind::Functions:
-      return lkFunctions;
-    case TNodeKind::Function:
-      return lkFunction;
-    case TNodeKind::Datatypes:
-      return lkDatatypes;
-    case TNodeKind::Datatype:
-      return lkDatatype;
-    case TNodeKind::Users:
-      return lkUsers;
-    case TNodeKind::Account:
-      return lkAccount;
-    case TNodeKind::SystemVariables:
-      return lkVariableGroups;
-    case TNodeKind::VariableScope:
-      return lkVariables;
-    case TNodeKind::Variable:
-      return lkVariable;
-    default:
-      return lkNone;
+    case TNodeKind::View: return lkColumns;
+    case TNodeKind::ProcsFolder: return lkRoutines;
+    case TNodeKind::Routine: return lkRoutine;
+    case TNodeKind::Objects: return lkObjects;
+    case TNodeKind::Functions: return lkFunctions;
+    case TNodeKind::Function: return lkFunction;
+    case TNodeKind::Datatypes: return lkDatatypes;
+    case TNodeKind::Datatype: return lkDatatype;
+    case TNodeKind::Users: return lkUsers;
+    case TNodeKind::Account: return lkAccount;
+    case TNodeKind::SystemVariables: return lkVariableGroups;
+    case TNodeKind::VariableScope: return lkVariables;
+    case TNodeKind::Variable: return lkVariable;
+    default: return lkNone;
   }
 }
 
@@ -86,27 +70,22 @@ QList<TListColumn> ObjectListColumns(int listKind, int versionClass) {
               Col("colDataAccess"), Col("colDetermenistic"), Col("colSecurityType"),  Col("colParamList"),
               Col("colReturns"),    Col("colBody"),          Col("colDefiner"),       Col("colCreated"),
               Col("colChanged"),    Col("colSQLMode"),       Col("colComments")};
-    case lkObjects:
-      return {Col("colComponent", 180), Col("colItems", kRest)};
+    case lkObjects: return {Col("colComponent", 180), Col("colItems", kRest)};
     case lkFunctions:
       return {Col("colFuncName", 200), Col("colReturnValue", 150), Col("colLibName", 180),
               Col("colAggregate", 160, kCentre)};
     case lkDatatypes:
       return {Col("colName", 180), Col("colFrom", 150), Col("colDefaultValue", 180), Col("colValues", 100),
               Col("colNotNull"),   Col("colUnsigned"),  Col("colZerofill")};
-    case lkUsers:
-      return {Col("colUser", 180), Col("colHost", 150)};
-    case lkVariableGroups:
-      return {Col("colRange", 180), Col("colItems", kRest)};
+    case lkUsers: return {Col("colUser", 180), Col("colHost", 150)};
+    case lkVariableGroups: return {Col("colRange", 180), Col("colItems", kRest)};
     case lkRoutine:
     case lkFunction:
     case lkDatatype:
     case lkAccount:
     case lkVariables:
-    case lkVariable:
-      return {Col("colName", 180), Col("colValue", kRest)};
-    default:
-      return {};
+    case lkVariable: return {Col("colName", 180), Col("colValue", kRest)};
+    default: return {};
   }
 }
 
@@ -179,19 +158,15 @@ QVariant TObjectListModel::data(const QModelIndex& index, int role) const {
   const TListRow* row = Row(index.row());
   if (!row || index.column() < 0 || index.column() >= m_columns.size()) return {};
   switch (role) {
-    case Qt::DisplayRole:
-      return row->cells.value(index.column());
+    case Qt::DisplayRole: return row->cells.value(index.column());
     case Qt::ToolTipRole: {
       // Long values (bodies, definitions) are cut by the column; the hint shows them whole.
       const QString text = row->cells.value(index.column());
       return text.size() > 40 ? text : QVariant();
     }
-    case Qt::DecorationRole:
-      return index.column() == 0 ? TreeIcon::Icon(row->icon) : QVariant();
-    case Qt::TextAlignmentRole:
-      return static_cast<int>(m_columns.at(index.column()).alignment);
-    default:
-      return {};
+    case Qt::DecorationRole: return index.column() == 0 ? TreeIcon::Icon(row->icon) : QVariant();
+    case Qt::TextAlignmentRole: return static_cast<int>(m_columns.at(index.column()).alignment);
+    default: return {};
   }
 }
 

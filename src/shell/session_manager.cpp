@@ -11,10 +11,10 @@
 #include <functional>
 
 #include "core/catalog.h"
-#include "shell/connection_dialog.h"
-#include "platform/desktop_shortcut.h"
-#include "shell/main_window.h"
 #include "core/session_store.h"
+#include "platform/desktop_shortcut.h"
+#include "shell/connection_dialog.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -127,7 +127,8 @@ TfrmSessions::TfrmSessions(QWidget* parent) : QDialog(parent) {
   m_list = new QTreeWidget(this);
   m_list->setObjectName(QStringLiteral("lvSessions"));
   m_list->setColumnCount(3);
-  m_list->setHeaderLabels({Catalog::Text("cptNameColumn"), Catalog::Text("cptHostColumn"), Catalog::Text("cptPortColumn")});
+  m_list->setHeaderLabels(
+      {Catalog::Text("cptNameColumn"), Catalog::Text("cptHostColumn"), Catalog::Text("cptPortColumn")});
   m_list->setColumnWidth(0, 150);
   m_list->setColumnWidth(1, 120);
   m_list->setColumnWidth(2, 70);

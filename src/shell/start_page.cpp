@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QScrollArea>
-#include <QHash>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,8 +98,7 @@ QPixmap DrawTileIcon(int icon) {
       p.drawArc(QRectF(13, 13, 22, 22), 30 * 16, 300 * 16);
       arrowHead(QPointF(34, 17), QPointF(34, 10), QPointF(27, 17));
       break;
-    default:
-      break;
+    default: break;
   }
   return pixmap;
 }
@@ -238,7 +237,6 @@ void TStartPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   for (Group& g : m_groups) FitGroupHeight(g);
 }
-
 
 QList<TStartTile> TStartPage::Tiles() const {
   QList<TStartTile> all;

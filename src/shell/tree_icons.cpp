@@ -107,13 +107,9 @@ void Draw(QPainter& p, int icon) {
   p.setRenderHint(QPainter::Antialiasing);
   switch (icon) {
     case Database:
-    case DatabaseSelected:
-      Cylinder(p, QRectF(2.5, 1.5, 11, 13), Lighter(kDatabase, icon == DatabaseSelected));
-      break;
+    case DatabaseSelected: Cylinder(p, QRectF(2.5, 1.5, 11, 13), Lighter(kDatabase, icon == DatabaseSelected)); break;
     case Table:
-    case TableSelected:
-      Grid(p, QRectF(1.5, 2.5, 13, 11), Lighter(kTable, icon == TableSelected));
-      break;
+    case TableSelected: Grid(p, QRectF(1.5, 2.5, 13, 11), Lighter(kTable, icon == TableSelected)); break;
     case View:
     case ViewSelected:
       Grid(p, QRectF(1.5, 2.5, 13, 11), Lighter(kView, icon == ViewSelected));
@@ -225,9 +221,7 @@ void Draw(QPainter& p, int icon) {
       Head(p, 6, 2.5, 1, Lighter(kUser, icon == UsersSelected));
       break;
     case Account:
-    case AccountSelected:
-      Head(p, 8, 1.5, 1.1, Lighter(kUser, icon == AccountSelected));
-      break;
+    case AccountSelected: Head(p, 8, 1.5, 1.1, Lighter(kUser, icon == AccountSelected)); break;
     case Property:
       p.setPen(QPen(kNeutral.darker(130), 0.8));
       p.setBrush(Qt::white);
@@ -253,9 +247,7 @@ void Draw(QPainter& p, int icon) {
       p.drawEllipse(QRectF(5.5, 2, 5, 12));
       p.drawLine(QPointF(2, 8), QPointF(14, 8));
       break;
-    case Variable:
-      Letter(p, QRectF(0, 3, 16, 10), QStringLiteral("x="), kVariable);
-      break;
+    case Variable: Letter(p, QRectF(0, 3, 16, 10), QStringLiteral("x="), kVariable); break;
     default:
       p.setPen(QPen(kNeutral, 1));
       p.setBrush(kNeutral.lighter(160));
@@ -337,38 +329,22 @@ int OfKind(TNodeKind kind) {
 
 int SelectedOf(int icon) {
   switch (icon) {
-    case Database:
-      return DatabaseSelected;
-    case Table:
-      return TableSelected;
-    case View:
-      return ViewSelected;
-    case TablesFolder:
-      return TablesFolderSelected;
-    case ViewsFolder:
-      return ViewsFolderSelected;
-    case ProcsFolder:
-      return ProcsFolderSelected;
-    case Routine:
-      return RoutineSelected;
-    case Objects:
-      return ObjectsSelected;
-    case Functions:
-      return FunctionsSelected;
-    case Function:
-      return FunctionSelected;
-    case Datatypes:
-      return DatatypesSelected;
-    case Datatype:
-      return DatatypeSelected;
-    case Users:
-      return UsersSelected;
-    case Account:
-      return AccountSelected;
-    case SystemVariables:
-      return SystemVariablesSelected;
-    default:
-      return icon;  // the server, scopes, variables and list pictures keep theirs
+    case Database: return DatabaseSelected;
+    case Table: return TableSelected;
+    case View: return ViewSelected;
+    case TablesFolder: return TablesFolderSelected;
+    case ViewsFolder: return ViewsFolderSelected;
+    case ProcsFolder: return ProcsFolderSelected;
+    case Routine: return RoutineSelected;
+    case Objects: return ObjectsSelected;
+    case Functions: return FunctionsSelected;
+    case Function: return FunctionSelected;
+    case Datatypes: return DatatypesSelected;
+    case Datatype: return DatatypeSelected;
+    case Users: return UsersSelected;
+    case Account: return AccountSelected;
+    case SystemVariables: return SystemVariablesSelected;
+    default: return icon;  // the server, scopes, variables and list pictures keep theirs
   }
 }
 

@@ -65,12 +65,14 @@ std::optional<TTextAccess> CaptionAccess(QObject* o) {
 std::optional<TTextAccess> HintAccess(QObject* o) {
   // A hint shows as the tool tip and, while the mouse is over it, in the status bar.
   if (auto* a = qobject_cast<QAction*>(o))
-    return TTextAccess{[a] { return a->statusTip(); }, [a](const QString& t) {
+    return TTextAccess{[a] { return a->statusTip(); },
+                       [a](const QString& t) {
                          a->setToolTip(t);
                          a->setStatusTip(t);
                        }};
   if (auto* w = qobject_cast<QWidget*>(o))
-    return TTextAccess{[w] { return w->toolTip(); }, [w](const QString& t) {
+    return TTextAccess{[w] { return w->toolTip(); },
+                       [w](const QString& t) {
                          w->setToolTip(t);
                          w->setStatusTip(t);
                        }};
@@ -252,11 +254,16 @@ QString DialogCaption(QMessageBox::Icon icon) {
 
 void ApplyDialogTexts(QMessageBox* box) {
   static const std::pair<QMessageBox::StandardButton, Catalog::TDialogButton> kButtons[] = {
-      {QMessageBox::Yes, Catalog::dbYes},       {QMessageBox::No, Catalog::dbNo},
-      {QMessageBox::Ok, Catalog::dbOK},         {QMessageBox::Cancel, Catalog::dbCancel},
-      {QMessageBox::Abort, Catalog::dbAbort},   {QMessageBox::Retry, Catalog::dbRetry},
-      {QMessageBox::Ignore, Catalog::dbIgnore}, {QMessageBox::NoToAll, Catalog::dbNoToAll},
-      {QMessageBox::YesToAll, Catalog::dbYesToAll}, {QMessageBox::Help, Catalog::dbHelp},
+      {QMessageBox::Yes, Catalog::dbYes},
+      {QMessageBox::No, Catalog::dbNo},
+      {QMessageBox::Ok, Catalog::dbOK},
+      {QMessageBox::Cancel, Catalog::dbCancel},
+      {QMessageBox::Abort, Catalog::dbAbort},
+      {QMessageBox::Retry, Catalog::dbRetry},
+      {QMessageBox::Ignore, Catalog::dbIgnore},
+      {QMessageBox::NoToAll, Catalog::dbNoToAll},
+      {QMessageBox::YesToAll, Catalog::dbYesToAll},
+      {QMessageBox::Help, Catalog::dbHelp},
   };
   const Catalog::TDialogTexts& t = Catalog::DialogTexts();
   for (const auto& [standard, index] : kButtons)

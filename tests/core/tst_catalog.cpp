@@ -20,8 +20,8 @@ class TestCatalog : public QObject {
     const struct {
       const char* prefix;
       int count;
-    } runs[] = {{"msg", 61}, {"cpt", 116},  {"col", 41}, {"grp", 5},  {"user@example.com", 1},
-                {"srv", 1},  {"stat", 8},   {"item", 5}, {"ditem", 9}, {"qbColumn", 8},
+    } runs[] = {{"msg", 61},     {"cpt", 116},      {"col", 41},     {"grp", 5},      {"user@example.com", 1},
+                {"srv", 1},      {"stat", 8},       {"item", 5},     {"ditem", 9},    {"qbColumn", 8},
                 {"itColumn", 9}, {"infoColumn", 3}, {"transfer", 2}, {"genColumn", 2}};
     int at = 0;
     for (const auto& run : runs) {
@@ -39,7 +39,8 @@ class TestCatalog : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
     // Every key with a line-break mark, then telling and easily misspelt keys.
-    QTest::newRow("msgHelpNotFound") << "msgHelpNotFound" << "Help file not found\n";
+    QTest::newRow("msgHelpNotFound") << "msgHelpNotFound"
+                                     << "Help file not found\n";
     QTest::newRow("msgStatusNotAvailable")
         << "msgStatusNotAvailable"
         << "Disconnected\n\nCurrent connection status as well as process information are not available";
@@ -60,23 +61,34 @@ class TestCatalog : public QObject {
                                               << "Destination table `%s`.`%s` already exists.\nCopying aborted.";
     QTest::newRow("msgDestinationExistsMove") << "msgDestinationExistsMove"
                                               << "Destination table `%s`.`%s` already exists.\nMoving aborted.";
-    QTest::newRow("cptStoredProcs") << "cptStoredProcs" << "Stored procedures";
-    QTest::newRow("cptListUmsgContinueOpername") << "cptListUmsgContinueOpername" << "Continue";
-    QTest::newRow("Translations key") << "user@example.com" << "Change stored proc";
-    QTest::newRow("msgConfirmCpt") << "msgConfirmCpt" << "Confirmation";
-    QTest::newRow("cptErrorHeader") << "cptErrorHeader" << "Error";
-    QTest::newRow("cptMySQLErrorHeader") << "cptMySQLErrorHeader" << "MySQL Error";
-    QTest::newRow("cptInfoHeader") << "cptInfoHeader" << "Information";
+    QTest::newRow("cptStoredProcs") << "cptStoredProcs"
+                                    << "Stored procedures";
+    QTest::newRow("cptListUmsgContinueOpername") << "cptListUmsgContinueOpername"
+                                                 << "Continue";
+    QTest::newRow("Translations key") << "user@example.com"
+                                      << "Change stored proc";
+    QTest::newRow("msgConfirmCpt") << "msgConfirmCpt"
+                                   << "Confirmation";
+    QTest::newRow("cptErrorHeader") << "cptErrorHeader"
+                                    << "Error";
+    QTest::newRow("cptMySQLErrorHeader") << "cptMySQLErrorHeader"
+                                         << "MySQL Error";
+    QTest::newRow("cptInfoHeader") << "cptInfoHeader"
+                                   << "Information";
     QTest::newRow("msgReestablish")
         << "msgReestablish"
         << "Tunnel (ID %s) closed from outside of GUI, re-establish? Click Yes to reconnect or No to disconnect";
     QTest::newRow("quotes inside") << "msgProtectedDataDirHelpTextVista"
                                    << "Directory is not writeable. Click <a href=\"%s\">here</a> to display "
                                       "properties dialog";
-    QTest::newRow("itemNotAvailable2") << "itemNotAvailable2" << "<not available>";
-    QTest::newRow("qbColumn8") << "qbColumn8" << "Criteria";
-    QTest::newRow("statUnknownState") << "statUnknownState" << "Unknown state";
-    QTest::newRow("unknown key gives the key") << "noSuchKey" << "noSuchKey";
+    QTest::newRow("itemNotAvailable2") << "itemNotAvailable2"
+                                       << "<not available>";
+    QTest::newRow("qbColumn8") << "qbColumn8"
+                               << "Criteria";
+    QTest::newRow("statUnknownState") << "statUnknownState"
+                                      << "Unknown state";
+    QTest::newRow("unknown key gives the key") << "noSuchKey"
+                                               << "noSuchKey";
   }
 
   void BuiltInTexts() {
@@ -87,9 +99,14 @@ class TestCatalog : public QObject {
   }
 
   void LineBreakMarkCountsOnlyInItsKeys() {
-    const QSet<QString> withBreaks = {"msgHelpNotFound",         "msgStatusNotAvailable", "msgForeignKeysNotSupported",
-                                      "msgCommandToolsNA",       "msgSameTable",          "msgSameTableCopy",
-                                      "msgSameTableMove",        "msgDestinationExistsCopy",
+    const QSet<QString> withBreaks = {"msgHelpNotFound",
+                                      "msgStatusNotAvailable",
+                                      "msgForeignKeysNotSupported",
+                                      "msgCommandToolsNA",
+                                      "msgSameTable",
+                                      "msgSameTableCopy",
+                                      "msgSameTableMove",
+                                      "msgDestinationExistsCopy",
                                       "msgDestinationExistsMove"};
     for (const QString& key : Catalog::Keys()) {
       QCOMPARE(Catalog::HasLineBreaks(key), withBreaks.contains(key));
@@ -127,10 +144,10 @@ class TestCatalog : public QObject {
     QTest::newRow("two marks") << "msgConfirmDropTable" << QStringList{"db", "t"} << "Drop table db.t - are you sure?";
     QTest::newRow("argument holding a mark stays as it is")
         << "msgConfirmDropTable" << QStringList{"%s", "x%sy"} << "Drop table %s.x%sy - are you sure?";
-    QTest::newRow("missing argument is empty") << "msgConfirmDropTable" << QStringList{"db"}
-                                               << "Drop table db. - are you sure?";
-    QTest::newRow("surplus argument is dropped") << "msgTunnelRequired" << QStringList{"p", "q"}
-                                                 << "Tunnel required for connection p";
+    QTest::newRow("missing argument is empty")
+        << "msgConfirmDropTable" << QStringList{"db"} << "Drop table db. - are you sure?";
+    QTest::newRow("surplus argument is dropped")
+        << "msgTunnelRequired" << QStringList{"p", "q"} << "Tunnel required for connection p";
     QTest::newRow("no mark") << "cptSQLError" << QStringList{"x"} << "SQL error";
   }
 
@@ -146,7 +163,7 @@ class TestCatalog : public QObject {
     QCOMPARE(t.cancelCap, QStringLiteral("Cancel"));
     const QStringList captions = {"Warning", "Error", "Information", "Confirm", ""};
     for (int i = 0; i < Catalog::kDialogCaptionCount; ++i) QCOMPARE(t.captions[i], captions[i]);
-    const QStringList buttons = {"Yes",   "No",  "OK",        "Cancel",     "Abort", "Retry",
+    const QStringList buttons = {"Yes",    "No",  "OK",        "Cancel",     "Abort", "Retry",
                                  "Ignore", "All", "No to all", "Yes to all", "Help"};
     for (int i = 0; i < Catalog::kDialogButtonCount; ++i) QCOMPARE(t.buttons[i], buttons[i]);
   }

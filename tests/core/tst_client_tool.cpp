@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "support/test_server.h"
 #include "core/client_tool.h"
 #include "core/session_profile.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -46,8 +46,9 @@ class TestClientTool : public QObject {
     QVERIFY(m_admin->Connect());
     m_user = "wendle_tool_" + TestServer::Suffix();
     m_admin->Execute(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(m_user));
-    QVERIFY2(m_admin->Execute(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'q\"u''o\\\\te #; x\\ty'").arg(m_user)),
-             qPrintable(m_admin->LastError()));
+    QVERIFY2(
+        m_admin->Execute(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'q\"u''o\\\\te #; x\\ty'").arg(m_user)),
+        qPrintable(m_admin->LastError()));
   }
   void cleanupTestCase() {
     if (m_admin && m_admin->Connected()) m_admin->Execute(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(m_user));
@@ -55,7 +56,8 @@ class TestClientTool : public QObject {
 
   void passwordTravelsOnlyThroughAPipe() {
     TClientToolRun run = Run(m_user, m_password);
-    run.arguments << "-e" << "SELECT CURRENT_USER(), SLEEP(0.6)";
+    run.arguments << "-e"
+                  << "SELECT CURRENT_USER(), SLEEP(0.6)";
     QStringList lines;
     int watched = 0;
     const TClientToolOutcome outcome = RunClientTool(
@@ -102,12 +104,16 @@ class TestClientTool : public QObject {
     QFETCH(bool, cancel);
     QFETCH(QString, error);
     TClientToolRun run = Run(m_user, password.isEmpty() ? m_password : password);
-    run.arguments << "-e" << "SELECT SLEEP(20)";
+    run.arguments << "-e"
+                  << "SELECT SLEEP(20)";
     QStringList errors;
     QElapsedTimer clock;
     clock.start();
     const TClientToolOutcome outcome = RunClientTool(
-        run, [&](const QString& line, bool fromError) { if (fromError) errors << line; },
+        run,
+        [&](const QString& line, bool fromError) {
+          if (fromError) errors << line;
+        },
         [&](qint64) { return !cancel || clock.elapsed() < 300; });
     QVERIFY(!outcome.Succeeded());
     QCOMPARE(outcome.cancelled, cancel);
@@ -121,11 +127,13 @@ class TestClientTool : public QObject {
     QTest::addColumn<QString>("ca");
     QTest::addColumn<QString>("cipher");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("no SSL") << 0 << "/etc/ca.pem" << "AES" << QStringList();
+    QTest::newRow("no SSL") << 0 << "/etc/ca.pem"
+                            << "AES" << QStringList();
     QTest::newRow("SSL without CA") << 1 << QString() << QString()
                                     << QStringList({"--ssl", "--ssl-cert=/k/cert.pem", "--ssl-key=/k/key.pem"});
     QTest::newRow("SSL with CA verifies")
-        << 1 << "/etc/ca.pem" << "AES128-SHA"
+        << 1 << "/etc/ca.pem"
+        << "AES128-SHA"
         << QStringList({"--ssl", "--ssl-ca=/etc/ca.pem", "--ssl-cert=/k/cert.pem", "--ssl-key=/k/key.pem",
                         "--ssl-cipher=AES128-SHA", "--ssl-verify-server-cert"});
   }
@@ -158,10 +166,12 @@ class TestClientTool : public QObject {
     profile.version = 1;
     profile.caCert = ca;
     TClientToolRun run = Run(m_user, m_password);
-    run.arguments << ClientToolSslArguments(profile) << "-e" << "SELECT 1";
+    run.arguments << ClientToolSslArguments(profile) << "-e"
+                  << "SELECT 1";
     QStringList errors;
-    const TClientToolOutcome outcome =
-        RunClientTool(run, [&](const QString& line, bool fromError) { if (fromError) errors << line; });
+    const TClientToolOutcome outcome = RunClientTool(run, [&](const QString& line, bool fromError) {
+      if (fromError) errors << line;
+    });
     QVERIFY2(!outcome.Succeeded(), "the tool connected without verifying the server");
     QVERIFY2(errors.join(' ').contains("SSL", Qt::CaseInsensitive), qPrintable(errors.join(' ')));
     QFile::remove(ca);

@@ -63,21 +63,23 @@ class TstCommands : public QObject {
     disconnected.tree = WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3).tree;  // what the tree showed last
     QTest::newRow("disconnected after a connection")
         << disconnected << QStringList{"actConnect", "actDataTransfer", "EditCopy1", "actClearHistory"}
-        << QStringList{"actDisconnect", "actAddTrigger", "actDropTrigger", "actEditField", "actMoveTop",
-                       "actPrimaryKeys", "actRemoveDatabase", "actBackward", "actRestoreDatabase"};
+        << QStringList{"actDisconnect",  "actAddTrigger",     "actDropTrigger", "actEditField",      "actMoveTop",
+                       "actPrimaryKeys", "actRemoveDatabase", "actBackward",    "actRestoreDatabase"};
     TCommandState noTools = Connected();
     noTools.hasCheckTool = noTools.hasDumpTool = noTools.hasClientTool = false;
     QTest::newRow("tools missing") << noTools << QStringList{"actExecSQL"}
-                                   << QStringList{"actCheckDatabase", "actOptimizeDatabase", "actDumpDatabase",
-                                                  "actRestoreDatabase", "actObjectTransfer", "actDataTransfer"};
+                                   << QStringList{"actCheckDatabase",   "actOptimizeDatabase", "actDumpDatabase",
+                                                  "actRestoreDatabase", "actObjectTransfer",   "actDataTransfer"};
 
-    QTest::newRow("server node")
-        << Connected()
-        << QStringList{"actDisconnect", "actChangeUser", "actAddDatabase", "actAddTable", "actAddView",
-                       "actAddStoredProc", "actEditUser", "actDropUDF", "actFlushHosts", "actDetailedReport",
-                       "actCheckDatabase", "actDumpDatabase", "actRestoreDatabase", "actObjectTransfer"}
-        << QStringList{"actConnect", "actLevelUp", "actRemoveDatabase", "actEditTable", "actDeleteField",
-                       "actDropIndex", "actAddTrigger", "actDropTrigger", "actEditUserVariable"};
+    QTest::newRow("server node") << Connected()
+                                 << QStringList{"actDisconnect",      "actChangeUser",    "actAddDatabase",
+                                                "actAddTable",        "actAddView",       "actAddStoredProc",
+                                                "actEditUser",        "actDropUDF",       "actFlushHosts",
+                                                "actDetailedReport",  "actCheckDatabase", "actDumpDatabase",
+                                                "actRestoreDatabase", "actObjectTransfer"}
+                                 << QStringList{"actConnect",    "actLevelUp",     "actRemoveDatabase",
+                                                "actEditTable",  "actDeleteField", "actDropIndex",
+                                                "actAddTrigger", "actDropTrigger", "actEditUserVariable"};
     TCommandState old = Connected(TNodeKind::Database);
     old.versionClass = 1;
     QTest::newRow("database node, version class 1")
@@ -94,13 +96,14 @@ class TstCommands : public QObject {
 
     TCommandState innoDb = Connected(TNodeKind::Table);
     innoDb.tree.nodeInnoDb = true;
-    QTest::newRow("InnoDB table node")
-        << innoDb
-        << QStringList{"actEditTable", "actRenameTable", "actCopyTable", "actMoveTable", "actEmptyTable",
-                       "actRemoveTable", "actAddTrigger", "actAddForeignKey", "actCreateIndex", "actPrimaryKeys",
-                       "actAddField", "actEditData", "actLevelUp"}
-        << QStringList{"actEditView", "actDropTrigger", "actAlterTrigger", "actRemoveDatabase", "actEditField",
-                       "actDropIndex", "actDropForeignKey"};
+    QTest::newRow("InnoDB table node") << innoDb << QStringList{"actEditTable",   "actRenameTable",   "actCopyTable",
+                                                                "actMoveTable",   "actEmptyTable",    "actRemoveTable",
+                                                                "actAddTrigger",  "actAddForeignKey", "actCreateIndex",
+                                                                "actPrimaryKeys", "actAddField",      "actEditData",
+                                                                "actLevelUp"}
+                                       << QStringList{"actEditView",       "actDropTrigger", "actAlterTrigger",
+                                                      "actRemoveDatabase", "actEditField",   "actDropIndex",
+                                                      "actDropForeignKey"};
     QTest::newRow("MyISAM table node") << Connected(TNodeKind::Table) << QStringList{"actEditTable"}
                                        << QStringList{"actAddForeignKey"};
     QTest::newRow("view node") << Connected(TNodeKind::View)
@@ -109,8 +112,8 @@ class TstCommands : public QObject {
 
     QTest::newRow("table, middle column")
         << WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3)
-        << QStringList{"actEditField", "actRenameField", "actDeleteField", "actMoveTop", "actPriorField",
-                       "actMoveBottom", "actNextField", "actRemoveDatabase", "actEditTable"}
+        << QStringList{"actEditField",  "actRenameField", "actDeleteField",    "actMoveTop",  "actPriorField",
+                       "actMoveBottom", "actNextField",   "actRemoveDatabase", "actEditTable"}
         << QStringList{"actDropIndex"};
     QTest::newRow("table, first column") << WithRow(TNodeKind::Table, TNodeKind::Field, 0, 3)
                                          << QStringList{"actEditField", "actMoveBottom", "actLastField"}
@@ -123,19 +126,18 @@ class TstCommands : public QObject {
     QTest::newRow("view, column") << WithRow(TNodeKind::View, TNodeKind::Field, 0, 2) << QStringList{"actEditView"}
                                   << QStringList{"actEditField", "actDeleteField", "actMoveBottom"};
 
-    QTest::newRow("database, InnoDB table row")
-        << WithRow(TNodeKind::Database, TNodeKind::Table, 0, 3, true)
-        << QStringList{"actAddField", "actCreateIndex", "actAddForeignKey", "actAddTrigger", "actEditTable",
-                       "actRemoveDatabase"}
-        << QStringList{"actEditField", "actPrimaryKeys"};
+    QTest::newRow("database, InnoDB table row") << WithRow(TNodeKind::Database, TNodeKind::Table, 0, 3, true)
+                                                << QStringList{"actAddField",   "actCreateIndex", "actAddForeignKey",
+                                                               "actAddTrigger", "actEditTable",   "actRemoveDatabase"}
+                                                << QStringList{"actEditField", "actPrimaryKeys"};
     QTest::newRow("database, MyISAM table row") << WithRow(TNodeKind::Database, TNodeKind::Table, 0, 3)
                                                 << QStringList{"actAddField"} << QStringList{"actAddForeignKey"};
     QTest::newRow("database, view row") << WithRow(TNodeKind::ViewsFolder, TNodeKind::View)
                                         << QStringList{"actEditView", "actRemoveTable"}
                                         << QStringList{"actAddField", "actCreateIndex", "actAddTrigger"};
-    QTest::newRow("server, database row") << WithRow(TNodeKind::Server, TNodeKind::Database)
-                                          << QStringList{"actRemoveDatabase", "actEditDatabase"}
-                                          << QStringList{"actEditTable", "actLevelUp"};
+    QTest::newRow("server, database row")
+        << WithRow(TNodeKind::Server, TNodeKind::Database) << QStringList{"actRemoveDatabase", "actEditDatabase"}
+        << QStringList{"actEditTable", "actLevelUp"};
     QTest::newRow("server, no row") << WithRow(TNodeKind::Server, TNodeKind::None, -1, 2) << QStringList{}
                                     << QStringList{"actRemoveDatabase", "actEditTable"};
 
@@ -158,9 +160,9 @@ class TstCommands : public QObject {
                                    << QStringList{};
     QTest::newRow("datatypes node, no row") << Connected(TNodeKind::Datatypes) << QStringList{"actAddUserVariable"}
                                             << QStringList{"actEditUserVariable", "actDropUserVariable"};
-    QTest::newRow("datatypes node, datatype row") << WithRow(TNodeKind::Datatypes, TNodeKind::Datatype)
-                                                  << QStringList{"actEditUserVariable", "actDropUserVariable"}
-                                                  << QStringList{};
+    QTest::newRow("datatypes node, datatype row")
+        << WithRow(TNodeKind::Datatypes, TNodeKind::Datatype)
+        << QStringList{"actEditUserVariable", "actDropUserVariable"} << QStringList{};
 
     TCommandState history = Connected(TNodeKind::Database);
     history.tree.canGoBack = true;
@@ -168,10 +170,10 @@ class TstCommands : public QObject {
 
     TCommandState busy = WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3);
     busy.busy = true;
-    QTest::newRow("busy")
-        << busy << QStringList{"actDisconnect", "actSettings", "actExit", "EditCopy1", "actObjectTransfer"}
-        << QStringList{"actExecSQL", "actRefreshAll", "actEditField", "actEditTable", "actDumpDatabase",
-                       "actChangeUser", "actConnect"};
+    QTest::newRow("busy") << busy
+                          << QStringList{"actDisconnect", "actSettings", "actExit", "EditCopy1", "actObjectTransfer"}
+                          << QStringList{"actExecSQL",      "actRefreshAll", "actEditField", "actEditTable",
+                                         "actDumpDatabase", "actChangeUser", "actConnect"};
   }
   void enabledCommands() {
     QFETCH(TCommandState, state);

@@ -19,7 +19,8 @@ class TestPasswordMask : public QObject {
                                               << "ALTER USER u IDENTIFIED /* c */ BY '***'";
     QTest::newRow("line comments between keywords") << "ALTER USER u IDENTIFIED -- x\n# y\nBY\n'pw'"
                                                     << "ALTER USER u IDENTIFIED -- x\n# y\nBY\n'***'";
-    QTest::newRow("unterminated") << "ALTER USER u IDENTIFIED BY 'pw" << "ALTER USER u IDENTIFIED BY '***'";
+    QTest::newRow("unterminated") << "ALTER USER u IDENTIFIED BY 'pw"
+                                  << "ALTER USER u IDENTIFIED BY '***'";
     QTest::newRow("replace and retain") << "ALTER USER u IDENTIFIED BY 'new' REPLACE 'old' RETAIN CURRENT PASSWORD"
                                         << "ALTER USER u IDENTIFIED BY '***' REPLACE '***' RETAIN CURRENT PASSWORD";
     QTest::newRow("several accounts") << "CREATE USER a IDENTIFIED BY 'p1', 'b'@'h' IDENTIFIED VIA pam USING 's' OR "
@@ -36,8 +37,10 @@ class TestPasswordMask : public QObject {
                                      << "CHANGE REPLICATION SOURCE TO SOURCE_PASSWORD='***'";
     QTest::newRow("set password for account") << "SET PASSWORD FOR `bob`@'%' = 'x'"
                                               << "SET PASSWORD FOR `bob`@'%' = '***'";
-    QTest::newRow("set own password") << "SET PASSWORD = PASSWORD('x')" << "SET PASSWORD = PASSWORD('***')";
-    QTest::newRow("old_password function") << "SELECT OLD_PASSWORD ( 'x' )" << "SELECT OLD_PASSWORD ( '***' )";
+    QTest::newRow("set own password") << "SET PASSWORD = PASSWORD('x')"
+                                      << "SET PASSWORD = PASSWORD('***')";
+    QTest::newRow("old_password function") << "SELECT OLD_PASSWORD ( 'x' )"
+                                           << "SELECT OLD_PASSWORD ( '***' )";
     QTest::newRow("introducer") << "ALTER USER u IDENTIFIED BY _utf8mb4'pw'"
                                 << "ALTER USER u IDENTIFIED BY _utf8mb4'***'";
     QTest::newRow("version comment") << "/*!50706 ALTER USER u IDENTIFIED BY 'pw' */"

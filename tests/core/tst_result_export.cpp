@@ -5,9 +5,9 @@
 #include <QXmlStreamReader>
 #include <optional>
 
-#include "mysql/mysql_client.h"
 #include "core/result_data.h"
 #include "core/result_export.h"
+#include "mysql/mysql_client.h"
 #include "support/test_server.h"
 
 namespace {
@@ -33,8 +33,8 @@ std::shared_ptr<TResultData> Fixture() {
   data->AddRow({QByteArray("-3.5"), QByteArray("with, comma and \"quotes\""), QByteArray(""), std::nullopt});
   data->AddRow({QByteArray("2"), QByteArray("line\nbreak\r\nand\ttab"), QString::fromUtf8("ünïcødé ✓ 😀").toUtf8(),
                 QByteArray("x")});
-  data->AddRow({QByteArray("12345678901234567890"), QByteArray("a;b <tag> & 'x'"), QByteArray("z\0ero", 5),
-                QByteArray("y")});
+  data->AddRow(
+      {QByteArray("12345678901234567890"), QByteArray("a;b <tag> & 'x'"), QByteArray("z\0ero", 5), QByteArray("y")});
   data->AddRow({QByteArray("7"), QByteArray("bad \xFF utf8"), QByteArray(" spaced "), QByteArray()});
   return data;
 }
@@ -48,9 +48,12 @@ Rows Shown(const TResultData& data) {
   for (qint64 r = 0; r < data.RowCount(); ++r) {
     QList<OptBytes> row;
     for (int c = 0; c < data.ColumnCount(); ++c) {
-      if (data.Column(c).ShownAsBlob()) row << QByteArray("[BLOB]");
-      else if (data.At(r, c).IsNull()) row << std::nullopt;
-      else row << data.At(r, c).Bytes();
+      if (data.Column(c).ShownAsBlob())
+        row << QByteArray("[BLOB]");
+      else if (data.At(r, c).IsNull())
+        row << std::nullopt;
+      else
+        row << data.At(r, c).Bytes();
     }
     rows << row;
   }
@@ -77,8 +80,10 @@ Rows ParseDelimited(const QByteArray& text, char separator) {
         i += 2;
         continue;
       }
-      if (c == '"') quoted = false;
-      else field += c;
+      if (c == '"')
+        quoted = false;
+      else
+        field += c;
       ++i;
       continue;
     }
@@ -181,7 +186,8 @@ class TestResultExport : public QObject {
     const TExportOutcome outcome = ExportResult(*data, TExportFormat::Excel, path);
     QVERIFY2(outcome.ok, qPrintable(outcome.error));
     QProcess unzip;
-    unzip.start(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    unzip.start(QStringLiteral("/usr/bin/unzip"),
+                {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
     QVERIFY(unzip.waitForFinished());
     QCOMPARE(unzip.exitCode(), 0);
     // Cells by reference: numbers from <v>, inline texts from <is><t>.
@@ -273,7 +279,8 @@ class TestResultExport : public QObject {
     QVERIFY(client->Execute("DROP DATABASE IF EXISTS `" + db + "`"));
     QVERIFY(client->Execute("CREATE DATABASE `" + db + "`"));
     const auto dropDatabase = qScopeGuard([&] { client->Execute("DROP DATABASE IF EXISTS `" + db + "`"); });
-    QVERIFY2(client->Execute("CREATE TABLE `" + db + "`.t (j JSON, tb TEXT COLLATE utf8mb4_bin, bt BIT(5), "
+    QVERIFY2(client->Execute("CREATE TABLE `" + db +
+                             "`.t (j JSON, tb TEXT COLLATE utf8mb4_bin, bt BIT(5), "
                              "bl BLOB, n BIT(12))"),
              qPrintable(client->LastError()));
     QVERIFY(client->Execute("INSERT INTO `" + db + "`.t VALUES ('[1, 2]', 'plain bin', b'101', x'0102', NULL)"));
@@ -309,8 +316,10 @@ class TestResultExport : public QObject {
     int depth = 0;
     for (qsizetype i = 0; i < rtf.size(); ++i) {
       const char c = rtf[i];
-      if (c == '{') ++depth;
-      else if (c == '}') --depth;
+      if (c == '{')
+        ++depth;
+      else if (c == '}')
+        --depth;
       else if (c == '\\') {
         const char n = rtf[i + 1];
         if (n == '\\' || n == '{' || n == '}') {

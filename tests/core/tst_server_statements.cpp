@@ -36,7 +36,7 @@ class TstServerStatements : public QObject {
     QTest::newRow("functions") << SelectFunctions() << "SELECT * FROM `mysql`.`func`";
     QTest::newRow("process list") << ShowProcessList() << "SHOW PROCESSLIST";
     QTest::newRow("one function") << SelectFunction("fünf'", QuoteValue)
-                                   << "SELECT * FROM `mysql`.`func` WHERE `name`='fünf\\''";
+                                  << "SELECT * FROM `mysql`.`func` WHERE `name`='fünf\\''";
   }
   void texts() {
     QFETCH(QString, actual);

@@ -50,15 +50,17 @@ class TstSqlSplitter : public QObject {
                                              << Expect({{1, "INSERT INTO t VALUES ('a;b', \"c;d\", `e;f`)"}});
     QTest::newRow("escaped and doubled quotes") << "SELECT 'it\\'s;', 'o''b;';SELECT \"x\\\";\";"
                                                 << Expect({{1, "SELECT 'it\\'s;', 'o''b;'"}, {1, "SELECT \"x\\\";\""}});
-    QTest::newRow("backslash before closing backtick") << "SELECT `a\\`;SELECT 2"
-                                                       << Expect({{1, "SELECT `a\\`"}, {1, "SELECT 2"}});
-    QTest::newRow("multi-line string keeps counting lines") << "SELECT 'a;\nb;\nc';\nSELECT 2;"
-                                                             << Expect({{1, "SELECT 'a;\nb;\nc'"}, {4, "SELECT 2"}});
-    QTest::newRow("comments") << "-- first; comment\n# second; one\nSELECT 1 /* a; b */ + 2; -- tail;\n/* c;\n*/ SELECT 3;"
-                              << Expect({{3, "SELECT 1 /* a; b */ + 2"}, {5, "SELECT 3"}});
-    QTest::newRow("double dash without a blank is minus") << "SELECT 5--1;SELECT 2"
-                                                          << Expect({{1, "SELECT 5--1"}, {1, "SELECT 2"}});
-    QTest::newRow("double dash at the end of a line") << "SELECT 1 --\n;SELECT 2" << Expect({{1, "SELECT 1 --"}, {2, "SELECT 2"}});
+    QTest::newRow("backslash before closing backtick")
+        << "SELECT `a\\`;SELECT 2" << Expect({{1, "SELECT `a\\`"}, {1, "SELECT 2"}});
+    QTest::newRow("multi-line string keeps counting lines")
+        << "SELECT 'a;\nb;\nc';\nSELECT 2;" << Expect({{1, "SELECT 'a;\nb;\nc'"}, {4, "SELECT 2"}});
+    QTest::newRow("comments")
+        << "-- first; comment\n# second; one\nSELECT 1 /* a; b */ + 2; -- tail;\n/* c;\n*/ SELECT 3;"
+        << Expect({{3, "SELECT 1 /* a; b */ + 2"}, {5, "SELECT 3"}});
+    QTest::newRow("double dash without a blank is minus")
+        << "SELECT 5--1;SELECT 2" << Expect({{1, "SELECT 5--1"}, {1, "SELECT 2"}});
+    QTest::newRow("double dash at the end of a line")
+        << "SELECT 1 --\n;SELECT 2" << Expect({{1, "SELECT 1 --"}, {2, "SELECT 2"}});
     QTest::newRow("executable comments are statements")
         << "/*!40101 SET @a = 1 */;\n/*M!100100 SET @b = 2 */;\n"
         << Expect({{1, "/*!40101 SET @a = 1 */"}, {2, "/*M!100100 SET @b = 2 */"}});
@@ -68,15 +70,15 @@ class TstSqlSplitter : public QObject {
     QTest::newRow("DELIMITER inside a statement is text")
         << "SELECT 1\nDELIMITER //\n;" << Expect({{1, "SELECT 1\nDELIMITER //"}});
     QTest::newRow("a word that begins like DELIMITER") << "DELIMITERS;" << Expect({{1, "DELIMITERS"}});
-    QTest::newRow("unterminated quote runs to the end") << "SELECT 1; SELECT 'a;" << Expect({{1, "SELECT 1"}, {1, "SELECT 'a;"}});
+    QTest::newRow("unterminated quote runs to the end")
+        << "SELECT 1; SELECT 'a;" << Expect({{1, "SELECT 1"}, {1, "SELECT 'a;"}});
     QTest::newRow("non-ASCII") << QString::fromUtf8("SELECT 'ä€😀;';") << Expect({{1, "SELECT 'ä€😀;'"}});
   }
   void statements() {
     QFETCH(QString, script);
     QFETCH(QList<TSqlStatement>, expected);
     QCOMPARE(Shown(SplitSqlText(script)), Shown(expected));
-    for (const int piece : {1, 2, 3, 7})
-      QCOMPARE(Shown(SplitInPieces(script, piece)), Shown(expected));
+    for (const int piece : {1, 2, 3, 7}) QCOMPARE(Shown(SplitInPieces(script, piece)), Shown(expected));
   }
 
   // A statement past the limit stops the splitter with the line it began on, and what is

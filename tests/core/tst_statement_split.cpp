@@ -10,12 +10,12 @@ class TestStatementSplit final : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("statements");
     QTest::newRow("one, no semicolon") << "SELECT 1" << QStringList{"SELECT 1"};
-    QTest::newRow("several, blanks and empties")
-        << " USE db;\nSELECT 1 ;; UPDATE t SET a=1;\n" << QStringList{"USE db", "SELECT 1", "UPDATE t SET a=1"};
+    QTest::newRow("several, blanks and empties") << " USE db;\nSELECT 1 ;; UPDATE t SET a=1;\n"
+                                                 << QStringList{"USE db", "SELECT 1", "UPDATE t SET a=1"};
     QTest::newRow("quoted texts") << "SELECT 'a;b', \"c;\\\"d\", 'it''s;'; SELECT 2"
                                   << QStringList{"SELECT 'a;b', \"c;\\\"d\", 'it''s;'", "SELECT 2"};
-    QTest::newRow("quoted names, no backslash escape") << "SELECT `a;\\`, `b``;`; SELECT 3"
-                                                        << QStringList{"SELECT `a;\\`, `b``;`", "SELECT 3"};
+    QTest::newRow("quoted names, no backslash escape")
+        << "SELECT `a;\\`, `b``;`; SELECT 3" << QStringList{"SELECT `a;\\`, `b``;`", "SELECT 3"};
     QTest::newRow("comments") << "SELECT 1 -- a;b\n; # c;d\nSELECT /* e;f */ 2; SELECT 3--1;"
                               << QStringList{"SELECT 1 -- a;b", "# c;d\nSELECT /* e;f */ 2", "SELECT 3--1"};
     QTest::newRow("open quote to the end") << "SELECT 'a;b" << QStringList{"SELECT 'a;b"};

@@ -212,9 +212,10 @@ void TstMysqlClient::initTestCase() {
            qPrintable(m_admin->LastError()));
   QVERIFY(m_admin->Execute(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%3'").arg(m_db, m_otherUser, m_host)));
   QVERIFY(m_admin->Execute(QStringLiteral("CREATE TABLE `%1`.kv (id INT NOT NULL PRIMARY KEY, v VARCHAR(10))"
-                                          " ENGINE=InnoDB").arg(m_db)));
-  QVERIFY(m_admin->Execute(QStringLiteral("INSERT INTO `%1`.kv VALUES (1,'a'),(2,'b'),(3,'c'),(4,'d'),(5,'e')")
+                                          " ENGINE=InnoDB")
                                .arg(m_db)));
+  QVERIFY(
+      m_admin->Execute(QStringLiteral("INSERT INTO `%1`.kv VALUES (1,'a'),(2,'b'),(3,'c'),(4,'d'),(5,'e')").arg(m_db)));
 }
 
 void TstMysqlClient::cleanupTestCase() {
@@ -342,8 +343,8 @@ void TstMysqlClient::missingSslFileStopsBeforeNetwork() {
   auto client = NewClient();
   client->SetPort(listener.Port());
   client->SetUseSSL(true);
-  const QString missing = QDir::tempPath() + QStringLiteral("/no-such-dir-%1/ca.pem")
-                                                 .arg(QCoreApplication::applicationPid());
+  const QString missing =
+      QDir::tempPath() + QStringLiteral("/no-such-dir-%1/ca.pem").arg(QCoreApplication::applicationPid());
   client->SetSslCA(missing);
   QSignalSpy states(client.get(), &TMysqlClient::StateChanged);
   QVERIFY(!client->Connect());
@@ -426,8 +427,8 @@ void TstMysqlClient::values() {
   auto client = ConnectedClient();
   QVERIFY(client->Execute(QStringLiteral(
       "CREATE TEMPORARY TABLE vals (id INT NOT NULL PRIMARY KEY, txt VARCHAR(20) NULL, blb BLOB NULL)")));
-  QVERIFY(client->Execute(QStringLiteral(
-      "INSERT INTO vals VALUES (1, NULL, ''), (2, '', 'a\\0b'), (3, 'h\u00e9llo \u65e5\u672c', NULL)")));
+  QVERIFY(client->Execute(
+      QStringLiteral("INSERT INTO vals VALUES (1, NULL, ''), (2, '', 'a\\0b'), (3, 'h\u00e9llo \u65e5\u672c', NULL)")));
 
   std::unique_ptr<TMysqlResult> rows;
   QVERIFY2(client->Query(QStringLiteral("SELECT id, txt, blb FROM vals ORDER BY id"), mode, &rows),
@@ -504,7 +505,8 @@ void TstMysqlClient::columnDescriptors() {
   QVERIFY(client->Execute(QStringLiteral(
       "CREATE TEMPORARY TABLE cols (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
       " amount DECIMAL(8,3) UNSIGNED NOT NULL DEFAULT 0, name VARCHAR(20) NULL DEFAULT 'x', data BLOB)")));
-  QVERIFY(client->Execute(QStringLiteral("INSERT INTO cols (amount, name, data) VALUES (1.5, 'abcd', 'z'), (2, 'ab', NULL)")));
+  QVERIFY(client->Execute(
+      QStringLiteral("INSERT INTO cols (amount, name, data) VALUES (1.5, 'abcd', 'z'), (2, 'ab', NULL)")));
   std::unique_ptr<TMysqlResult> rows;
   QVERIFY(client->Query(QStringLiteral("SELECT c.id, c.amount AS total, c.name, c.data FROM cols AS c"), mode, &rows));
   QVERIFY(rows);
@@ -557,7 +559,9 @@ void TstMysqlClient::multiStatements_data() {
     const char* m = mode == TQueryMode::StoreResult ? "store" : "use";
     for (const bool wantRows : {true, false}) {
       const char* w = wantRows ? "" : ", rows unwanted";
-      const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s: %s%s", m, name, w) << mode << wantRows; };
+      const auto row = [&](const char* name) -> QTestData& {
+        return QTest::addRow("%s: %s%s", m, name, w) << mode << wantRows;
+      };
       row("rows then rows") << "SELECT 'first' AS a; SELECT 2 AS b" << true << "first" << 0u;
       row("rows then error") << "SELECT 'first'; SELECT * FROM no_such_table; SELECT 3" << true << "first"
                              << kErrNoSuchTable;
@@ -633,13 +637,15 @@ void TstMysqlClient::characterSetIsOneFact() {
   QFETCH(QString, charset);
   QFETCH(QString, text);
   const QString table = QStringLiteral("`%1`.cs_%2").arg(m_db, charset);
-  QVERIFY(m_admin->Execute(QStringLiteral("CREATE TABLE %1 (src VARCHAR(10), t VARCHAR(60) CHARACTER SET %2)").arg(table, charset)));
+  QVERIFY(m_admin->Execute(
+      QStringLiteral("CREATE TABLE %1 (src VARCHAR(10), t VARCHAR(60) CHARACTER SET %2)").arg(table, charset)));
   auto client = ConnectedClient();
   QVERIFY2(client->SetCharacterSet(charset), qPrintable(client->LastError()));
   QCOMPARE(client->CharacterSet(), charset);
   QCOMPARE(Scalar(*client, QStringLiteral("SELECT @@character_set_client")), charset);
-  QVERIFY2(client->Execute(QStringLiteral("INSERT INTO %1 VALUES ('wendle', %2)").arg(table, client->QuoteString(text))),
-           qPrintable(client->LastError()));
+  QVERIFY2(
+      client->Execute(QStringLiteral("INSERT INTO %1 VALUES ('wendle', %2)").arg(table, client->QuoteString(text))),
+      qPrintable(client->LastError()));
 
   // The same statement through the mysql tool, as a file written in that set.
   const QByteArray codec = TMysqlClient::CodecForCharset(charset);
@@ -672,15 +678,17 @@ void TstMysqlClient::characterSetIsOneFact() {
   if (charset == QLatin1String("gbk") || charset == QLatin1String("big5") || charset == QLatin1String("sjis")) {
     QStringDecoder decoder(codec.constData());
     const QString lead = decoder.decode(QByteArray(charset == QLatin1String("gbk")    ? "\xbf\x5c"
-                                                  : charset == QLatin1String("big5") ? "\xa5\x5c"
-                                                                                     : "\x95\x5c"));
+                                                   : charset == QLatin1String("big5") ? "\xa5\x5c"
+                                                                                      : "\x95\x5c"));
     QVERIFY(!decoder.hasError());
     crafted = lead + QStringLiteral("' OR 1=1 -- z");
   }
-  QCOMPARE(Scalar(*client, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE t = %2").arg(table, client->QuoteString(crafted))),
-           QStringLiteral("0"));
-  QVERIFY2(client->Execute(QStringLiteral("INSERT INTO %1 VALUES ('crafted', %2)").arg(table, client->QuoteString(crafted))),
-           qPrintable(client->LastError()));
+  QCOMPARE(
+      Scalar(*client, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE t = %2").arg(table, client->QuoteString(crafted))),
+      QStringLiteral("0"));
+  QVERIFY2(
+      client->Execute(QStringLiteral("INSERT INTO %1 VALUES ('crafted', %2)").arg(table, client->QuoteString(crafted))),
+      qPrintable(client->LastError()));
   QCOMPARE(Scalar(*client, QStringLiteral("SELECT t FROM %1 WHERE src = 'crafted'").arg(table)), crafted);
   QVERIFY(m_admin->Execute(QStringLiteral("DROP TABLE %1").arg(table)));
 }
@@ -729,8 +737,8 @@ void TstMysqlClient::queryWhileUseResultOpen() {
 
 void TstMysqlClient::affectedRowsAndWarnings() {
   auto client = ConnectedClient();
-  QVERIFY(client->Execute(QStringLiteral(
-      "CREATE TEMPORARY TABLE counted (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, n INT NOT NULL)")));
+  QVERIFY(client->Execute(
+      QStringLiteral("CREATE TEMPORARY TABLE counted (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, n INT NOT NULL)")));
   QVERIFY(client->Execute(QStringLiteral("INSERT INTO counted (n) VALUES (1), (2), (3), (4), (5)")));
   QCOMPARE(client->AffectedRows(), 5ull);
   QCOMPARE(client->InsertId(), 1ull);  // first id of a multi-row insert
@@ -764,7 +772,8 @@ void TstMysqlClient::localInfileRefused() {
   auto client = ConnectedClient();
   QVERIFY(client->Execute(QStringLiteral("CREATE TEMPORARY TABLE loaded (l TEXT)")));
   const QString file = QCoreApplication::applicationFilePath();  // exists and is readable
-  QVERIFY(!client->Execute(QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE loaded").arg(client->EscapeString(file))));
+  QVERIFY(!client->Execute(
+      QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE loaded").arg(client->EscapeString(file))));
   QVERIFY(client->LastErrorNumber() != 0);
   QCOMPARE(Scalar(*client, QStringLiteral("SELECT COUNT(*) FROM loaded")), QStringLiteral("0"));
 }
@@ -829,7 +838,8 @@ void TstMysqlClient::changeUser() {
   QCOMPARE(Scalar(*client, QStringLiteral("SELECT COUNT(*) FROM kv")), QStringLiteral("5"));
 
   // An unknown database is refused the same way.
-  QVERIFY(!client->ChangeUser(m_user, m_password, QStringLiteral("no_such_db_%1").arg(QCoreApplication::applicationPid())));
+  QVERIFY(
+      !client->ChangeUser(m_user, m_password, QStringLiteral("no_such_db_%1").arg(QCoreApplication::applicationPid())));
   QVERIFY(client->Connected());
   QCOMPARE(client->User(), m_otherUser);
   QCOMPARE(Scalar(*client, currentUser), m_otherUser);
@@ -945,7 +955,8 @@ void TstMysqlClient::escapeString_data() {
     const char* mode = nbe ? "NO_BACKSLASH_ESCAPES" : "default mode";
     const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s: %s", mode, name) << nbe; };
     row("quotes and backslash") << QStringLiteral("it's a \"test\" \\ \\' end\\");
-    row("control characters") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b\nc\rd") + QChar(0x1a) + QStringLiteral("e"));
+    row("control characters") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b\nc\rd") + QChar(0x1a) +
+                                         QStringLiteral("e"));
     row("non-ASCII") << QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c\u8a9e ") + QString::fromUtf8("\xF0\x9F\x98\x80");
     row("empty") << QString();
     row("o'brien") << QStringLiteral("o'brien");
@@ -964,7 +975,8 @@ void TstMysqlClient::escapeString() {
   // The plain rules give what the library gives for a utf8mb4 connection in the default mode.
   if (!noBackslashEscapes) QCOMPARE(offline.EscapeString(value), escaped);
   QVERIFY(client->Execute(QStringLiteral("CREATE TEMPORARY TABLE esc (t VARCHAR(100) CHARACTER SET utf8mb4, b BLOB)")));
-  QVERIFY2(client->Execute(QStringLiteral("INSERT INTO esc VALUES ('%1', '%1')").arg(escaped)), qPrintable(client->LastError()));
+  QVERIFY2(client->Execute(QStringLiteral("INSERT INTO esc VALUES ('%1', '%1')").arg(escaped)),
+           qPrintable(client->LastError()));
   std::unique_ptr<TMysqlResult> rows;
   QVERIFY(client->Query(QStringLiteral("SELECT t, b FROM esc"), TQueryMode::StoreResult, &rows));
   QCOMPARE(rows->Value(0), value.isNull() ? QStringLiteral("") : value);

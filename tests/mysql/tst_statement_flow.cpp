@@ -66,7 +66,7 @@ class TestStatementFlow : public QObject {
     QTest::addColumn<bool>("useResult");  // rows read through readRows, as the SQL editor does
     QTest::addColumn<QString>("rows");    // "" when none came back
     QTest::addColumn<int>("affected");
-    QTest::addColumn<uint>("error");       // of the first statement
+    QTest::addColumn<uint>("error");  // of the first statement
     QTest::addColumn<QString>("sqlState");
     QTest::addColumn<uint>("laterError");  // of a later statement of the text
     QTest::newRow("rows") << "SELECT 1 AS a, 'x' AS b" << false << "1|x" << 0 << 0u << "" << 0u;

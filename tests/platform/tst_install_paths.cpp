@@ -12,7 +12,7 @@ class TestInstallPaths : public QObject {
  private slots:
   void findsEachKindOfFile_data() {
     QTest::addColumn<QStringList>("files");  // created under the root; "bin" is the program's folder
-    QTest::addColumn<bool>("beside");         // expected beside the program, else in the installed folders
+    QTest::addColumn<bool>("beside");        // expected beside the program, else in the installed folders
 
     const QStringList shipped = {"help/index.html", "English.lng", "libwendle-xlsx.so", "wendle-askpass"};
     QStringList beside, installed;

@@ -114,10 +114,11 @@ class TestRegistry : public QObject {
     const TRegistryKey key = m_sessions.Child("typed");
     {
       TRegistry registry(file);
-      QVERIFY(registry.WriteValues(key, {TRegistryValue::Integer("Port", -5), TRegistryValue::Boolean("On", true),
-                                         TRegistryValue::Boolean("Off", false),
-                                         TRegistryValue::String("Text", "a,b \"c\" @d \\e\nf"),
-                                         TRegistryValue::String("Number", "3306")})
+      QVERIFY(registry
+                  .WriteValues(key, {TRegistryValue::Integer("Port", -5), TRegistryValue::Boolean("On", true),
+                                     TRegistryValue::Boolean("Off", false),
+                                     TRegistryValue::String("Text", "a,b \"c\" @d \\e\nf"),
+                                     TRegistryValue::String("Number", "3306")})
                   .ok);
     }
     TRegistry disk(DiskCopy(file));

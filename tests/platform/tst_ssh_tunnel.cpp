@@ -15,8 +15,7 @@ namespace {
 
 // Another host key than the test sshd's: planted in known_hosts it makes the server's
 // key look changed.
-const char kForeignHostKey[] =
-    "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIIIt0gG/w7d9CCJFrA0xRGawtlGbkgoEVlCL9tPowcpk";
+const char kForeignHostKey[] = "ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIIIt0gG/w7d9CCJFrA0xRGawtlGbkgoEVlCL9tPowcpk";
 const char kPassphrase[] = "passphrase for the test key";
 
 int FreePort() {
@@ -184,8 +183,7 @@ class TestSshTunnel : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("wrong password") << QString() << m_password + "x" << false << "Permission denied";
     // The helper refuses to answer, so the key stays locked and nothing else is tried.
-    QTest::newRow("protected key without passphrase")
-        << m_protectedKey << QString() << false << "Permission denied";
+    QTest::newRow("protected key without passphrase") << m_protectedKey << QString() << false << "Permission denied";
     QTest::newRow("changed host key, key login") << m_key << QString() << true << "Host key verification failed";
     QTest::newRow("changed host key, password login")
         << QString() << m_password << true << "Host key verification failed";
@@ -221,12 +219,18 @@ class TestSshTunnel : public QObject {
   void refusedBeforeLaunch_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("expected");  // %1: the local port
-    QTest::newRow("protocol 1") << "protocol 1" << "SSH protocol 1 is not supported; use SSH 2";
-    QTest::newRow("no host") << "no host" << "No SSH host";
-    QTest::newRow("host read as an option") << "option host" << "is not valid";
-    QTest::newRow("no local port") << "local port 0" << "No local port";
-    QTest::newRow("local port taken") << "port taken" << "Local port %1 is already in use";
-    QTest::newRow("no ssh program") << "no ssh" << "ssh program";
+    QTest::newRow("protocol 1") << "protocol 1"
+                                << "SSH protocol 1 is not supported; use SSH 2";
+    QTest::newRow("no host") << "no host"
+                             << "No SSH host";
+    QTest::newRow("host read as an option") << "option host"
+                                            << "is not valid";
+    QTest::newRow("no local port") << "local port 0"
+                                   << "No local port";
+    QTest::newRow("local port taken") << "port taken"
+                                      << "Local port %1 is already in use";
+    QTest::newRow("no ssh program") << "no ssh"
+                                    << "ssh program";
   }
   void refusedBeforeLaunch() {
     QFETCH(QString, change);
@@ -302,8 +306,8 @@ class TestSshTunnel : public QObject {
                                      "ED25519 key fingerprint is SHA256:abc.\n"
                                      "Are you sure you want to continue connecting (yes/no/[fingerprint])? "
                                   << QString() << true << false;
-    QTest::newRow("agent confirmation") << "Allow use of key /k/id (passphrase protected)?" << "confirm" << true
-                                        << false;
+    QTest::newRow("agent confirmation") << "Allow use of key /k/id (passphrase protected)?"
+                                        << "confirm" << true << false;
     QTest::newRow("other question") << "Verification code: " << QString() << true << false;
     QTest::newRow("no secret") << "Enter passphrase for key '/k/id': " << QString() << false << false;
   }

@@ -248,9 +248,9 @@ class TestEditorSettings : public QObject {
     QCOMPARE(fresh->color(QsciLexerSQL::Keyword), QColor(200, 0, 0));
     QVERIFY(fresh->font(QsciLexerSQL::Keyword).italic());
     QVERIFY(!fresh->font(QsciLexerSQL::Keyword).bold());
-    QCOMPARE(fresh->paper(QsciLexerSQL::Keyword), QColor(0, 0, 64));  // follows the editor
-    QCOMPARE(fresh->paper(QsciLexerSQL::Number), QColor(255, 255, 0));  // its own
-    QCOMPARE(fresh->color(QsciLexerSQL::Number), builtInNumber);       // value not in the file
+    QCOMPARE(fresh->paper(QsciLexerSQL::Keyword), QColor(0, 0, 64));          // follows the editor
+    QCOMPARE(fresh->paper(QsciLexerSQL::Number), QColor(255, 255, 0));        // its own
+    QCOMPARE(fresh->color(QsciLexerSQL::Number), builtInNumber);              // value not in the file
     QCOMPARE(fresh->color(QsciLexerSQL::SingleQuotedString), builtInString);  // section not in the file
 
     s.editorBackgroundColor = WinRgb(10, 20, 30);

@@ -8,14 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
 
+#include "core/result_data.h"
 #include "mysql/mysql_client.h"
 #include "query/export_dialog.h"
-#include "core/result_data.h"
 #include "query/result_model.h"
 #include "query/result_pages.h"
 #include "query/result_text_view.h"

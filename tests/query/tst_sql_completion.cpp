@@ -11,12 +11,9 @@ using Kind = TCompletionObject::Kind;
 
 QList<TCompletionObject> ServerNames() {
   return {
-      {Kind::Database, "shop", "", ""},
-      {Kind::Table, "shop", "orders", ""},
-      {Kind::Column, "shop", "orders", "id"},
-      {Kind::Table, "shop", "order items", ""},
-      {Kind::Routine, "shop", "", "total"},
-      {Kind::Database, "my-db", "", ""},
+      {Kind::Database, "shop", "", ""},       {Kind::Table, "shop", "orders", ""},
+      {Kind::Column, "shop", "orders", "id"}, {Kind::Table, "shop", "order items", ""},
+      {Kind::Routine, "shop", "", "total"},   {Kind::Database, "my-db", "", ""},
       {Kind::Table, "my-db", "select", ""},
   };
 }
@@ -47,13 +44,27 @@ class TestSqlCompletion : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("previous");
-    QTest::newRow("after from") << "SELECT * FROM sh" << "sh" << "FROM";
-    QTest::newRow("from on the line above") << "select *\nfrom\n  `sh" << "`sh" << "from";
-    QTest::newRow("empty token") << "SELECT * FROM " << "" << "FROM";
-    QTest::newRow("trailing letters only") << "x.from sh" << "sh" << "from";
-    QTest::newRow("after equals") << "WHERE a=b.c" << "b.c" << "a";
-    QTest::newRow("after parenthesis") << "COUNT(sh" << "sh" << "COUNT";
-    QTest::newRow("empty text") << "" << "" << "";
+    QTest::newRow("after from") << "SELECT * FROM sh"
+                                << "sh"
+                                << "FROM";
+    QTest::newRow("from on the line above") << "select *\nfrom\n  `sh"
+                                            << "`sh"
+                                            << "from";
+    QTest::newRow("empty token") << "SELECT * FROM "
+                                 << ""
+                                 << "FROM";
+    QTest::newRow("trailing letters only") << "x.from sh"
+                                           << "sh"
+                                           << "from";
+    QTest::newRow("after equals") << "WHERE a=b.c"
+                                  << "b.c"
+                                  << "a";
+    QTest::newRow("after parenthesis") << "COUNT(sh"
+                                       << "sh"
+                                       << "COUNT";
+    QTest::newRow("empty text") << ""
+                                << ""
+                                << "";
   }
   void context() {
     QFETCH(QString, text);
@@ -68,17 +79,21 @@ class TestSqlCompletion : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("inserts");
     QTest::newRow("after FROM only names, no routines")
-        << "SELECT * FROM "
-        << QStringList{"shop",       "`shop`.`orders`", "`shop`.`orders`.`id`", "`shop`.`order items`",
-                       "`my-db`", "`my-db`.`select`"};
+        << "SELECT * FROM " << QStringList{"shop",    "`shop`.`orders`", "`shop`.`orders`.`id`", "`shop`.`order items`",
+                                           "`my-db`", "`my-db`.`select`"};
     QTest::newRow("after from, any case, narrowed by a part of the path")
         << "select * fRoM ord" << QStringList{"`shop`.`orders`", "`shop`.`orders`.`id`", "`shop`.`order items`"};
     QTest::newRow("typed quotes do not count")
         << "SELECT * FROM `shop`.`orders`." << QStringList{"`shop`.`orders`.`id`"};
-    QTest::newRow("elsewhere the file entries follow")
-        << "SELECT s"
-        << QStringList{"shop", "`shop`.`orders`", "`shop`.`orders`.`id`", "`shop`.`order items`", "`shop`.`total`",
-                       "`my-db`.`select`", "SELECT ", "SUM()"};
+    QTest::newRow("elsewhere the file entries follow") << "SELECT s"
+                                                       << QStringList{"shop",
+                                                                      "`shop`.`orders`",
+                                                                      "`shop`.`orders`.`id`",
+                                                                      "`shop`.`order items`",
+                                                                      "`shop`.`total`",
+                                                                      "`my-db`.`select`",
+                                                                      "SELECT ",
+                                                                      "SUM()"};
     QTest::newRow("a word only starting with from") << "SELECT * FROMAGE W" << QStringList{"WHERE "};
     QTest::newRow("nothing fits") << "SELECT * FROM zz" << QStringList{};
   }
@@ -98,13 +113,20 @@ class TestSqlCompletion : public QObject {
   void namesAreQuotedWhenTheyNeedIt_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("inserted");
-    QTest::newRow("plain") << "shop" << "shop";
-    QTest::newRow("dollar and digits") << "a$1" << "a$1";
-    QTest::newRow("blank") << "my db" << "`my db`";
-    QTest::newRow("dash") << "my-db" << "`my-db`";
-    QTest::newRow("leading digit") << "1st" << "`1st`";
-    QTest::newRow("sql word") << "Select" << "`Select`";
-    QTest::newRow("backtick doubled") << "a`b" << "`a``b`";
+    QTest::newRow("plain") << "shop"
+                           << "shop";
+    QTest::newRow("dollar and digits") << "a$1"
+                                       << "a$1";
+    QTest::newRow("blank") << "my db"
+                           << "`my db`";
+    QTest::newRow("dash") << "my-db"
+                          << "`my-db`";
+    QTest::newRow("leading digit") << "1st"
+                                   << "`1st`";
+    QTest::newRow("sql word") << "Select"
+                              << "`Select`";
+    QTest::newRow("backtick doubled") << "a`b"
+                                      << "`a``b`";
     QTest::newRow("non-ascii") << QString::fromUtf8("bücher") << QString::fromUtf8("`bücher`");
   }
   void namesAreQuotedWhenTheyNeedIt() {
@@ -148,7 +170,8 @@ class TestSqlCompletion : public QObject {
     QTest::keyClick(&editor, Qt::Key_Down);
     QTest::keyClick(&editor, Qt::Key_Return);  // the second entry
     QCOMPARE(EditorText(&editor), QString("SELECT * FROM `shop`.`orders`"));
-    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+             editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 
     // Typing narrows the open list; a blank closes it.
     editor.setText("SELECT * FROM ");

@@ -67,9 +67,12 @@ class TestSqlEditor : public QObject {
     QTest::addColumn<QByteArray>("object");  // "-" for no object type
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("inserted");
-    QTest::newRow("object type first") << QByteArray("`shop`.`orders`") << "shop.orders" << "`shop`.`orders`";
-    QTest::newRow("empty object inserts nothing") << QByteArray() << "column" << "";
-    QTest::newRow("plain text") << QByteArray("-") << "SELECT 1" << "SELECT 1";
+    QTest::newRow("object type first") << QByteArray("`shop`.`orders`") << "shop.orders"
+                                       << "`shop`.`orders`";
+    QTest::newRow("empty object inserts nothing") << QByteArray() << "column"
+                                                  << "";
+    QTest::newRow("plain text") << QByteArray("-") << "SELECT 1"
+                                << "SELECT 1";
   }
   void dropTexts() {
     QFETCH(QByteArray, object);
@@ -164,7 +167,8 @@ class TestSqlEditor : public QObject {
         {"actExecSQL", &exec}, {"actPriorHistory", &prior}, {"actNextHistory", &next}, {"actClearHistory", &clear}};
     QToolBar bar;
     QWidget box;
-    FillQueryToolBar(&bar, [&](const QString& name) { return actions.value(name); }, &box);
+    FillQueryToolBar(
+        &bar, [&](const QString& name) { return actions.value(name); }, &box);
     const QList<QAction*> items = bar.actions();
     QCOMPARE(items.size(), 6);
     QCOMPARE(items.at(0), &exec);

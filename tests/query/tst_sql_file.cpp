@@ -39,17 +39,17 @@ class TestSqlFile : public QObject {
     QTest::newRow("utf-8") << QByteArray("SELECT 'ä€';\nSELECT 2;\n") << QString::fromUtf8("SELECT 'ä€';\nSELECT 2;")
                            << QByteArray("SELECT 'ä€';\nSELECT 2;\n") << false;
     QTest::newRow("crlf and cr") << QByteArray("a\r\nb\rc\r\n") << "a\nb\nc" << QByteArray("a\nb\nc\n") << false;
-    QTest::newRow("trailing blanks and breaks") << QByteArray("SELECT 1  \n  x \n\n \t\n") << "SELECT 1  \n  x"
-                                                << QByteArray("SELECT 1  \n  x\n") << false;
+    QTest::newRow("trailing blanks and breaks")
+        << QByteArray("SELECT 1  \n  x \n\n \t\n") << "SELECT 1  \n  x" << QByteArray("SELECT 1  \n  x\n") << false;
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFSELECT 1") << "SELECT 1" << QByteArray("SELECT 1\n")
                                      << false;
     QTest::newRow("utf-16 with mark") << QByteArray("\xFF\xFEx\0=\0\xE4\0", 8) << QString::fromUtf8("x=ä")
                                       << QByteArray("x=\xC3\xA4\n") << false;
     QTest::newRow("zero byte") << QByteArray("SELECT 'a\0b'", 12) << QString::fromUtf8("SELECT 'a\0b'", 12)
                                << QByteArray("SELECT 'a\0b'\n", 13) << false;
-    QTest::newRow("invalid utf-8 read as latin-1") << QByteArray("SELECT 'caf\xE9' -- \x80\xFF")
-                                                   << QString::fromLatin1("SELECT 'caf\xE9' -- \x80\xFF")
-                                                   << QByteArray("SELECT 'caf\xC3\xA9' -- \xC2\x80\xC3\xBF\n") << true;
+    QTest::newRow("invalid utf-8 read as latin-1")
+        << QByteArray("SELECT 'caf\xE9' -- \x80\xFF") << QString::fromLatin1("SELECT 'caf\xE9' -- \x80\xFF")
+        << QByteArray("SELECT 'caf\xC3\xA9' -- \xC2\x80\xC3\xBF\n") << true;
     QTest::newRow("empty") << QByteArray() << "" << QByteArray() << false;
   }
   void loadAndSave() {

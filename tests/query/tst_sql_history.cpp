@@ -1,14 +1,14 @@
 #include <QtTest>
 
-#include <QAbstractItemView>
-#include <QAction>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <QAbstractItemView>
+#include <QAction>
 
+#include "core/sql_history.h"
 #include "query/history_box.h"
 #include "query/history_commands.h"
 #include "query/sql_editor.h"
-#include "core/sql_history.h"
 #include "support/test_server.h"
 
 namespace {
@@ -67,8 +67,7 @@ class TestSqlHistory : public QObject {
       QCOMPARE(h.Add("SELECT 2\r\nFROM t\rWHERE x", &error), TSqlHistory::TAddResult::Added);
       QCOMPARE(h.Add("SELECT 'a~~b'", &error), TSqlHistory::TAddResult::Added);
     }
-    QCOMPARE(FileLines(m_file),
-             QStringList({"SELECT 1~~FROM dual", "SELECT 2~~FROM t~~WHERE x", "SELECT 'a~~b'"}));
+    QCOMPARE(FileLines(m_file), QStringList({"SELECT 1~~FROM dual", "SELECT 2~~FROM t~~WHERE x", "SELECT 'a~~b'"}));
 
     TSqlHistory restarted(m_file);
     QVERIFY(restarted.Load(nullptr));
@@ -129,8 +128,8 @@ class TestSqlHistory : public QObject {
       QVERIFY(old.open(QIODevice::WriteOnly));
       old.write("SELECT 0\n");
     }
-    QVERIFY(QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                              QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(
+        m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     QCOMPARE(FileMode(m_file), 0644);
     TSqlHistory h(m_file);
     QVERIFY(h.Load(nullptr));
@@ -190,8 +189,9 @@ class TestSqlHistory : public QObject {
     QString error;
     QCOMPARE(h.Add(QString::fromUtf8("SELECT '\xe2\x9c\x93'"), &error), TSqlHistory::TAddResult::Added);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(FileBytes(m_file), QByteArray("SELECT 'caf\xe9'\nSELECT 'caf\xc3\xa9 \xe2\x9c\x93'\nSELECT '\xff\xfe\x80 x'\n"
-                                           "SELECT '\xe2\x9c\x93'\n"));
+    QCOMPARE(FileBytes(m_file),
+             QByteArray("SELECT 'caf\xe9'\nSELECT 'caf\xc3\xa9 \xe2\x9c\x93'\nSELECT '\xff\xfe\x80 x'\n"
+                        "SELECT '\xe2\x9c\x93'\n"));
   }
 
   // Two running programs: each write re-reads the file, so neither loses the other's entries.
@@ -256,7 +256,8 @@ class TestSqlHistory : public QObject {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("line");
     QTest::newRow("short number padded") << 0 << "SELECT   1~~FROM t" << QString::fromUtf8("1.  SELECT 1 ¶ FROM t");
-    QTest::newRow("two digits") << 9 << "x" << "10. x";
+    QTest::newRow("two digits") << 9 << "x"
+                                << "10. x";
     QTest::newRow("blanks around break") << 50 << "a ~~ b" << QString::fromUtf8("51. a ¶ b");
   }
   void displayLines() {

@@ -3,23 +3,23 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "settings/app_settings.h"
-#include "mysql/mysql_client.h"
-#include "mysql/statement_flow.h"
 #include "core/result_data.h"
 #include "core/session.h"
+#include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "query/result_model.h"
 #include "query/result_pages.h"
 #include "query/result_text_view.h"
 #include "query/sql_runner.h"
+#include "settings/app_settings.h"
 #include "support/recording_workbench.h"
 #include "support/test_server.h"
 
@@ -53,13 +53,13 @@ class TestSqlRunner : public QObject {
     QString error;
     QVERIFY2(TestServer::ConnectSession(m_session, &error), qPrintable(error));
     m_session.Flow()->SetSink(&m_bench);
-    for (const char* sql : {"DROP DATABASE IF EXISTS wq", "CREATE DATABASE wq",
-                            "CREATE TABLE wq.t (id INT PRIMARY KEY, v VARCHAR(20) NULL, n INT NOT NULL DEFAULT 0)",
-                            "INSERT INTO wq.t (id, v) VALUES (1, 'a'), (2, NULL), (3, '')",
-                            "CREATE TABLE wq.b (id INT, pic BLOB, txt TEXT)",
-                            "INSERT INTO wq.b VALUES (1, X'00FF10', 'text value')",
-                            "CREATE TABLE wq.k (j JSON, tb TEXT COLLATE utf8mb4_bin, bt BIT(5), bl BLOB)",
-                            "INSERT INTO wq.k VALUES ('[1, 2]', 'plain bin', b'101', X'0102')"})
+    for (const char* sql :
+         {"DROP DATABASE IF EXISTS wq", "CREATE DATABASE wq",
+          "CREATE TABLE wq.t (id INT PRIMARY KEY, v VARCHAR(20) NULL, n INT NOT NULL DEFAULT 0)",
+          "INSERT INTO wq.t (id, v) VALUES (1, 'a'), (2, NULL), (3, '')",
+          "CREATE TABLE wq.b (id INT, pic BLOB, txt TEXT)", "INSERT INTO wq.b VALUES (1, X'00FF10', 'text value')",
+          "CREATE TABLE wq.k (j JSON, tb TEXT COLLATE utf8mb4_bin, bt BIT(5), bl BLOB)",
+          "INSERT INTO wq.k VALUES ('[1, 2]', 'plain bin', b'101', X'0102')"})
       Execute(sql);
   }
 
@@ -104,12 +104,20 @@ class TestSqlRunner : public QObject {
     QTest::newRow("no result: the server's count")
         << "UPDATE wq.t SET n = n + 1" << true
         << QStringList{"UPDATE wq.t SET n = n + 1", ">SQL OK (3 rows affected)", time} << 0 << 0 << 1 << 0;
-    QTest::newRow("rows, table form") << "  SELECT id, v FROM wq.t ORDER BY id\n\n" << true
-                                      << QStringList{"SELECT id, v FROM wq.t ORDER BY id", ">SQL OK (3 rows affected)", time}
+    QTest::newRow("rows, table form") << "  SELECT id, v FROM wq.t ORDER BY id\n\n"
+                                      << true
+                                      << QStringList{"SELECT id, v FROM wq.t ORDER BY id", ">SQL OK (3 rows affected)",
+                                                     time}
                                       << 1 << 0 << 1 << 1;
     QTest::newRow("rows, text form: a line per value, NULL empty")
         << "SELECT id, v FROM wq.t WHERE id <= 2 ORDER BY id" << false
-        << QStringList{"SELECT id, v FROM wq.t WHERE id <= 2 ORDER BY id", "1", "a", "2", "", ">SQL OK (2 rows affected)", time}
+        << QStringList{"SELECT id, v FROM wq.t WHERE id <= 2 ORDER BY id",
+                       "1",
+                       "a",
+                       "2",
+                       "",
+                       ">SQL OK (2 rows affected)",
+                       time}
         << 0 << 0 << 1 << 1;
     QTest::newRow("one NULL value, text form: its empty line stays")
         << "SELECT NULL AS n" << false << QStringList{"SELECT NULL AS n", "", ">SQL OK (1 rows affected)", time} << 0
@@ -118,26 +126,33 @@ class TestSqlRunner : public QObject {
         << "SELECT '' AS e" << false << QStringList{"SELECT '' AS e", "", ">SQL OK (1 rows affected)", time} << 0 << 0
         << 1 << 1;
     QTest::newRow("no rows, table form") << "SELECT id FROM wq.t WHERE id < 0" << true
-                                         << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows affected)", time}
+                                         << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows affected)",
+                                                        time}
                                          << 1 << 0 << 1 << 1;
     QTest::newRow("no rows, text form") << "SELECT id FROM wq.t WHERE id < 0" << false
-                                        << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows affected)", time}
+                                        << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows affected)",
+                                                       time}
                                         << 0 << 0 << 1 << 1;
     QTest::newRow("syntax error") << "SELEC 1" << true << QStringList{"SELEC 1"} << 0 << 1 << 0 << 1;
     // Several statements: every result, a line for each statement.
     QTest::newRow("multi-statement: every result, a page each")
         << "USE wq; SELECT id FROM t WHERE id < 3;\nSELECT 'x' AS b; UPDATE t SET n = n WHERE id = 1" << true
-        << QStringList{"USE wq; SELECT id FROM t WHERE id < 3;", "SELECT 'x' AS b; UPDATE t SET n = n WHERE id = 1",
+        << QStringList{"USE wq; SELECT id FROM t WHERE id < 3;",
+                       "SELECT 'x' AS b; UPDATE t SET n = n WHERE id = 1",
                        ">Statement 1: USE wq (0 rows affected, * ms)",
                        ">Statement 2: SELECT id FROM t WHERE id < 3 (2 rows, * ms)",
                        ">Statement 3: SELECT 'x' AS b (1 rows, * ms)",
-                       ">Statement 4: UPDATE t SET n = n WHERE id = 1 (0 rows affected, * ms)", time}
+                       ">Statement 4: UPDATE t SET n = n WHERE id = 1 (0 rows affected, * ms)",
+                       time}
         << 2 << 0 << 1 << 1;
-    QTest::newRow("multi-statement, text form")
-        << "SELECT 1 AS a; SELECT NULL AS b" << false
-        << QStringList{"SELECT 1 AS a; SELECT NULL AS b", "1", ">Statement 1: SELECT 1 AS a (1 rows, * ms)", "",
-                       ">Statement 2: SELECT NULL AS b (1 rows, * ms)", time}
-        << 0 << 0 << 1 << 1;
+    QTest::newRow("multi-statement, text form") << "SELECT 1 AS a; SELECT NULL AS b" << false
+                                                << QStringList{"SELECT 1 AS a; SELECT NULL AS b",
+                                                               "1",
+                                                               ">Statement 1: SELECT 1 AS a (1 rows, * ms)",
+                                                               "",
+                                                               ">Statement 2: SELECT NULL AS b (1 rows, * ms)",
+                                                               time}
+                                                << 0 << 0 << 1 << 1;
     QTest::newRow("rows, then a later statement fails: the rest does not run")
         << "SELECT 1 AS a; SELEC 2; SELECT 3" << true
         << QStringList{"SELECT 1 AS a; SELEC 2; SELECT 3", ">Statement 1: SELECT 1 AS a (1 rows, * ms)", time,
@@ -150,7 +165,8 @@ class TestSqlRunner : public QObject {
                        ">Statement 2: SELEC 2 failed; the statements after it did not run."}
         << 0 << 1 << 0 << 1;
     QTest::newRow("empty text: nothing sent")
-        << " \n\t " << true << QStringList{"", ">SQL OK (0 rows affected)", "Query processing time: *"} << 0 << 0 << 0 << 0;
+        << " \n\t " << true << QStringList{"", ">SQL OK (0 rows affected)", "Query processing time: *"} << 0 << 0 << 0
+        << 0;
     QTest::newRow("only comments: the server's answer")
         << "-- nothing\n/* here */" << true
         << QStringList{"-- nothing", "/* here */", ">SQL OK (0 rows affected)", time} << 0 << 0 << 1 << 0;
@@ -186,7 +202,8 @@ class TestSqlRunner : public QObject {
     m_editor->setSelection(0, 0, 0, 17);
     m_runner->ExecuteSql();
     QCOMPARE(m_bench.journal.first(), QStringLiteral("SELECT 7 AS seven"));
-    QCOMPARE(m_pages->Pages().first()->Grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("seven"));
+    QCOMPARE(m_pages->Pages().first()->Grid()->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("seven"));
     QCOMPARE(m_bench.history, QStringList{m_editor->text()});
     // The result page's SQL box takes the editor's whole text too.
     QCOMPARE(m_pages->Pages().first()->SqlBox()->text(), m_editor->text());
@@ -236,7 +253,8 @@ class TestSqlRunner : public QObject {
     TResultPage* page = m_pages->Pages().last();
     const auto data = page->Result();
     QCOMPARE(data->At(0, 0).Bytes(), QByteArray("a\0b", 3));
-    QCOMPARE(data->At(0, 1).Bytes(), QByteArray("\xFF" "A"));
+    QCOMPARE(data->At(0, 1).Bytes(), QByteArray("\xFF"
+                                                "A"));
     QCOMPARE(data->At(0, 2).size, 10485760);
     const QAbstractItemModel* m = page->Grid()->model();
     QCOMPARE(m->index(0, 0).data().toString(), QString::fromUtf8("a\u2400b"));
@@ -323,15 +341,16 @@ class TestSqlRunner : public QObject {
   // at the first failure naming its line, and never sends more than one packet's worth.
   void sqlFileRunsStatementByStatement() {
     Settings().hasClientTool = false;
-    const QString path = WriteFile("script.sql",
-                                   "-- a script; with comments\n"
-                                   "INSERT INTO wq.t (id, v) VALUES (20, 'x;y');\n"
-                                   "DELIMITER //\n"
-                                   "CREATE FUNCTION wq.f() RETURNS INT BEGIN DECLARE a INT; SET a = 21; RETURN a; END//\n"
-                                   "DELIMITER ;\n"
-                                   "INSERT INTO wq.t (id) VALUES (wq.f());\n"
-                                   "/* fails: */ INSERT INTO wq.missing VALUES (1);\n"
-                                   "INSERT INTO wq.t (id) VALUES (22);\n");
+    const QString path =
+        WriteFile("script.sql",
+                  "-- a script; with comments\n"
+                  "INSERT INTO wq.t (id, v) VALUES (20, 'x;y');\n"
+                  "DELIMITER //\n"
+                  "CREATE FUNCTION wq.f() RETURNS INT BEGIN DECLARE a INT; SET a = 21; RETURN a; END//\n"
+                  "DELIMITER ;\n"
+                  "INSERT INTO wq.t (id) VALUES (wq.f());\n"
+                  "/* fails: */ INSERT INTO wq.missing VALUES (1);\n"
+                  "INSERT INTO wq.t (id) VALUES (22);\n");
     m_runner->ExecuteSqlFile(path);
     QCOMPARE(Count("SELECT COUNT(*) FROM wq.t WHERE id IN (20, 21) AND (v = 'x;y' OR v IS NULL)"), 2);
     QCOMPARE(Count("SELECT COUNT(*) FROM wq.t WHERE id = 22"), 0);  // after the failure: not run

@@ -63,14 +63,13 @@ class TestSqlSearch : public QObject {
                                     << QList<int>{17, 34, -1};
     QTest::newRow("backwards from the caret")
         << "select" << TFlags{false, false, true, false, true} << 30 << 30 << QList<int>{17, 0, -1};
-    QTest::newRow("selection only") << "select" << TFlags{false, false, false, true} << 10 << 38
-                                    << QList<int>{17, -1};
+    QTest::newRow("selection only") << "select" << TFlags{false, false, false, true} << 10 << 38 << QList<int>{17, -1};
     QTest::newRow("selection only, backwards")
         << "select" << TFlags{false, false, true, true} << 3 << 39 << QList<int>{17, -1};
     QTest::newRow("regular expression") << "f[a-z]+m" << TFlags{false, false, false, false, false, true} << 0 << 0
                                         << QList<int>{9, 26, -1};
-    QTest::newRow("invalid regular expression") << "(a" << TFlags{false, false, false, false, false, true} << 0 << 0
-                                                << QList<int>{-1};
+    QTest::newRow("invalid regular expression")
+        << "(a" << TFlags{false, false, false, false, false, true} << 0 << 0 << QList<int>{-1};
     QTest::newRow("regex is literal without the option") << "f[a-z]+m" << TFlags{} << 0 << 0 << QList<int>{-1};
   }
   void findSequence() {
@@ -107,24 +106,31 @@ class TestSqlSearch : public QObject {
     QTest::addColumn<int>("selEnd");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("count");
-    QTest::newRow("any case") << "select" << "pick" << TFlags{} << 0 << 0
-                              << "pick a FROM t; pick b from u; pickED" << 3;
-    QTest::newRow("whole words") << "select" << "pick" << TFlags{false, true} << 0 << 0
-                                 << "pick a FROM t; pick b from u; SELECTED" << 2;
-    QTest::newRow("case sensitive") << "select" << "pick" << TFlags{true} << 0 << 0
+    QTest::newRow("any case") << "select"
+                              << "pick" << TFlags{} << 0 << 0 << "pick a FROM t; pick b from u; pickED" << 3;
+    QTest::newRow("whole words") << "select"
+                                 << "pick" << TFlags{false, true} << 0 << 0 << "pick a FROM t; pick b from u; SELECTED"
+                                 << 2;
+    QTest::newRow("case sensitive") << "select"
+                                    << "pick" << TFlags{true} << 0 << 0 << "Select a FROM t; pick b from u; SELECTED"
+                                    << 1;
+    QTest::newRow("selection only") << "select"
+                                    << "pick" << TFlags{false, false, false, true} << 10 << 33
                                     << "Select a FROM t; pick b from u; SELECTED" << 1;
-    QTest::newRow("selection only") << "select" << "pick" << TFlags{false, false, false, true} << 10 << 33
-                                    << "Select a FROM t; pick b from u; SELECTED" << 1;
-    QTest::newRow("backwards from the caret") << "select" << "pick" << TFlags{false, false, true, false, true} << 30
-                                              << 30 << "pick a FROM t; pick b from u; SELECTED" << 2;
-    QTest::newRow("longer replacement keeps the scope") << "t" << "tt" << TFlags{true, true, false, true} << 0 << 16
-                                                        << "Select a FROM tt; select b from u; SELECTED" << 1;
-    QTest::newRow("regular expression groups") << "(\\w) from" << "\\1 FROM"
-                                               << TFlags{false, false, false, false, false, true} << 0 << 0
-                                               << "Select a FROM t; select b FROM u; SELECTED" << 2;
-    QTest::newRow("empty matches end") << "x*" << "-" << TFlags{true, false, false, true, false, true} << 0 << 6
+    QTest::newRow("backwards from the caret") << "select"
+                                              << "pick" << TFlags{false, false, true, false, true} << 30 << 30
+                                              << "pick a FROM t; pick b from u; SELECTED" << 2;
+    QTest::newRow("longer replacement keeps the scope")
+        << "t"
+        << "tt" << TFlags{true, true, false, true} << 0 << 16 << "Select a FROM tt; select b from u; SELECTED" << 1;
+    QTest::newRow("regular expression groups") << "(\\w) from"
+                                               << "\\1 FROM" << TFlags{false, false, false, false, false, true} << 0
+                                               << 0 << "Select a FROM t; select b FROM u; SELECTED" << 2;
+    QTest::newRow("empty matches end") << "x*"
+                                       << "-" << TFlags{true, false, false, true, false, true} << 0 << 6
                                        << "-S-e-l-e-c-t- a FROM t; select b from u; SELECTED" << 7;
-    QTest::newRow("nothing to replace") << "zzz" << "y" << TFlags{} << 0 << 0 << QString(kText) << 0;
+    QTest::newRow("nothing to replace") << "zzz"
+                                        << "y" << TFlags{} << 0 << 0 << QString(kText) << 0;
   }
   void replaceAll() {
     QFETCH(QString, text);

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "schema/addon_database.h"
 #include "mysql/statement_flow.h"
+#include "schema/addon_database.h"
 #include "schema/mysql_databases.h"
 #include "schema/sql_text.h"
 #include "support/test_server.h"
@@ -72,7 +72,8 @@ bool TstAddonDatabase::DatabaseExists(const QString& name) {
 }
 
 std::unique_ptr<TMySQLDatabases> TstAddonDatabase::NewModel(TMysqlClient* client) {
-  auto model = std::make_unique<TMySQLDatabases>(m_flows.emplace_back(std::make_unique<TStatementFlow>(client)).get(), 3);
+  auto model =
+      std::make_unique<TMySQLDatabases>(m_flows.emplace_back(std::make_unique<TStatementFlow>(client)).get(), 3);
   model->AddonDatabaseName = m_addon;
   model->OnQuery = [this](const QString& sql) { m_queries << sql; };
   return model;
@@ -89,7 +90,8 @@ void TstAddonDatabase::parseRawTrigger_data() {
       << "|t|after_x|BEFORE|UPDATE|BEGIN SET @a = 2; END";
   QTest::newRow("delete") << "CREATE TRIGGER `d` AFTER DELETE ON `x`.`y` for each row DELETE FROM z"
                           << "x|y|d|AFTER|DELETE|DELETE FROM z";
-  QTest::newRow("no markers") << "sql_modes=0" << "|||||";
+  QTest::newRow("no markers") << "sql_modes=0"
+                              << "|||||";
 }
 
 void TstAddonDatabase::parseRawTrigger() {
@@ -190,7 +192,7 @@ void TstAddonDatabase::setupKeepsTriggersForServersWithoutTriggersView() {
   QVERIFY(m_client->SelectDatabase(m_db));
   TMySQLDatabase database(model.get(), m_db);
   TMySQLTable table(&database, "t");
-  const TStringTrigger trigger{"tr 'x'", QString(), QString(), "INSERT", "BEFORE", "SET NEW.n = 'it''s' + 0",
+  const TStringTrigger trigger{"tr 'x'",  QString(), QString(), "INSERT", "BEFORE", "SET NEW.n = 'it''s' + 0",
                                QString(), QString()};
   QVERIFY2(table.AddTrigger(trigger), qPrintable(model->LastError()));
   QCOMPARE(table.LoadTriggers(true), 1);

@@ -1,23 +1,22 @@
 #include <QtTest>
 
+#include "mysql/statement_flow.h"
 #include "schema/field_definition.h"
 #include "schema/index_definition.h"
-#include "mysql/statement_flow.h"
 #include "schema/mysql_databases.h"
 #include "schema/sql_text.h"
 #include "schema/status_definition.h"
-#include "support/test_server.h"
 #include "schema/type_codes.h"
 #include "schema/view_definition.h"
+#include "support/test_server.h"
 
 namespace {
 
 TNameValues FullFieldsRow(const QString& field, const QString& type, const QString& collation, const QString& null,
                           const QString& key, const QString& defaultValue, const QString& extra,
                           const QString& comment = QString()) {
-  return {{"Field", field}, {"Type", type},   {"Collation", collation}, {"Null", null},
-          {"Key", key},     {"Default", defaultValue}, {"Extra", extra}, {"Privileges", "select"},
-          {"Comment", comment}};
+  return {{"Field", field},          {"Type", type},   {"Collation", collation}, {"Null", null},      {"Key", key},
+          {"Default", defaultValue}, {"Extra", extra}, {"Privileges", "select"}, {"Comment", comment}};
 }
 
 }  // namespace
@@ -65,7 +64,8 @@ void TstDefinitions::initTestCase() {
 }
 
 void TstDefinitions::cleanupTestCase() {
-  if (m_client && m_client->Connected()) m_client->Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteName(m_db));
+  if (m_client && m_client->Connected())
+    m_client->Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteName(m_db));
 }
 
 void TstDefinitions::typeTable() {
@@ -101,8 +101,7 @@ void TstDefinitions::parseType_data() {
   QTest::newRow("unknown type") << "point" << -1 << 0 << 0 << "" << QStringList();
   QTest::newRow("enum with blank") << "enum('a','b c')" << 25 << 6 << 0 << "" << QStringList{"a", "b c"};
   QTest::newRow("one-member enum kept") << "enum('x')" << 25 << 6 << 0 << "" << QStringList{"x"};
-  QTest::newRow("numeric set members stay members")
-      << "set('1','2')" << 26 << 6 << 0 << "" << QStringList{"1", "2"};
+  QTest::newRow("numeric set members stay members") << "set('1','2')" << 26 << 6 << 0 << "" << QStringList{"1", "2"};
   QTest::newRow("members with quote, comma, backslash, parenthesis, leading blank")
       << "enum('a''b','x,y','p\\\\q','(z) binary',' lead')" << 25 << 6 << 0 << ""
       << QStringList{"a'b", "x,y", "p\\q", "(z) binary", " lead"};
@@ -134,28 +133,51 @@ void TstDefinitions::definitionText_data() {
   QTest::addColumn<bool>("expression");
   QTest::addColumn<QString>("more");  // n = NULL allowed, a = auto increment, c = comment
   QTest::addColumn<QString>("clause");
-  QTest::newRow("int unsigned zerofill") << "int(11) unsigned zerofill" << "" << false << ""
+  QTest::newRow("int unsigned zerofill") << "int(11) unsigned zerofill"
+                                         << "" << false << ""
                                          << "`c` INT(11) UNSIGNED ZEROFILL NOT NULL";
-  QTest::newRow("zero default quoted") << "int(11)" << "0" << false << "n" << "`c` INT(11) NULL DEFAULT '0'";
-  QTest::newRow("decimal") << "decimal(10,2)" << "" << false << "n" << "`c` DECIMAL(10,2) NULL";
-  QTest::newRow("float keeps decimals") << "float(7,4)" << "" << false << "n" << "`c` FLOAT(7,4) NULL";
-  QTest::newRow("plain float") << "float" << "" << false << "n" << "`c` FLOAT NULL";
-  QTest::newRow("timestamp expression") << "timestamp(3)" << "current_timestamp(3)" << true << ""
+  QTest::newRow("zero default quoted") << "int(11)"
+                                       << "0" << false << "n"
+                                       << "`c` INT(11) NULL DEFAULT '0'";
+  QTest::newRow("decimal") << "decimal(10,2)"
+                           << "" << false << "n"
+                           << "`c` DECIMAL(10,2) NULL";
+  QTest::newRow("float keeps decimals") << "float(7,4)"
+                                        << "" << false << "n"
+                                        << "`c` FLOAT(7,4) NULL";
+  QTest::newRow("plain float") << "float"
+                               << "" << false << "n"
+                               << "`c` FLOAT NULL";
+  QTest::newRow("timestamp expression") << "timestamp(3)"
+                                        << "current_timestamp(3)" << true << ""
                                         << "`c` TIMESTAMP(3) NOT NULL DEFAULT current_timestamp(3)";
-  QTest::newRow("NULL expression") << "varchar(5)" << "NULL" << true << "n" << "`c` VARCHAR(5) NULL DEFAULT NULL";
-  QTest::newRow("function in parentheses") << "varchar(9)" << "concat('a','b')" << true << "n"
+  QTest::newRow("NULL expression") << "varchar(5)"
+                                   << "NULL" << true << "n"
+                                   << "`c` VARCHAR(5) NULL DEFAULT NULL";
+  QTest::newRow("function in parentheses") << "varchar(9)"
+                                           << "concat('a','b')" << true << "n"
                                            << "`c` VARCHAR(9) NULL DEFAULT (concat('a','b'))";
-  QTest::newRow("literal that looks like a call") << "varchar(9)" << "now()" << false << "n"
+  QTest::newRow("literal that looks like a call") << "varchar(9)"
+                                                  << "now()" << false << "n"
                                                   << "`c` VARCHAR(9) NULL DEFAULT 'now()'";
-  QTest::newRow("literal escaped") << "varchar(9)" << "it's \\ \"x\"" << false << "n"
+  QTest::newRow("literal escaped") << "varchar(9)"
+                                   << "it's \\ \"x\"" << false << "n"
                                    << "`c` VARCHAR(9) NULL DEFAULT 'it\\'s \\\\ \\\"x\\\"'";
-  QTest::newRow("members escaped") << "enum('a''b','c d')" << "" << false << "n"
+  QTest::newRow("members escaped") << "enum('a''b','c d')"
+                                   << "" << false << "n"
                                    << "`c` ENUM('a\\'b','c d') NULL";
-  QTest::newRow("auto increment and comment") << "bigint(20) unsigned" << "" << false << "ac"
-                                               << "`c` BIGINT(20) UNSIGNED NOT NULL AUTO_INCREMENT COMMENT 'it\\'s'";
-  QTest::newRow("unknown type as the server wrote it") << "point" << "" << false << "n" << "`c` point NULL";
-  QTest::newRow("char(0) keeps its length") << "char(0)" << "" << false << "n" << "`c` CHAR(0) NULL";
-  QTest::newRow("varchar(0) keeps its length") << "varchar(0)" << "" << false << "n" << "`c` VARCHAR(0) NULL";
+  QTest::newRow("auto increment and comment") << "bigint(20) unsigned"
+                                              << "" << false << "ac"
+                                              << "`c` BIGINT(20) UNSIGNED NOT NULL AUTO_INCREMENT COMMENT 'it\\'s'";
+  QTest::newRow("unknown type as the server wrote it") << "point"
+                                                       << "" << false << "n"
+                                                       << "`c` point NULL";
+  QTest::newRow("char(0) keeps its length") << "char(0)"
+                                            << "" << false << "n"
+                                            << "`c` CHAR(0) NULL";
+  QTest::newRow("varchar(0) keeps its length") << "varchar(0)"
+                                               << "" << false << "n"
+                                               << "`c` VARCHAR(0) NULL";
 }
 
 void TstDefinitions::definitionText() {
@@ -181,38 +203,95 @@ void TstDefinitions::defaultKindFromFullFields_data() {
   QTest::addColumn<QString>("defaultValue");  // "<null>" stands for SQL NULL
   QTest::addColumn<QString>("extra");
   QTest::addColumn<QString>("clauseEnd");
-  QTest::newRow("number") << "int(11)" << "-5" << "" << "DEFAULT '-5'";
-  QTest::newRow("number expression") << "int(11)" << "(1 + 2)" << "" << "DEFAULT (1 + 2)";
-  QTest::newRow("bit literal") << "bit(3)" << "b'101'" << "" << "DEFAULT b'101'";
-  QTest::newRow("date literal") << "date" << "2020-01-31" << "" << "DEFAULT '2020-01-31'";
-  QTest::newRow("timestamp with on update") << "timestamp" << "current_timestamp()"
+  QTest::newRow("number") << "int(11)"
+                          << "-5"
+                          << ""
+                          << "DEFAULT '-5'";
+  QTest::newRow("number expression") << "int(11)"
+                                     << "(1 + 2)"
+                                     << ""
+                                     << "DEFAULT (1 + 2)";
+  QTest::newRow("bit literal") << "bit(3)"
+                               << "b'101'"
+                               << ""
+                               << "DEFAULT b'101'";
+  QTest::newRow("date literal") << "date"
+                                << "2020-01-31"
+                                << ""
+                                << "DEFAULT '2020-01-31'";
+  QTest::newRow("timestamp with on update") << "timestamp"
+                                            << "current_timestamp()"
                                             << "on update current_timestamp()"
                                             << "DEFAULT current_timestamp() ON UPDATE current_timestamp()";
-  QTest::newRow("server marks the expression") << "varchar(9)" << "concat(_utf8mb4'a',_utf8mb4'b')"
+  QTest::newRow("server marks the expression") << "varchar(9)"
+                                               << "concat(_utf8mb4'a',_utf8mb4'b')"
                                                << "DEFAULT_GENERATED"
                                                << "DEFAULT (concat(_utf8mb4'a',_utf8mb4'b'))";
-  QTest::newRow("text 'NULL' is a literal") << "varchar(9)" << "NULL" << "" << "DEFAULT 'NULL'";
-  QTest::newRow("SQL NULL is no default") << "varchar(9)" << "<null>" << "" << "NULL";
-  QTest::newRow("empty text default") << "varchar(9)" << "" << "" << "DEFAULT ''";
-  QTest::newRow("auto increment") << "int(11)" << "<null>" << "auto_increment" << "AUTO_INCREMENT";
+  QTest::newRow("text 'NULL' is a literal") << "varchar(9)"
+                                            << "NULL"
+                                            << ""
+                                            << "DEFAULT 'NULL'";
+  QTest::newRow("SQL NULL is no default") << "varchar(9)"
+                                          << "<null>"
+                                          << ""
+                                          << "NULL";
+  QTest::newRow("empty text default") << "varchar(9)"
+                                      << ""
+                                      << ""
+                                      << "DEFAULT ''";
+  QTest::newRow("auto increment") << "int(11)"
+                                  << "<null>"
+                                  << "auto_increment"
+                                  << "AUTO_INCREMENT";
   // MariaDB shows a BLOB, TEXT or JSON literal default quoted and escaped.
-  QTest::newRow("text literal") << "text" << "'plain'" << "" << "DEFAULT 'plain'";
-  QTest::newRow("text literal, backslash quote") << "tinytext" << "'it\\'s'" << "" << "DEFAULT 'it\\'s'";
-  QTest::newRow("blob literal, doubled quote") << "blob" << "'a''b'" << "" << "DEFAULT 'a\\'b'";
-  QTest::newRow("text literal of quotes") << "text" << "'\\'q\\''" << "" << "DEFAULT '\\'q\\''";
-  QTest::newRow("empty text literal") << "mediumtext" << "''" << "" << "DEFAULT ''";
-  QTest::newRow("text literal that looks like a call") << "text" << "'now()'" << "" << "DEFAULT 'now()'";
-  QTest::newRow("text expression") << "text" << "concat('a','b')" << "" << "DEFAULT (concat('a','b'))";
-  QTest::newRow("json literal") << "longtext" << "'{\"a\":1}'" << "" << "DEFAULT '{\\\"a\\\":1}'";
-  QTest::newRow("json expression marked by the server")
-      << "json" << "json_array()" << "DEFAULT_GENERATED" << "DEFAULT (json_array())";
-  QTest::newRow("on update and invisible, MariaDB") << "timestamp" << "current_timestamp()"
-                                                    << "on update current_timestamp(), INVISIBLE"
-                                                    << "INVISIBLE DEFAULT current_timestamp() ON UPDATE current_timestamp()";
-  QTest::newRow("on update and invisible, MySQL")
-      << "timestamp" << "CURRENT_TIMESTAMP" << "DEFAULT_GENERATED on update CURRENT_TIMESTAMP INVISIBLE"
-      << "INVISIBLE DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP";
-  QTest::newRow("invisible auto increment") << "int(11)" << "<null>" << "auto_increment, INVISIBLE"
+  QTest::newRow("text literal") << "text"
+                                << "'plain'"
+                                << ""
+                                << "DEFAULT 'plain'";
+  QTest::newRow("text literal, backslash quote") << "tinytext"
+                                                 << "'it\\'s'"
+                                                 << ""
+                                                 << "DEFAULT 'it\\'s'";
+  QTest::newRow("blob literal, doubled quote") << "blob"
+                                               << "'a''b'"
+                                               << ""
+                                               << "DEFAULT 'a\\'b'";
+  QTest::newRow("text literal of quotes") << "text"
+                                          << "'\\'q\\''"
+                                          << ""
+                                          << "DEFAULT '\\'q\\''";
+  QTest::newRow("empty text literal") << "mediumtext"
+                                      << "''"
+                                      << ""
+                                      << "DEFAULT ''";
+  QTest::newRow("text literal that looks like a call") << "text"
+                                                       << "'now()'"
+                                                       << ""
+                                                       << "DEFAULT 'now()'";
+  QTest::newRow("text expression") << "text"
+                                   << "concat('a','b')"
+                                   << ""
+                                   << "DEFAULT (concat('a','b'))";
+  QTest::newRow("json literal") << "longtext"
+                                << "'{\"a\":1}'"
+                                << ""
+                                << "DEFAULT '{\\\"a\\\":1}'";
+  QTest::newRow("json expression marked by the server") << "json"
+                                                        << "json_array()"
+                                                        << "DEFAULT_GENERATED"
+                                                        << "DEFAULT (json_array())";
+  QTest::newRow("on update and invisible, MariaDB")
+      << "timestamp"
+      << "current_timestamp()"
+      << "on update current_timestamp(), INVISIBLE"
+      << "INVISIBLE DEFAULT current_timestamp() ON UPDATE current_timestamp()";
+  QTest::newRow("on update and invisible, MySQL") << "timestamp"
+                                                  << "CURRENT_TIMESTAMP"
+                                                  << "DEFAULT_GENERATED on update CURRENT_TIMESTAMP INVISIBLE"
+                                                  << "INVISIBLE DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP";
+  QTest::newRow("invisible auto increment") << "int(11)"
+                                            << "<null>"
+                                            << "auto_increment, INVISIBLE"
                                             << "INVISIBLE AUTO_INCREMENT";
 }
 
@@ -222,9 +301,9 @@ void TstDefinitions::defaultKindFromFullFields() {
   QFETCH(QString, extra);
   QFETCH(QString, clauseEnd);
   TMyField f;
-  f.LoadFromFullFields(FullFieldsRow("c", type, QString(), "YES", QString(),
-                                     defaultValue == "<null>" ? QString() : defaultValue, extra),
-                       {});
+  f.LoadFromFullFields(
+      FullFieldsRow("c", type, QString(), "YES", QString(), defaultValue == "<null>" ? QString() : defaultValue, extra),
+      {});
   QVERIFY2(f.DefinitionText().endsWith(clauseEnd), qPrintable(f.DefinitionText()));
   QCOMPARE(f.Invisible, extra.contains("INVISIBLE"));
 }
@@ -232,12 +311,18 @@ void TstDefinitions::defaultKindFromFullFields() {
 void TstDefinitions::charsetOfCollation_data() {
   QTest::addColumn<QString>("collation");
   QTest::addColumn<QString>("charset");
-  QTest::newRow("latin1") << "latin1_swedish_ci" << "latin1";
-  QTest::newRow("longest name wins") << "utf16le_general_ci" << "utf16le";
-  QTest::newRow("prefix without underscore is no match") << "utf8mb4_bin" << "utf8mb4";
-  QTest::newRow("binary") << "binary" << "binary";
-  QTest::newRow("unknown") << "xyz_bin" << "";
-  QTest::newRow("empty") << "" << "";
+  QTest::newRow("latin1") << "latin1_swedish_ci"
+                          << "latin1";
+  QTest::newRow("longest name wins") << "utf16le_general_ci"
+                                     << "utf16le";
+  QTest::newRow("prefix without underscore is no match") << "utf8mb4_bin"
+                                                         << "utf8mb4";
+  QTest::newRow("binary") << "binary"
+                          << "binary";
+  QTest::newRow("unknown") << "xyz_bin"
+                           << "";
+  QTest::newRow("empty") << ""
+                         << "";
 }
 
 void TstDefinitions::charsetOfCollation() {
@@ -249,8 +334,9 @@ void TstDefinitions::charsetOfCollation() {
 
 void TstDefinitions::indexRowsAndTexts() {
   // Today's rows by name, in a column order of their own and with extra columns.
-  const QStringList names{"Ignored", "Table", "Non_unique", "Key_name", "Seq_in_index", "Column_name", "Collation",
-                          "Cardinality", "Sub_part", "Packed", "Null", "Index_type", "Comment", "Index_comment"};
+  const QStringList names{"Ignored",     "Table",      "Non_unique",  "Key_name",     "Seq_in_index",
+                          "Column_name", "Collation",  "Cardinality", "Sub_part",     "Packed",
+                          "Null",        "Index_type", "Comment",     "Index_comment"};
   TMyIndex idx;
   idx.LoadFromIndexRow(names, {"NO", "t`1", "1", "i`x", "1", "na me", "A", "0", "10", "", "YES", "BTREE", "", ""});
   QCOMPARE(idx.Name, QString("i`x"));
@@ -314,12 +400,14 @@ void TstDefinitions::indexRowsAndTexts() {
 
 void TstDefinitions::statusRowByColumnName() {
   TMyStatus today;
-  today.LoadFromStatusRow({"Name", "Engine", "Version", "Row_format", "Rows", "Avg_row_length", "Data_length",
-                           "Max_data_length", "Index_length", "Data_free", "Auto_increment", "Create_time",
-                           "Update_time", "Check_time", "Collation", "Checksum", "Create_options", "Comment",
-                           "Max_index_length", "Temporary"},
-                          {"t", "InnoDB", "10", "Dynamic", "5", "16", "16384", "0", "32768", "0", "6",
-                           "2024-01-01 00:00:00", QString(), QString(), "latin1_bin", QString(), "", "it's", "0", "N"});
+  today.LoadFromStatusRow({"Name",           "Engine",         "Version",         "Row_format",       "Rows",
+                           "Avg_row_length", "Data_length",    "Max_data_length", "Index_length",     "Data_free",
+                           "Auto_increment", "Create_time",    "Update_time",     "Check_time",       "Collation",
+                           "Checksum",       "Create_options", "Comment",         "Max_index_length", "Temporary"},
+                          {"t",       "InnoDB",  "10",         "Dynamic", "5", "16",
+                           "16384",   "0",       "32768",      "0",       "6", "2024-01-01 00:00:00",
+                           QString(), QString(), "latin1_bin", QString(), "",  "it's",
+                           "0",       "N"});
   QCOMPARE(today.Engine, QString("InnoDB"));
   QCOMPARE(today.Auto_increment, QString("6"));
   QCOMPARE(today.Collation, QString("latin1_bin"));
@@ -327,11 +415,10 @@ void TstDefinitions::statusRowByColumnName() {
   QCOMPARE(today.Texts().size(), 18);
 
   TMyStatus old;
-  old.LoadFromStatusRow({"Name", "Type", "Row_format", "Rows", "Avg_row_length", "Data_length", "Max_data_length",
-                         "Index_length", "Data_free", "Auto_increment", "Create_time", "Update_time", "Check_time",
-                         "Create_options", "Comment"},
-                        {"t", "MyISAM", "Fixed", "1", "7", "7", "1970324836974591", "1024", "0", "2", "", "", "", "",
-                         "c"});
+  old.LoadFromStatusRow(
+      {"Name", "Type", "Row_format", "Rows", "Avg_row_length", "Data_length", "Max_data_length", "Index_length",
+       "Data_free", "Auto_increment", "Create_time", "Update_time", "Check_time", "Create_options", "Comment"},
+      {"t", "MyISAM", "Fixed", "1", "7", "7", "1970324836974591", "1024", "0", "2", "", "", "", "", "c"});
   QCOMPARE(old.Engine, QString("MyISAM"));
   QCOMPARE(old.Row_format, QString("Fixed"));
   QCOMPARE(old.Comment, QString("c"));

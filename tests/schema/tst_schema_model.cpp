@@ -96,7 +96,8 @@ bool TstSchemaModel::Exec(const QString& sql) {
 }
 
 std::unique_ptr<TMySQLDatabases> TstSchemaModel::NewModel(TMysqlClient* client, const QString& filter) {
-  auto model = std::make_unique<TMySQLDatabases>(m_flows.emplace_back(std::make_unique<TStatementFlow>(client)).get(), 3);
+  auto model =
+      std::make_unique<TMySQLDatabases>(m_flows.emplace_back(std::make_unique<TStatementFlow>(client)).get(), 3);
   model->HideSystemDatabases = true;
   model->DatabaseFilter = filter;
   model->OnQuery = [this](const QString& sql) { m_queries << sql; };
@@ -106,9 +107,10 @@ std::unique_ptr<TMySQLDatabases> TstSchemaModel::NewModel(TMysqlClient* client, 
 
 QStringList TstSchemaModel::ServerTriggers(const QString& table) {
   std::unique_ptr<TMysqlResult> result;
-  const QString sql = "SELECT TRIGGER_NAME, ACTION_TIMING, EVENT_MANIPULATION, ACTION_STATEMENT, SQL_MODE "
-                      "FROM INFORMATION_SCHEMA.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = " +
-                      m_admin->QuoteString(m_odd) + " AND EVENT_OBJECT_TABLE = " + m_admin->QuoteString(table) + " ORDER BY 1";
+  const QString sql =
+      "SELECT TRIGGER_NAME, ACTION_TIMING, EVENT_MANIPULATION, ACTION_STATEMENT, SQL_MODE "
+      "FROM INFORMATION_SCHEMA.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = " +
+      m_admin->QuoteString(m_odd) + " AND EVENT_OBJECT_TABLE = " + m_admin->QuoteString(table) + " ORDER BY 1";
   QStringList rows;
   if (!m_admin->Query(sql, TQueryMode::StoreResult, &result) || !result) return {"query failed"};
   for (; !result->Eof(); result->Next()) rows << RowValues(*result).join('|');
@@ -248,8 +250,8 @@ void TstSchemaModel::foreignKeyLines_data() {
   QTest::newRow("bare names") << "constraint fk foreign key (a, b) references t (x, y) on update cascade" << true
                               << "fk||a,b||t|x,y||CASCADE";
   QTest::newRow("no constraint name") << "FOREIGN KEY (`a`) REFERENCES `t` (`x`)" << true << "||a||t|x||";
-  QTest::newRow("column named like a key") << "  `foreign key` int(11) DEFAULT NULL COMMENT 'FOREIGN KEY x',"
-                                           << false << "";
+  QTest::newRow("column named like a key")
+      << "  `foreign key` int(11) DEFAULT NULL COMMENT 'FOREIGN KEY x'," << false << "";
   QTest::newRow("check constraint") << "  CONSTRAINT `foreign` CHECK (`a` > 0)" << false << "";
   QTest::newRow("key line") << "  KEY `FOREIGN KEY` (`a`)," << false << "";
   QTest::newRow("table comment") << ") ENGINE=InnoDB COMMENT='FOREIGN KEY (a) REFERENCES b'" << false << "";
@@ -262,10 +264,10 @@ void TstSchemaModel::foreignKeyLines() {
   TMySQLForeignKey key;
   QCOMPARE(ParseForeignKeyLine(line, &key), isKey);
   if (!isKey) return;
-  const QString actual = QStringList{key.Constraint,         key.ID,             key.FieldNames,
-                                     key.ReferenceDatabase,  key.ReferenceTable, key.ReferenceFields,
-                                     key.OnDelete,           key.OnUpdate}
-                             .join('|');
+  const QString actual =
+      QStringList{key.Constraint,      key.ID,       key.FieldNames, key.ReferenceDatabase, key.ReferenceTable,
+                  key.ReferenceFields, key.OnDelete, key.OnUpdate}
+          .join('|');
   QCOMPARE(actual, expected);
 }
 
@@ -279,7 +281,9 @@ void TstSchemaModel::foreignKeysFromServerOutput() {
                "   ON DELETE SET NULL ON UPDATE NO ACTION,"
                " CONSTRAINT `fk 2` FOREIGN KEY (y, x) REFERENCES `p``1` (`a b`, `c``d`)"
                "   ON DELETE CASCADE ON UPDATE RESTRICT,"
-               " CONSTRAINT `fk.3` FOREIGN KEY (z) REFERENCES " + QuoteName(m_odd, "other parent") + " (id)"
+               " CONSTRAINT `fk.3` FOREIGN KEY (z) REFERENCES " +
+               QuoteName(m_odd, "other parent") +
+               " (id)"
                "   ON DELETE NO ACTION ON UPDATE CASCADE) ENGINE=InnoDB"));
   auto model = NewModel(m_admin.get(), m_db);
   QVERIFY(model->Load());
@@ -288,8 +292,14 @@ void TstSchemaModel::foreignKeysFromServerOutput() {
   QVERIFY(table->LoadForeignKeys());
   QStringList keys;
   for (const TMySQLForeignKey* k : table->ForeignKeys)
-    keys << QStringList{k->Constraint,        k->FieldList.join('+'), k->ReferenceDatabase, k->ReferenceTable,
-                        k->ReferenceFieldList.join('+'), k->OnDelete, k->OnUpdate, k->TableName}
+    keys << QStringList{k->Constraint,
+                        k->FieldList.join('+'),
+                        k->ReferenceDatabase,
+                        k->ReferenceTable,
+                        k->ReferenceFieldList.join('+'),
+                        k->OnDelete,
+                        k->OnUpdate,
+                        k->TableName}
                 .join('|');
   keys.sort();
   // The server leaves out RESTRICT, its default.
@@ -336,9 +346,12 @@ void TstSchemaModel::charsetAndCollation_data() {
   QTest::newRow("both") << "/*!40100 DEFAULT CHARACTER SET latin1 COLLATE latin1_swedish_ci */" << true << "latin1"
                         << "latin1_swedish_ci";
   QTest::newRow("comment after it") << "/*!40100 DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin */ COMMENT 'a b'"
-                                    << true << "utf8mb4" << "utf8mb4_bin";
-  QTest::newRow("charset only") << "/*!40100 DEFAULT CHARACTER SET  utf8 */" << true << "utf8" << "";
-  QTest::newRow("none") << "" << false << "" << "";
+                                    << true << "utf8mb4"
+                                    << "utf8mb4_bin";
+  QTest::newRow("charset only") << "/*!40100 DEFAULT CHARACTER SET  utf8 */" << true << "utf8"
+                                << "";
+  QTest::newRow("none") << "" << false << ""
+                        << "";
 }
 
 void TstSchemaModel::charsetAndCollation() {
@@ -437,9 +450,9 @@ void TstSchemaModel::triggerAddAndDrop() {
   QCOMPARE(table.LoadTriggers(false), 0);
   QCOMPARE(m_queries, QStringList());
 
-  TStringTrigger first{"first " + kOdd, QString(), QString(), "insert", "before", "SET NEW.n = NEW.n + 1",
-                       QString(), QString()};
-  TStringTrigger second{"second", QString(), QString(), "UPDATE", "AFTER", "BEGIN\n  SET @x = 'it''s';\nEND",
+  TStringTrigger first{"first " + kOdd,         QString(), QString(), "insert", "before",
+                       "SET NEW.n = NEW.n + 1", QString(), QString()};
+  TStringTrigger second{"second",  QString(), QString(), "UPDATE", "AFTER", "BEGIN\n  SET @x = 'it''s';\nEND",
                         QString(), QString()};
   QVERIFY2(table.AddTrigger(first), qPrintable(model->LastError()));
   QVERIFY2(table.AddTrigger(second), qPrintable(model->LastError()));

@@ -10,13 +10,23 @@ class TestSqlText : public QObject {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
-    QTest::newRow("plain") << "abc" << "`abc`" << "'abc'";
-    QTest::newRow("backtick") << "a`b" << "`a``b`" << "'a`b'";
-    QTest::newRow("quote") << "a'b" << "`a'b`" << "'a\\'b'";
+    QTest::newRow("plain") << "abc"
+                           << "`abc`"
+                           << "'abc'";
+    QTest::newRow("backtick") << "a`b"
+                              << "`a``b`"
+                              << "'a`b'";
+    QTest::newRow("quote") << "a'b"
+                           << "`a'b`"
+                           << "'a\\'b'";
     QTest::newRow("backslash and zero") << QString("a\\b") + QChar(0) << QString("`a\\b") + QChar(0) + "`"
                                         << "'a\\\\b\\0'";
-    QTest::newRow("non-ascii") << "Müller" << "`Müller`" << "'Müller'";
-    QTest::newRow("empty") << "" << "``" << "''";
+    QTest::newRow("non-ascii") << "Müller"
+                               << "`Müller`"
+                               << "'Müller'";
+    QTest::newRow("empty") << ""
+                           << "``"
+                           << "''";
   }
   void quoting() {
     QFETCH(QString, input);

@@ -150,9 +150,12 @@ class TstStatements : public QObject {
     QTest::addColumn<QString>("definer");
     QTest::addColumn<QString>("expected");
     const QString tail = " BEFORE INSERT ON " + kDbQ + "." + kTableQ + " FOR EACH ROW \r\nSET NEW.a = 'x`y'\r\n";
-    QTest::newRow("triggers view") << true << false << "" << "CREATE TRIGGER " + kDbQ + ".`tr``g`" + tail;
-    QTest::newRow("old server") << false << false << "" << "CREATE TRIGGER `tr``g`" + tail;
-    QTest::newRow("replace") << true << true << "" << "CREATE OR REPLACE TRIGGER " + kDbQ + ".`tr``g`" + tail;
+    QTest::newRow("triggers view") << true << false << ""
+                                   << "CREATE TRIGGER " + kDbQ + ".`tr``g`" + tail;
+    QTest::newRow("old server") << false << false << ""
+                                << "CREATE TRIGGER `tr``g`" + tail;
+    QTest::newRow("replace") << true << true << ""
+                             << "CREATE OR REPLACE TRIGGER " + kDbQ + ".`tr``g`" + tail;
     QTest::newRow("definer") << true << false << "DEFINER='u'@'h'"
                              << "CREATE DEFINER='u'@'h' TRIGGER " + kDbQ + ".`tr``g`" + tail;
   }

@@ -1,15 +1,15 @@
 #include <QtTest>
 
-#include <QSettings>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QSettings>
+#include <csignal>
 
+#include "platform/data_folders.h"
+#include "platform/install_paths.h"
 #include "settings/app_settings.h"
 #include "settings/big_ini_file.h"
-#include "platform/install_paths.h"
-#include "platform/data_folders.h"
 #include "settings/user_toolbars.h"
 #include "settings/window_placement.h"
 
@@ -199,8 +199,8 @@ class TestAppSettings : public QObject {
     // No highlighter or toolbar sections until the window stores some.
     TBigIniFile ini;
     QVERIFY(ini.Load(file));
-    QCOMPARE(ini.Sections(), QStringList({"Gutter", "EditorCommon", "EditorOptions", "AppSettings", "QueryBuilder",
-                                          "Style"}));
+    QCOMPARE(ini.Sections(),
+             QStringList({"Gutter", "EditorCommon", "EditorOptions", "AppSettings", "QueryBuilder", "Style"}));
   }
 
   void secondStartReadsBackChangedValues() {
@@ -210,7 +210,9 @@ class TestAppSettings : public QObject {
     WriteText(in, (FileWithEveryKey([](const TKeyRow& r) { return QString(r.changed); }) +
                    "[SQL_Keyword]\nBackground=536870911\nForeground=16711680\nStyle=1\n"
                    "[SQL_Comment]\nForeground=32768\n"
-                   "[ToolBars_Layout]\nState=" + layout.toBase64() + "\n"
+                   "[ToolBars_Layout]\nState=" +
+                   layout.toBase64() +
+                   "\n"
                    "[Extra]\nKeptValue=kept\n")
                       .toUtf8());
     TAppSettings s;
@@ -260,8 +262,8 @@ class TestAppSettings : public QObject {
     const QString in = m_home.path() + "/garbage.cfg";
     const QString out = m_home.path() + "/garbage-out.cfg";
     // Text keys take any text; they keep their defaults here so the whole file compares.
-    WriteText(in, FileWithEveryKey([&](const TKeyRow& r) { return r.kind == 's' ? Expected(r, false) : value; })
-                      .toUtf8());
+    WriteText(in,
+              FileWithEveryKey([&](const TKeyRow& r) { return r.kind == 's' ? Expected(r, false) : value; }).toUtf8());
     TAppSettings s;
     QVERIFY(s.Load(in));
     QVERIFY(s.Save(out));
@@ -362,8 +364,8 @@ class TestAppSettings : public QObject {
     QVERIFY(QDir().mkpath(bin));
     for (const char* tool : {"mysqldump", "mysql"}) {
       WriteText(bin + "/" + tool, "#!/bin/sh\n");
-      QVERIFY(QFile::setPermissions(bin + "/" + tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                          QFileDevice::ExeOwner));
+      QVERIFY(QFile::setPermissions(bin + "/" + tool,
+                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
     WriteText(bin + "/mysqlcheck", "not executable");
 
@@ -467,8 +469,7 @@ class TestAppSettings : public QObject {
     ini.WriteString("C", "v", "2");
     ini.EraseSection("b");
     ini.WriteString("D", "d", "4");
-    QCOMPARE(QString::fromUtf8(ini.Text()),
-             QString("[a]\nX=3\n[bad\nz=9\n[a]\nw=5\nu=7\n[C]\nv=2\n\n[D]\nd=4\n"));
+    QCOMPARE(QString::fromUtf8(ini.Text()), QString("[a]\nX=3\n[bad\nz=9\n[a]\nw=5\nu=7\n[C]\nv=2\n\n[D]\nd=4\n"));
     QCOMPARE(ini.Sections(), QStringList({"a", "C", "D"}));
     QCOMPARE(ini.ReadString("A", "u"), QString("7"));
     QCOMPARE(ini.ReadString("d", "D"), QString("4"));

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 #include "platform/data_folders.h"
 #include "settings/user_toolbars.h"
@@ -89,11 +89,12 @@ class TestUserToolbars : public QObject {
         << QString("Toolbar1\n\tSTATE:0\n\tFONT:1\n\tCAPTION:T\n\tBUTTONS\n\t\tbroken\n\t\t:x\n\t\tactA:i1\n")
         << QList<TUserToolbar>{plain};
     QTest::newRow("items outside BUTTONS and too deep")
-        << QString("Toolbar1\n\t\tactB:i2\n\tSTATE:0\n\tFONT:1\n\tCAPTION:T\n\tBUTTONS\n\t\tactA:i1\n\t\t\tactC:i3\n"
-                   "\tUNKNOWN\n\t\tactD:i4\n")
+        << QString(
+               "Toolbar1\n\t\tactB:i2\n\tSTATE:0\n\tFONT:1\n\tCAPTION:T\n\tBUTTONS\n\t\tactA:i1\n\t\t\tactC:i3\n"
+               "\tUNKNOWN\n\t\tactD:i4\n")
         << QList<TUserToolbar>{plain};
-    QTest::newRow("children before any toolbar") << "\tCAPTION:lost\n\t\tactX:y\n" + QString("Toolbar1\n") + body
-                                                 << QList<TUserToolbar>{plain};
+    QTest::newRow("children before any toolbar")
+        << "\tCAPTION:lost\n\t\tactX:y\n" + QString("Toolbar1\n") + body << QList<TUserToolbar>{plain};
     QTest::newRow("empty") << QString() << QList<TUserToolbar>{};
   }
   void linesThatFitNowhereAreSkipped() {

@@ -7,22 +7,22 @@
 #include <QtTest>
 #include <memory>
 
-#include "schema/addon_database.h"
-#include "settings/app_settings.h"
 #include "core/catalog.h"
 #include "core/commands.h"
 #include "core/session.h"
 #include "core/workbench.h"
+#include "mysql/mysql_client.h"
+#include "mysql/server_version.h"
+#include "mysql/statement_flow.h"
+#include "platform/data_folders.h"
+#include "schema/addon_database.h"
+#include "schema/mysql_databases.h"
+#include "schema/sql_text.h"
+#include "settings/app_settings.h"
 #include "shell/connection_tree.h"
 #include "shell/connection_tree_model.h"
-#include "platform/data_folders.h"
 #include "shell/main_window.h"
-#include "mysql/mysql_client.h"
-#include "mysql/statement_flow.h"
-#include "schema/mysql_databases.h"
 #include "shell/object_list.h"
-#include "mysql/server_version.h"
-#include "schema/sql_text.h"
 #include "shell/tree_icons.h"
 
 namespace {
@@ -310,7 +310,8 @@ void TstConnectionTree::initTestCase() {
   Q_UNUSED(odd);
 
   // The account reads one column of one table and nothing of the mysql database.
-  const QString account = m_admin->QuoteString(m_user) + "@" + m_admin->QuoteString(qEnvironmentVariable("WENDLE_TEST_HOST"));
+  const QString account =
+      m_admin->QuoteString(m_user) + "@" + m_admin->QuoteString(qEnvironmentVariable("WENDLE_TEST_HOST"));
   Exec("DROP USER IF EXISTS " + account);
   QVERIFY(Exec("CREATE USER " + account + " IDENTIFIED BY " + m_admin->QuoteString(m_password)));
   QVERIFY(Exec("GRANT SELECT (open) ON " + QuoteName(m_db, "secret") + " TO " + account));
@@ -330,7 +331,8 @@ void TstConnectionTree::cleanupTestCase() {
   m_t.reset();
   if (!m_admin || !m_admin->Connected()) return;
   for (const QString& db : {m_db, m_odd, m_empty, m_addon}) Exec("DROP DATABASE IF EXISTS " + QuoteName(db));
-  Exec("DROP USER IF EXISTS " + m_admin->QuoteString(m_user) + "@" + m_admin->QuoteString(qEnvironmentVariable("WENDLE_TEST_HOST")));
+  Exec("DROP USER IF EXISTS " + m_admin->QuoteString(m_user) + "@" +
+       m_admin->QuoteString(qEnvironmentVariable("WENDLE_TEST_HOST")));
   Exec("DELETE FROM `mysql`.`func` WHERE `name` = " + m_admin->QuoteString(m_udf));
 }
 

@@ -7,15 +7,15 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "settings/app_settings.h"
-#include "platform/data_folders.h"
+#include "core/password_mask.h"
 #include "dialog_answerer.h"
-#include "shell/main_window.h"
-#include "support/test_server.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
-#include "core/password_mask.h"
+#include "platform/data_folders.h"
+#include "settings/app_settings.h"
+#include "shell/main_window.h"
 #include "shell/sql_error_dialog.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ class TestJournal : public QObject {
         << "create user x identified by '***'; alter user y identified by '***'";
     QTest::newRow("replication") << "CHANGE MASTER TO MASTER_USER='r', MASTER_PASSWORD='rp'"
                                  << "CHANGE MASTER TO MASTER_USER='r', MASTER_PASSWORD='***'";
-    QTest::newRow("nothing to mask") << "SELECT 'password' FROM t" << "SELECT 'password' FROM t";
+    QTest::newRow("nothing to mask") << "SELECT 'password' FROM t"
+                                     << "SELECT 'password' FROM t";
   }
   void passwordLiteralsAreMasked() {
     QFETCH(QString, text);
@@ -136,7 +137,8 @@ class TestJournal : public QObject {
     const QString log = ReadLog();
     QVERIFY(log.size() < 70 * 1024);
     QVERIFY(log.contains(QStringLiteral("SQL: INSERT INTO t VALUES ('xxx")));
-    QVERIFY(log.contains(QStringLiteral("[cut: the statement has %1 characters, the first 65536 are kept]").arg(huge.size())));
+    QVERIFY(log.contains(
+        QStringLiteral("[cut: the statement has %1 characters, the first 65536 are kept]").arg(huge.size())));
     QVERIFY(!log.contains(QStringLiteral("-- end")));
     for (int i = 0; i < 150; ++i) w.ReportSqlError(huge, error);
     const qint64 size = QFileInfo(TDataFolders::ErrorLogFile()).size();

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolButton>
@@ -15,27 +15,26 @@
 #include <csignal>
 #include <memory>
 
-#include "settings/app_settings.h"
-#include "shell/charset_dialog.h"
-#include "shell/change_user_dialog.h"
-#include "shell/connection_dialog.h"
-#include "shell/connection_tree.h"
-#include "shell/object_list.h"
-#include "schema/mysql_table.h"
-#include "platform/data_folders.h"
-#include "dialog_answerer.h"
-#include "shell/main_window.h"
-#include "support/test_server.h"
 #include "core/session.h"
+#include "core/session_store.h"
+#include "dialog_answerer.h"
+#include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
+#include "platform/data_folders.h"
 #include "platform/registry.h"
 #include "query/result_model.h"
 #include "query/result_pages.h"
 #include "query/sql_editor.h"
-#include "core/session_store.h"
-#include "mysql/mysql_client.h"
-#include "mysql/statement_flow.h"
+#include "schema/mysql_table.h"
+#include "settings/app_settings.h"
+#include "shell/change_user_dialog.h"
+#include "shell/charset_dialog.h"
+#include "shell/connection_dialog.h"
+#include "shell/connection_tree.h"
+#include "shell/main_window.h"
+#include "shell/object_list.h"
 #include "shell/start_page.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -69,9 +68,9 @@ class TestMainWindow : public QObject {
 
  private slots:
   void initTestCase() {
-    for (const char* v : {"WENDLE_TEST_HOST", "WENDLE_TEST_PORT", "WENDLE_TEST_USER", "WENDLE_TEST_PASSWORD",
-                          "WENDLE_TEST_SSH_PORT", "WENDLE_TEST_SSH_USER", "WENDLE_TEST_SSH_PASSWORD",
-                          "WENDLE_TEST_SSH_KEY"})
+    for (const char* v :
+         {"WENDLE_TEST_HOST", "WENDLE_TEST_PORT", "WENDLE_TEST_USER", "WENDLE_TEST_PASSWORD", "WENDLE_TEST_SSH_PORT",
+          "WENDLE_TEST_SSH_USER", "WENDLE_TEST_SSH_PASSWORD", "WENDLE_TEST_SSH_KEY"})
       if (Env(v).isEmpty()) QFAIL(qPrintable(QString("%1 is not set: run the tests through scripts/test").arg(v)));
     QVERIFY(m_home.isValid());
     TestServer::UsePrivateHome(m_home);
@@ -90,28 +89,72 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("visible");
-    QTest::newRow("connect") << "actConnect" << "Connect" << "Ctrl+Alt+C" << true << true;
-    QTest::newRow("disconnect") << "actDisconnect" << "Disconnect" << "Ctrl+Alt+D" << false << true;
-    QTest::newRow("change user") << "actChangeUser" << "Change User" << "Ctrl+Alt+U" << false << true;
-    QTest::newRow("exit") << "actExit" << "Exit" << "Ctrl+Q" << true << true;
-    QTest::newRow("cut keeps ctrl+x") << "EditCut1" << "Cut" << "Ctrl+X" << true << true;
-    QTest::newRow("redo") << "editRedo" << "Redo" << "Ctrl+Alt+Z" << false << true;
-    QTest::newRow("find previous") << "editFindPrior" << "Find previous" << "Ctrl+F3" << true << true;
-    QTest::newRow("backward") << "actBackward" << "Backward" << "Ctrl+Left" << false << true;
-    QTest::newRow("level up hidden") << "actLevelUp" << "Level up" << "" << false << false;
-    QTest::newRow("user resources hidden") << "actFlushUserResources" << "User resources" << "" << false << false;
-    QTest::newRow("refresh all") << "actRefreshAll" << "Refresh all" << "F5" << false << true;
-    QTest::newRow("create trigger") << "actAddTrigger" << "Create trigger" << "" << true << true;
-    QTest::newRow("edit trigger") << "actAlterTrigger" << "Edit trigger" << "" << false << true;
-    QTest::newRow("drop trigger") << "actDropTrigger" << "Drop trigger" << "" << true << true;
-    QTest::newRow("next field hidden") << "actNextField" << "Next field" << "" << false << false;
-    QTest::newRow("data insert") << "nactDataInsert" << "Insert" << "Ctrl+Shift+Ins" << false << true;
-    QTest::newRow("data post") << "nactDataPost" << "Post" << "Ctrl+Shift+Return" << false << true;
-    QTest::newRow("refresh data") << "nactDataRefresh" << "Refresh data" << "Ctrl+F5" << false << true;
-    QTest::newRow("execute") << "actExecSQL" << "Execute SQL" << "Ctrl+E" << false << true;
-    QTest::newRow("clear history") << "actClearHistory" << "Clear history" << "" << true << true;
-    QTest::newRow("settings") << "actSettings" << "Settings" << "" << true << true;
-    QTest::newRow("help") << "actHelp" << "Help" << "" << true << true;
+    QTest::newRow("connect") << "actConnect"
+                             << "Connect"
+                             << "Ctrl+Alt+C" << true << true;
+    QTest::newRow("disconnect") << "actDisconnect"
+                                << "Disconnect"
+                                << "Ctrl+Alt+D" << false << true;
+    QTest::newRow("change user") << "actChangeUser"
+                                 << "Change User"
+                                 << "Ctrl+Alt+U" << false << true;
+    QTest::newRow("exit") << "actExit"
+                          << "Exit"
+                          << "Ctrl+Q" << true << true;
+    QTest::newRow("cut keeps ctrl+x") << "EditCut1"
+                                      << "Cut"
+                                      << "Ctrl+X" << true << true;
+    QTest::newRow("redo") << "editRedo"
+                          << "Redo"
+                          << "Ctrl+Alt+Z" << false << true;
+    QTest::newRow("find previous") << "editFindPrior"
+                                   << "Find previous"
+                                   << "Ctrl+F3" << true << true;
+    QTest::newRow("backward") << "actBackward"
+                              << "Backward"
+                              << "Ctrl+Left" << false << true;
+    QTest::newRow("level up hidden") << "actLevelUp"
+                                     << "Level up"
+                                     << "" << false << false;
+    QTest::newRow("user resources hidden") << "actFlushUserResources"
+                                           << "User resources"
+                                           << "" << false << false;
+    QTest::newRow("refresh all") << "actRefreshAll"
+                                 << "Refresh all"
+                                 << "F5" << false << true;
+    QTest::newRow("create trigger") << "actAddTrigger"
+                                    << "Create trigger"
+                                    << "" << true << true;
+    QTest::newRow("edit trigger") << "actAlterTrigger"
+                                  << "Edit trigger"
+                                  << "" << false << true;
+    QTest::newRow("drop trigger") << "actDropTrigger"
+                                  << "Drop trigger"
+                                  << "" << true << true;
+    QTest::newRow("next field hidden") << "actNextField"
+                                       << "Next field"
+                                       << "" << false << false;
+    QTest::newRow("data insert") << "nactDataInsert"
+                                 << "Insert"
+                                 << "Ctrl+Shift+Ins" << false << true;
+    QTest::newRow("data post") << "nactDataPost"
+                               << "Post"
+                               << "Ctrl+Shift+Return" << false << true;
+    QTest::newRow("refresh data") << "nactDataRefresh"
+                                  << "Refresh data"
+                                  << "Ctrl+F5" << false << true;
+    QTest::newRow("execute") << "actExecSQL"
+                             << "Execute SQL"
+                             << "Ctrl+E" << false << true;
+    QTest::newRow("clear history") << "actClearHistory"
+                                   << "Clear history"
+                                   << "" << true << true;
+    QTest::newRow("settings") << "actSettings"
+                              << "Settings"
+                              << "" << true << true;
+    QTest::newRow("help") << "actHelp"
+                          << "Help"
+                          << "" << true << true;
   }
   void startsDisconnectedWithTheCommandTable() {
     QFETCH(QString, name);
@@ -139,8 +182,8 @@ class TestMainWindow : public QObject {
     QVERIFY(!w.OutputDock()->isVisible());
     QStringList captions;
     for (const TStartTile& t : w.StartPage()->Tiles()) captions << t.caption;
-    QCOMPARE(captions, (QStringList{"Add connection", "Connect", "Transfer tables", "Synchronize tables", "Settings",
-                                    "Help"}));
+    QCOMPARE(captions,
+             (QStringList{"Add connection", "Connect", "Transfer tables", "Synchronize tables", "Settings", "Help"}));
     // The client tools are installed, so the transfers are on.
     QVERIFY(w.Action("actObjectTransfer")->isEnabled());
     QCOMPARE(w.ClientStateButton()->toolTip(), QString("Get client status"));
@@ -316,10 +359,14 @@ class TestMainWindow : public QObject {
   void badParametersGiveAClearMessage_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("nothing listens") << "port" << "Can't connect";
-    QTest::newRow("unknown user") << "user" << "Access denied";
-    QTest::newRow("missing ssl file") << "ssl" << "not found";
-    QTest::newRow("tunnel that cannot open") << "tunnel" << "SSH tunnel could not be opened";
+    QTest::newRow("nothing listens") << "port"
+                                     << "Can't connect";
+    QTest::newRow("unknown user") << "user"
+                                  << "Access denied";
+    QTest::newRow("missing ssl file") << "ssl"
+                                      << "not found";
+    QTest::newRow("tunnel that cannot open") << "tunnel"
+                                             << "SSH tunnel could not be opened";
   }
   void badParametersGiveAClearMessage() {
     QFETCH(QString, what);

@@ -7,14 +7,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "shell/connection_dialog.h"
+#include "core/session_store.h"
+#include "dialog_answerer.h"
 #include "platform/data_folders.h"
 #include "platform/desktop_shortcut.h"
-#include "dialog_answerer.h"
 #include "platform/registry.h"
 #include "platform/secret_store.h"
+#include "shell/connection_dialog.h"
 #include "shell/session_manager.h"
-#include "core/session_store.h"
 
 namespace {
 
@@ -155,8 +155,9 @@ class TestSessionStore : public QObject {
 
     // A plain password of an older version is used once and leaves the file.
     TRegistry registry;
-    QVERIFY(registry.WriteValues(ProfileKey("legacy"), {TRegistryValue::String("Host", "old.example"),
-                                                        TRegistryValue::String("Password", "plain-pw")})
+    QVERIFY(registry
+                .WriteValues(ProfileKey("legacy"), {TRegistryValue::String("Host", "old.example"),
+                                                    TRegistryValue::String("Password", "plain-pw")})
                 .ok);
     const TSessionRead legacy = ReadSessionProfile("legacy");
     QCOMPARE(legacy.profile.password, QString("plain-pw"));
@@ -194,7 +195,8 @@ class TestSessionStore : public QObject {
     ssh.passwordOrKeyFile = "/home/ann/.ssh/id_ed25519";
     changed.tunnel = BuildTunnelArguments(ssh, QString::number(changed.port));
     QString shown;
-    answers.Push(FillAndAccept("renamed: \"trip\"", changed, [&](TDialog* d) { shown = Differences(d->Profile(), p); }));
+    answers.Push(
+        FillAndAccept("renamed: \"trip\"", changed, [&](TDialog* d) { shown = Differences(d->Profile(), p); }));
     QCOMPARE(RunEditSessionDialog(nullptr, "round trip"), QString("renamed: \"trip\""));
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
 
@@ -233,8 +235,9 @@ class TestSessionStore : public QObject {
   void sslValuesAreReadAndWrittenOnlyWithSsl() {
     TRegistry registry;
     const TRegistryKey key = ProfileKey("stale ssl");
-    QVERIFY(registry.WriteValues(key, {TRegistryValue::Integer("Version", 0), TRegistryValue::String("ClientKey", "/k"),
-                                       TRegistryValue::String("CACert", "/ca"), TRegistryValue::String("Chiper", "X")})
+    QVERIFY(registry
+                .WriteValues(key, {TRegistryValue::Integer("Version", 0), TRegistryValue::String("ClientKey", "/k"),
+                                   TRegistryValue::String("CACert", "/ca"), TRegistryValue::String("Chiper", "X")})
                 .ok);
     const TSessionRead read = ReadSessionProfile("stale ssl");
     QVERIFY(read.profile.clientKey.isEmpty());
@@ -247,7 +250,8 @@ class TestSessionStore : public QObject {
     QVERIFY(WriteSessionProfile("stale ssl", p).ok);
     QVERIFY(registry.ValueExists(key, "ClientKey"));
     QVERIFY(ReplaceSessionProfile("stale ssl", "stale ssl", p).ok);
-    for (const char* value : {"ClientKey", "ClientCert", "CACert", "Chiper"}) QVERIFY(!registry.ValueExists(key, value));
+    for (const char* value : {"ClientKey", "ClientCert", "CACert", "Chiper"})
+      QVERIFY(!registry.ValueExists(key, value));
     p.version = 2;
     QVERIFY(ReplaceSessionProfile("stale ssl", "stale ssl", p).ok);
     QCOMPARE(ReadSessionProfile("stale ssl").profile.clientKey, p.clientKey);
@@ -258,7 +262,8 @@ class TestSessionStore : public QObject {
     QVERIFY(WriteSessionProfile("kept", p).ok);
     QVERIFY(WriteSessionCredentials("kept", "bob", "cred-pw").ok);
     const QByteArray bytes = RegistryBytes();
-    for (const char* secret : {"mysql-pw-secret", "ssh-pw-secret", "cred-pw"}) QVERIFY2(!bytes.contains(secret), secret);
+    for (const char* secret : {"mysql-pw-secret", "ssh-pw-secret", "cred-pw"})
+      QVERIFY2(!bytes.contains(secret), secret);
     QVERIFY(!TRegistry().ValueExists(ProfileKey("kept"), "Password"));
     QVERIFY(TRegistry().ReadString(ProfileKey("kept"), "Tunnel").contains("-pw \"\""));
     const TSessionRead read = ReadSessionProfile("kept");
@@ -273,9 +278,11 @@ class TestSessionStore : public QObject {
 
     // An older profile with both passwords in the clear: moved to the store, gone from the file.
     TRegistry registry;
-    QVERIFY(registry.WriteValues(ProfileKey("old"),
-                                 {TRegistryValue::String("Password", "old-mysql-pw"),
-                                  TRegistryValue::String("Tunnel", "-2 -L 3306:127.0.0.1:3306 -l \"u\" -pw \"old-ssh-pw\" gate^")})
+    QVERIFY(registry
+                .WriteValues(
+                    ProfileKey("old"),
+                    {TRegistryValue::String("Password", "old-mysql-pw"),
+                     TRegistryValue::String("Tunnel", "-2 -L 3306:127.0.0.1:3306 -l \"u\" -pw \"old-ssh-pw\" gate^")})
                 .ok);
     const TSessionRead old = ReadSessionProfile("old");
     QCOMPARE(old.profile.password, QString("old-mysql-pw"));
@@ -291,14 +298,16 @@ class TestSessionStore : public QObject {
 
   void missingOrWronglyTypedValuesReadAsDefaults() {
     TRegistry registry;
-    QVERIFY(registry.WriteValues(ProfileKey("garbage"),
-                                 {TRegistryValue::String("Port", "abc"), TRegistryValue::String("Timeout", ""),
-                                  TRegistryValue::String("Compression", "yes"), TRegistryValue::String("Version", "x"),
-                                  TRegistryValue::String("NoDebug", "maybe")})
+    QVERIFY(registry
+                .WriteValues(ProfileKey("garbage"),
+                             {TRegistryValue::String("Port", "abc"), TRegistryValue::String("Timeout", ""),
+                              TRegistryValue::String("Compression", "yes"), TRegistryValue::String("Version", "x"),
+                              TRegistryValue::String("NoDebug", "maybe")})
                 .ok);
     const TSessionRead read = ReadSessionProfile("garbage");
     QVERIFY(read.exists);
-    QVERIFY2(Differences(read.profile, TSessionProfile()).isEmpty(), qPrintable(Differences(read.profile, TSessionProfile())));
+    QVERIFY2(Differences(read.profile, TSessionProfile()).isEmpty(),
+             qPrintable(Differences(read.profile, TSessionProfile())));
 
     QVERIFY(registry.CreateKey(ProfileKey("empty")).ok);
     const TSessionRead missing = ReadSessionProfile("missing");
@@ -369,12 +378,16 @@ class TestSessionStore : public QObject {
     // Exec values as they stand in the file: quoted by the Desktop Entry rules, then
     // each backslash doubled by the key file's string escaping.
     const QString program = "\"/opt/wendle dir/wendle\" ";
-    QTest::newRow("colon and quotes") << "db:\"prod\"" << "db  prod .desktop" << program + "\"db:\\\\\"prod\\\\\"\"";
+    QTest::newRow("colon and quotes") << "db:\"prod\""
+                                      << "db  prod .desktop" << program + "\"db:\\\\\"prod\\\\\"\"";
     QTest::newRow("shell and field-code marks")
-        << "$HOME \\ 100% `x`" << "$HOME   100% `x`.desktop" << program + "\"\\\\$HOME \\\\\\\\ 100%% \\\\`x\\\\`\"";
-    QTest::newRow("every replaced character") << "a\"b*c/d:e<f>g?h\\i" << "a b c d e f g h i.desktop"
-                                              << program + "\"a\\\\\"b*c/d:e<f>g?h\\\\\\\\i\"";
-    QTest::newRow("empty name") << "" << "Shortcut to secure conection.desktop" << program + "\"\"";
+        << "$HOME \\ 100% `x`"
+        << "$HOME   100% `x`.desktop" << program + "\"\\\\$HOME \\\\\\\\ 100%% \\\\`x\\\\`\"";
+    QTest::newRow("every replaced character")
+        << "a\"b*c/d:e<f>g?h\\i"
+        << "a b c d e f g h i.desktop" << program + "\"a\\\\\"b*c/d:e<f>g?h\\\\\\\\i\"";
+    QTest::newRow("empty name") << ""
+                                << "Shortcut to secure conection.desktop" << program + "\"\"";
   }
   void desktopLauncherNamesTheFileAndQuotesTheArgument() {
     QFETCH(QString, name);
@@ -416,8 +429,9 @@ class TestSessionStore : public QObject {
     dialog.show();
     QTreeWidget* list = dialog.List();
     QCOMPARE(list->topLevelItemCount(), 3);
-    QCOMPARE(list->topLevelItem(0)->text(0) + "|" + list->topLevelItem(0)->text(1) + "|" + list->topLevelItem(0)->text(2),
-             QString("alpha|db.example|3307"));
+    QCOMPARE(
+        list->topLevelItem(0)->text(0) + "|" + list->topLevelItem(0)->text(1) + "|" + list->topLevelItem(0)->text(2),
+        QString("alpha|db.example|3307"));
     QCOMPARE(list->topLevelItem(2)->text(1) + "|" + list->topLevelItem(2)->text(2), QString("?????|??"));
     for (const char* button : {"btnEdit", "btnDelete", "btnRename", "btnConnect"})
       QVERIFY2(!dialog.findChild<QPushButton*>(button)->isEnabled(), button);

@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "core/catalog.h"
+#include "platform/data_folders.h"
 #include "shell/change_user_dialog.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
-#include "platform/data_folders.h"
-#include "ui/window_translation.h"
 #include "shell/main_window.h"
+#include "ui/window_translation.h"
 
 namespace {
 
@@ -119,16 +119,18 @@ class TestWindowTranslation : public QObject {
     QTest::addColumn<QString>("expected");  // "=" : as before the translation
     QTest::newRow("@SELF sets the title") << QByteArray("[TRANSLATIONS]\nForm1.@SELF.Caption=Hallo\n") << "title"
                                           << "Hallo";
-    QTest::newRow("@SELF ignores the property") << QByteArray("[TRANSLATIONS]\nForm1.@SELF.Whatever=Hallo\n")
-                                                << "title" << "Hallo";
-    QTest::newRow("window name in other case") << QByteArray("[TRANSLATIONS]\nform1.@SELF.Caption=Hallo\n")
-                                               << "title" << "=";
+    QTest::newRow("@SELF ignores the property") << QByteArray("[TRANSLATIONS]\nForm1.@SELF.Whatever=Hallo\n") << "title"
+                                                << "Hallo";
+    QTest::newRow("window name in other case") << QByteArray("[TRANSLATIONS]\nform1.@SELF.Caption=Hallo\n") << "title"
+                                               << "=";
     QTest::newRow("@self in lower case") << QByteArray("[TRANSLATIONS]\nForm1.@self.Caption=Hallo\n") << "title"
                                          << "=";
     QTest::newRow("component and property in other case")
-        << QByteArray("[translations]\nForm1.ACTCONNECT.caption=Verbinden\n") << "action:actConnect" << "Verbinden";
+        << QByteArray("[translations]\nForm1.ACTCONNECT.caption=Verbinden\n") << "action:actConnect"
+        << "Verbinden";
     QTest::newRow("line break mark") << QByteArray("[TRANSLATIONS]\nForm1.actConnect.Caption=Ver~~binden\n")
-                                     << "action:actConnect" << "Ver\nbinden";
+                                     << "action:actConnect"
+                                     << "Ver\nbinden";
     QTest::newRow("hint is tool tip and status tip")
         << QByteArray("[TRANSLATIONS]\nForm1.actConnect.Hint=Verbindet mit einem Server\n") << "hint:actConnect"
         << "Verbindet mit einem Server";
@@ -139,30 +141,41 @@ class TestWindowTranslation : public QObject {
     QTest::newRow("tab page") << QByteArray("[TRANSLATIONS]\nForm1.tsFields.Caption=Felder\n") << "tab:tsFields"
                               << "Felder";
     QTest::newRow("button hint") << QByteArray("[TRANSLATIONS]\nForm1.ClientStateButton.Hint=Status\n")
-                                 << "tooltip:ClientStateButton" << "Status";
+                                 << "tooltip:ClientStateButton"
+                                 << "Status";
     QTest::newRow("Qt property by its name")
         << QByteArray("[TRANSLATIONS]\nForm1.ClientStateButton.TOOLTIP=Status\n") << "tooltip:ClientStateButton"
         << "Status";
-    QTest::newRow("later line wins") << QByteArray("[TRANSLATIONS]\nForm1.tsFields.Caption=A\nForm1.tsFields.Caption=B\n")
-                                     << "tab:tsFields" << "B";
+    QTest::newRow("later line wins") << QByteArray(
+                                            "[TRANSLATIONS]\nForm1.tsFields.Caption=A\nForm1.tsFields.Caption=B\n")
+                                     << "tab:tsFields"
+                                     << "B";
     QTest::newRow("unknown component") << QByteArray("[TRANSLATIONS]\nForm1.noSuchThing.Caption=x\n") << "title"
                                        << "=";
     QTest::newRow("unknown property") << QByteArray("[TRANSLATIONS]\nForm1.actConnect.NoSuchProperty=x\n")
-                                      << "action:actConnect" << "=";
-    QTest::newRow("property of another type") << QByteArray("[TRANSLATIONS]\nForm1.actConnect.enabled=false\n")
-                                              << "enabled:actConnect" << "=";
+                                      << "action:actConnect"
+                                      << "=";
+    QTest::newRow("property of another type")
+        << QByteArray("[TRANSLATIONS]\nForm1.actConnect.enabled=false\n") << "enabled:actConnect"
+        << "=";
     QTest::newRow("nested property") << QByteArray("[TRANSLATIONS]\nForm1.actConnect.Caption.Text=x\n")
-                                     << "action:actConnect" << "=";
-    QTest::newRow("the name is not a text") << QByteArray("[TRANSLATIONS]\nForm1.actConnect.objectName=x\n")
-                                            << "find:actConnect" << "=";
+                                     << "action:actConnect"
+                                     << "=";
+    QTest::newRow("the name is not a text")
+        << QByteArray("[TRANSLATIONS]\nForm1.actConnect.objectName=x\n") << "find:actConnect"
+        << "=";
     QTest::newRow("no equals sign") << QByteArray("[TRANSLATIONS]\nForm1.actConnect.Caption Verbinden\n")
-                                    << "action:actConnect" << "=";
+                                    << "action:actConnect"
+                                    << "=";
     QTest::newRow("fewer than two dots") << QByteArray("[TRANSLATIONS]\nForm1.Caption=x\nForm1=x\n") << "title"
                                          << "=";
     QTest::newRow("another window") << QByteArray("[TRANSLATIONS]\nDialog.actConnect.Caption=x\n")
-                                    << "action:actConnect" << "=";
-    QTest::newRow("missing section") << QByteArray("[Msg]\nForm1.@SELF.Caption=x\n") << "title" << "=";
-    QTest::newRow("line before any section") << QByteArray("Form1.@SELF.Caption=x\n[Msg]\n") << "title" << "=";
+                                    << "action:actConnect"
+                                    << "=";
+    QTest::newRow("missing section") << QByteArray("[Msg]\nForm1.@SELF.Caption=x\n") << "title"
+                                     << "=";
+    QTest::newRow("line before any section") << QByteArray("Form1.@SELF.Caption=x\n[Msg]\n") << "title"
+                                             << "=";
   }
 
   void TranslateWindowLines() {
@@ -262,7 +275,9 @@ class TestWindowTranslation : public QObject {
               "cptConnect=Verbinden\n"
               "[Dialogs]\n"
               "Captions1=Fehler\n");
-    WriteFile(french, "[TRANSLATIONS]\nForm1.actConnect.Caption=Connecter\n[Msg]\ncptStoredProcs=Proc\xC3\xA9" "dures\n");
+    WriteFile(french,
+              "[TRANSLATIONS]\nForm1.actConnect.Caption=Connecter\n[Msg]\ncptStoredProcs=Proc\xC3\xA9"
+              "dures\n");
     TForm1 window;
     auto* open = new TfrmChangeUser(QStringLiteral("root"), false, &window);
     QString error;
@@ -307,7 +322,9 @@ class TestWindowTranslation : public QObject {
     // The old servers' one variable is offered under the catalog's "not available"
     // text, which a language file words its own way.
     const QString file = m_files->filePath("German.lng");
-    WriteFile(file, "[Msg]\nitemNotAvailable2=(nicht verf\xC3\xBC" "gbar)\n");
+    WriteFile(file,
+              "[Msg]\nitemNotAvailable2=(nicht verf\xC3\xBC"
+              "gbar)\n");
     QVERIFY(LoadMessageCatalog(file));
     TfCharset old(1, {QStringLiteral("latin1")}, nullptr);
     QCOMPARE(old.TargetList()->currentText(), QStringLiteral("(nicht verfügbar)"));
@@ -368,13 +385,11 @@ class TestWindowTranslation : public QObject {
     TForm1 mainReference, mainWindow;
     const QList<TWindowText> mainTexts = WindowTexts(&mainReference);
     QVERIFY(mainTexts.size() > 200);
-    for (const TWindowText& expected : {TWindowText{"@SELF", "Caption", mainReference.windowTitle()},
-                                        TWindowText{"actConnect", "Caption", "Connect"},
-                                        TWindowText{"actConnect", "Hint", "Connect"},
-                                        TWindowText{"mnuFile", "Caption", "&File"},
-                                        TWindowText{"dpConnection", "Caption", "Connection"},
-                                        TWindowText{"tsFields", "Caption", "Fields"},
-                                        TWindowText{"ClientStateButton", "Hint", "Get client status"}})
+    for (const TWindowText& expected :
+         {TWindowText{"@SELF", "Caption", mainReference.windowTitle()}, TWindowText{"actConnect", "Caption", "Connect"},
+          TWindowText{"actConnect", "Hint", "Connect"}, TWindowText{"mnuFile", "Caption", "&File"},
+          TWindowText{"dpConnection", "Caption", "Connection"}, TWindowText{"tsFields", "Caption", "Fields"},
+          TWindowText{"ClientStateButton", "Hint", "Get client status"}})
       QVERIFY2(mainTexts.contains(expected), qPrintable(expected.component + '.' + expected.property));
     roundTrip(&mainReference, &mainWindow);
     TDialog connectionReference(TDialog::Mode::Direct), connection(TDialog::Mode::Direct);

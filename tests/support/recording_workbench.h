@@ -24,17 +24,17 @@ class TRecordingWorkbench : public TWorkbench {
   QStringList shownErrors;       // ShowError calls
   QStringList confirmations;     // "caption|text" of each AskConfirmation
   bool confirmAnswer = true;
-  QList<int> commands;           // RunCommand calls, as numbers
+  QList<int> commands;  // RunCommand calls, as numbers
   int commandUpdates = 0;
-  QString editorText;            // the last PutIntoSqlEditor text
-  QStringList history;           // AddToHistory calls
+  QString editorText;   // the last PutIntoSqlEditor text
+  QStringList history;  // AddToHistory calls
   bool historyEnabled = true;
   int warningLoads = 0;
   bool warningsAnswer = false;
   int journalShown = 0;
   int messagesCleared = 0;
   int sqlEditorShown = 0;
-  QStringList statusTexts;       // "panel|text" of each ShowStatus
+  QStringList statusTexts;  // "panel|text" of each ShowStatus
 
   // Forgets everything recorded (the answers stay).
   void Clear();

@@ -47,9 +47,9 @@ inline QString Env(const char* name) { return qEnvironmentVariable(name); }
 // The test server as a connection profile (the window tests' name for it).
 inline TSessionProfile ServerProfile() { return TestServer::Profile(); }
 
-#define REQUIRE_TEST_SERVER()                                                                                   \
-  do {                                                                                                          \
-    const QString missing = TestServer::MissingVariable();                                                     \
-    if (!missing.isEmpty())                                                                                     \
+#define REQUIRE_TEST_SERVER()                                                                                    \
+  do {                                                                                                           \
+    const QString missing = TestServer::MissingVariable();                                                       \
+    if (!missing.isEmpty())                                                                                      \
       QFAIL(qPrintable(QStringLiteral("%1 is not set; scripts/test starts a server and sets it").arg(missing))); \
   } while (false)

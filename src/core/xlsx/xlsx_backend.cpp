@@ -58,8 +58,7 @@ wendle_xlsx_book* wendle_xlsx_begin(const char* path, const char* tmpdir, int zi
 int wendle_xlsx_add_sheet(wendle_xlsx_book* book, const char* name, const double* widths, int columns) {
   book->sheet = workbook_add_worksheet(book->workbook, name);
   if (!book->sheet) return LXW_ERROR_MEMORY_MALLOC_FAILED;
-  for (int c = 0; c < columns; ++c)
-    worksheet_set_column(book->sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+  for (int c = 0; c < columns; ++c) worksheet_set_column(book->sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
   return LXW_NO_ERROR;
 }
 

@@ -33,17 +33,16 @@ enum wendle_xlsx_style {
 // Rows go to disk as they are written, so a sheet takes its cells row by row.
 // zip64 nonzero for a workbook that may pass 4 GB; title and created (seconds since the
 // epoch) are the document properties. NULL when the workbook cannot be started.
-WENDLE_XLSX_API wendle_xlsx_book* wendle_xlsx_begin(const char* path, const char* tmpdir, int zip64,
-                                                    const char* title, int64_t created);
+WENDLE_XLSX_API wendle_xlsx_book* wendle_xlsx_begin(const char* path, const char* tmpdir, int zip64, const char* title,
+                                                    int64_t created);
 // Adds a sheet that takes the cells from now on; widths holds the width of each of the
 // columns in characters. 0 or an error number.
-WENDLE_XLSX_API int wendle_xlsx_add_sheet(wendle_xlsx_book* book, const char* name, const double* widths,
-                                          int columns);
+WENDLE_XLSX_API int wendle_xlsx_add_sheet(wendle_xlsx_book* book, const char* name, const double* widths, int columns);
 // A cell of the current sheet. text is UTF-8 without zero bytes, at most
 // WENDLE_XLSX_TEXT_MAX characters; style one of wendle_xlsx_style. 0 or an error number.
 WENDLE_XLSX_API int wendle_xlsx_write_number(wendle_xlsx_book* book, uint32_t row, uint16_t column, double value);
-WENDLE_XLSX_API int wendle_xlsx_write_text(wendle_xlsx_book* book, uint32_t row, uint16_t column,
-                                           const char* text, int style);
+WENDLE_XLSX_API int wendle_xlsx_write_text(wendle_xlsx_book* book, uint32_t row, uint16_t column, const char* text,
+                                           int style);
 // Writes the workbook to its path and frees it, also when writing fails. 0 or an error number.
 WENDLE_XLSX_API int wendle_xlsx_close(wendle_xlsx_book* book);
 // Frees a workbook without writing it (a cancelled or failed export).
