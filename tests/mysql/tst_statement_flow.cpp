@@ -156,6 +156,7 @@ class TestStatementFlow : public QObject {
     sql.replace("%1", m_db);
     TStatementOptions options;
     options.mode = useResult ? TQueryMode::UseResult : TQueryMode::StoreResult;
+    options.multiStatements = true;  // only typed texts and files run with several statements
     QString read;
     options.readRows = [&read](TMysqlResult& r) { read = RowsText(r); };
     QStringList got;
