@@ -115,8 +115,9 @@ TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions
   TStatementResult outcome;
   if (options.journal && m_sink) m_sink->Journal(options.journalText.value_or(sql));
   outcome.error = CheckReady();
+  const bool started = outcome.ok();
   bool stopped = false;
-  if (outcome.ok()) {
+  if (started) {
     TBusyScope busy(m_busy, m_stopping, this);
     QElapsedTimer timer;
     timer.start();
@@ -157,7 +158,7 @@ TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions
     m_sink->Journal(options.successLine);
   }
   if (options.loadWarnings && m_sink && m_client->Connected()) m_sink->LoadWarnings();
-  AfterStatement(outcome.Failure());
+  if (started) AfterStatement(outcome.Failure());
   return outcome;
 }
 
@@ -166,8 +167,9 @@ TStatementResult TStatementFlow::RunEach(const QString& sql, const TStatementOpt
   TStatementResult total;
   if (options.journal && m_sink) m_sink->Journal(options.journalText.value_or(sql));
   total.error = CheckReady();
+  const bool started = total.ok();
   bool stopped = false;
-  if (total.ok()) {
+  if (started) {
     TBusyScope busy(m_busy, m_stopping, this);
     TKeepLaterResults keep(m_client);
     QElapsedTimer all, one;
@@ -219,7 +221,7 @@ TStatementResult TStatementFlow::RunEach(const QString& sql, const TStatementOpt
     m_sink->Journal(options.successLine);
   }
   if (options.loadWarnings && m_sink && m_client->Connected()) m_sink->LoadWarnings();
-  AfterStatement(total.error);
+  if (started) AfterStatement(total.error);
   return total;
 }
 
@@ -258,11 +260,13 @@ QString TStatementFlow::Statistics(TSqlError* error) {
   TSqlError failure = CheckReady();
   QString text;
   if (!failure.IsSet()) {
-    TBusyScope busy(m_busy, m_stopping, this);
-    text = m_client->Statistics();
-    if (text.isNull()) failure = m_client->Error();
+    {
+      TBusyScope busy(m_busy, m_stopping, this);
+      text = m_client->Statistics();
+      if (text.isNull()) failure = m_client->Error();
+    }
+    AfterStatement(failure);
   }
-  AfterStatement(failure);
   if (error) *error = failure;
   return text;
 }

@@ -32,8 +32,8 @@ constexpr qint64 kProgressAfterMs = 300;
 // scroll bars, the wheel and copying still work.
 class TBusyInputGuard final : public QObject {
  public:
-  TBusyInputGuard(std::function<bool(QWidget*)> guarded, QObject* parent)
-      : QObject(parent), m_guarded(std::move(guarded)) {}
+  TBusyInputGuard(std::function<bool(QWidget*)> guarded, std::function<bool(QWidget*)> escapeStops, QObject* parent)
+      : QObject(parent), m_guarded(std::move(guarded)), m_escapeStops(std::move(escapeStops)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
@@ -45,7 +45,14 @@ class TBusyInputGuard final : public QObject {
       case QEvent::KeyRelease: break;
       default: return false;
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) return false;
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Copy)) return false;
+      // Esc in the SQL editor or a result page: the editor would take the key itself.
+      if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+          m_escapeStops(qobject_cast<QWidget*>(watched)))
+        return true;
+    }
     for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget()) {
       if (qobject_cast<QScrollBar*>(w)) return false;
       if (m_guarded(w)) return true;
@@ -56,6 +63,7 @@ class TBusyInputGuard final : public QObject {
 
  private:
   std::function<bool(QWidget*)> m_guarded;
+  std::function<bool(QWidget*)> m_escapeStops;
 };
 
 QString FormatElapsed(qint64 ms) { return QStringLiteral("%1.%2 s").arg(ms / 1000).arg((ms % 1000) / 100); }
@@ -102,6 +110,11 @@ void TForm1::BuildBusyParts() {
                                            QStringLiteral("ForeignKeyList"), QStringLiteral("TriggerList")};
         return qobject_cast<QTreeView*>(w) && kLists.contains(w->objectName()) && w->window() == this;
       },
+      [this](QWidget* w) {
+        if (!w || !m_objectPages->isAncestorOf(w)) return false;
+        StopStatement();
+        return true;
+      },
       this);
 
   TStatementFlow* flow = m_session->Flow();
@@ -122,7 +135,7 @@ void TForm1::BuildBusyParts() {
   connect(flow, &TStatementFlow::ConnectionLost, this, [this](const TSqlError& error) {
     m_lossPending = true;
     m_lossText = error.text;
-    if (!ConnectionBusy()) QTimer::singleShot(0, this, &TForm1::OnConnectionLost);
+    QTimer::singleShot(0, this, &TForm1::OnConnectionLost);
   });
 }
 
@@ -178,8 +191,19 @@ void TForm1::StopStatement() {
 }
 
 void TForm1::OnConnectionLost() {
-  if (!std::exchange(m_lossPending, false) || m_client->Connected()) return;
+  if (!m_lossPending) return;
+  if (ConnectionBusy()) {
+    // Asked once the command that found the loss has ended.
+    QTimer::singleShot(50, this, &TForm1::OnConnectionLost);
+    return;
+  }
+  m_lossPending = false;
+  if (m_client->Connected()) return;
   const TSessionProfile profile = m_session->Profile();
+  if (profile.host.isEmpty()) {
+    CloseConnection();
+    return;
+  }
   const QString name = CurrentSessionName();
   const QString database = m_client->DatabaseAtLoss();
   const QString where = profile.host + QLatin1Char(':') + QString::number(profile.port);

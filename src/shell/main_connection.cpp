@@ -370,6 +370,8 @@ void TForm1::CloseConnection() {
     StopStatement();
     return;
   }
+  // Closed on purpose: a loss noticed just before needs no question any more.
+  m_lossPending = false;
   const bool tunnelUp = m_session->Tunnel() && m_session->Tunnel()->IsRunning();
   if (!m_client->Connected() && !tunnelUp && VersionClass() == 0 && CurrentSessionName().isEmpty()) return;
   const QString user = m_client->User();

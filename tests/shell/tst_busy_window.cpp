@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolBar>
@@ -14,6 +16,7 @@
 #include "platform/data_folders.h"
 #include "query/result_pages.h"
 #include "query/sql_editor.h"
+#include "settings/app_settings.h"
 #include "shell/main_window.h"
 #include "support/test_server.h"
 
@@ -126,6 +129,31 @@ class TestBusyWindow : public QObject {
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(LinesWith(w, "The statement was cancelled."), 1);
     QVERIFY(!w.Session()->IsConnected());
+  }
+
+  void aResultBeyondTheMemoryBudgetIsCutAndCanBeExportedWhole() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    Settings().resultMemoryBudgetMb = 1;
+    const auto restore = qScopeGuard([] { Settings().resultMemoryBudgetMb = 0; });
+    w.PutIntoSqlEditor("SELECT seq, REPEAT('x', 100) FROM mysql.seq_1_to_50000");
+    w.Action(TCommand::actExecSQL)->trigger();
+    TResultPage* page = w.ResultPages()->ActivePage();
+    QVERIFY(page);
+    QVERIFY2(page->Notice().contains("Only the first"), qPrintable(page->Notice()));
+    QVERIFY(page->Result()->RowCount() > 0 && page->Result()->RowCount() < 50000);
+    QCOMPARE(ValueOf(w, "SELECT 8"), QString("8"));  // the rest was read and dropped
+    DialogAnswerer answers;
+    answers.Push([](QWidget* dialog) {
+      if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+    });
+    auto* exportWhole = page->findChild<QPushButton*>("ExportWholeResult");
+    QVERIFY(exportWhole && exportWhole->isVisibleTo(page));
+    exportWhole->click();
+    QCOMPARE(LinesWith(w, ">50000 rows read for the export"), 1);
+    QCOMPARE(answers.Pending(), 0);  // the export dialog came
   }
 
   void aLostConnectionOffersToReconnect_data() {
