@@ -77,12 +77,16 @@ int main(int argc, char** argv) {
   // A 1 ms timer records how long the event loop went unserved each time it fired.
   std::vector<double> gaps;
   gaps.reserve(1 << 16);
+  std::vector<std::pair<double, double>> trace;  // (end of gap, gap) for WENDLE_BENCH_TRACE
+  QElapsedTimer all;
+  all.start();
   QElapsedTimer last;
   QTimer tick;
   tick.setTimerType(Qt::PreciseTimer);
   tick.setInterval(1);
   QObject::connect(&tick, &QTimer::timeout, [&] {
     gaps.push_back(double(last.nsecsElapsed()) / 1e6);
+    trace.emplace_back(double(all.nsecsElapsed()) / 1e6, gaps.back());
     last.restart();
   });
   tick.start();
@@ -95,6 +99,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_responsiveness: %s\n",
                  qPrintable(bench.error.isEmpty() ? QStringLiteral("no result page") : bench.error));
     return 1;
+  }
+  if (qEnvironmentVariableIsSet("WENDLE_BENCH_TRACE")) {
+    for (const auto& [at, gap] : trace)
+      if (gap > 20) std::fprintf(stderr, "gap %.1f ms ending at %.1f ms\n", gap, at);
+    std::fprintf(stderr, "total %.1f ms\n", double(all.nsecsElapsed()) / 1e6);
   }
   std::sort(gaps.begin(), gaps.end());
   const double max = gaps.back();

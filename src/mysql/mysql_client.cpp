@@ -475,8 +475,8 @@ int TMysqlClient::WaitFor(st_mysql* m, int status) {
   }
 }
 
-void TMysqlClient::ServeIfDue() {
-  if (d->served.elapsed() < kServeEveryMs || !QCoreApplication::instance()) return;
+void TMysqlClient::ServeIfDue(int afterMs) {
+  if (d->served.elapsed() < afterMs || !QCoreApplication::instance()) return;
   emit Waiting();
   QCoreApplication::processEvents(QEventLoop::AllEvents, int(kServeEveryMs));
   d->served.restart();

@@ -132,6 +132,11 @@ class TMysqlClient final : public QObject {
   // of steps; what the event loop runs meanwhile must not start another statement here
   // (the statement flow refuses one; the window disables its commands).
 
+  // Serves the event loop when it has gone unserved for more than afterMs: rows that
+  // stream in without a wait, and the end of a statement before its caller goes on to
+  // work of its own.
+  void ServeIfDue(int afterMs = 25);
+
   // The server's id of this connection (what KILL names); 0 while not connected.
   quint64 ConnectionId() const;
   // Rows read so far of the result being read row by row (for progress).
@@ -251,9 +256,6 @@ class TMysqlClient final : public QObject {
   // waited for here (socket ready or the library's timeout), serving the event loop;
   // the return value is the status for the next *_cont call.
   int WaitFor(st_mysql* m, int status);
-  // Serves the event loop when it has not been served for a while (rows streaming in
-  // without a wait).
-  void ServeIfDue();
   int RunQuery(st_mysql* m, const QByteArray& bytes);
   st_mysql_res* StoreResult(st_mysql* m);
   int NextResultStep(st_mysql* m);

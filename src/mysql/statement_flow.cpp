@@ -149,6 +149,8 @@ TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions
     stopped = ApplyStop(rowsCut ? outcome.error : failure, rowsCut, rowsRead);
     if (stopped) outcome.rows.reset();
     outcome.elapsedMs = timer.elapsed();
+    // A long read ends with the window served, before the caller shows what came.
+    m_client->ServeIfDue(5);
   }
   if (IsBusyRefusal(outcome.error)) {
     if (m_sink && options.reportError) m_sink->Journal(outcome.error.text);
@@ -212,6 +214,7 @@ TStatementResult TStatementFlow::RunEach(const QString& sql, const TStatementOpt
       }
     }
     total.elapsedMs = all.elapsed();
+    m_client->ServeIfDue(5);
   }
   if (IsBusyRefusal(total.error)) {
     if (m_sink && options.reportError) m_sink->Journal(total.error.text);
