@@ -1,7 +1,16 @@
 #include "core/result_data.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 
 #include "mysql/mysql_client.h"
 #include "schema/sql_text.h"
@@ -78,13 +87,39 @@ const QString& TResultData::BlobText() {
 
 std::unique_ptr<TResultData> TResultData::Read(TMysqlResult& result) {
   auto data = std::make_unique<TResultData>();
+  data->ReadRows(result, std::numeric_limits<qint64>::max(), nullptr);
+  return data;
+}
+
+std::unique_ptr<TResultData> TResultData::Read(TMysqlResult& result, qint64 budgetBytes, bool* overBudget) {
+  auto data = std::make_unique<TResultData>();
+  data->ReadRows(result, budgetBytes, overBudget);
+  return data;
+}
+
+std::unique_ptr<TResultData> TResultData::ReadSpooled(TMysqlResult& result) {
+  auto data = std::make_unique<TResultData>();
+  const QByteArray folder = QDir::tempPath().toLocal8Bit();
+  data->m_spoolFile = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (data->m_spoolFile < 0) throw std::bad_alloc();
+  data->ReadRows(result, std::numeric_limits<qint64>::max(), nullptr);
+  return data;
+}
+
+TResultData::~TResultData() {
+  for (const auto& [address, size] : m_mapped) ::munmap(address, size);
+  if (m_spoolFile >= 0) ::close(m_spoolFile);
+}
+
+void TResultData::ReadRows(TMysqlResult& result, qint64 budgetBytes, bool* overBudget) {
+  if (overBudget) *overBudget = false;
   const int columns = result.ColumnCount();
-  data->m_columns.reserve(static_cast<size_t>(columns));
+  m_columns.reserve(static_cast<size_t>(columns));
   for (int c = 0; c < columns; ++c) {
     const TMysqlColumn& col = result.Column(c);
-    data->m_columns.push_back({col.name, col.typeCode, col.flags, col.charsetNr, col.length});
+    m_columns.push_back({col.name, col.typeCode, col.flags, col.charsetNr, col.length});
   }
-  if (result.IsStored()) data->m_rows.reserve(static_cast<size_t>(result.RowCount()));
+  if (result.IsStored()) m_rows.reserve(static_cast<size_t>(result.RowCount()));
   std::vector<unsigned long> lengths(static_cast<size_t>(columns));
   for (; !result.Eof(); result.Next()) {
     size_t need = 0;
@@ -93,10 +128,14 @@ std::unique_ptr<TResultData> TResultData::Read(TMysqlResult& result) {
       const unsigned long length = result.Data(c) ? result.Length(c) : 0;
       lengths[static_cast<size_t>(c)] = length;
       need += PrefixSize(result.Data(c) ? quint64{length} + 1 : 0) + length;
-      lineBytes += ShownSize(data->m_columns[static_cast<size_t>(c)], static_cast<qsizetype>(length), !result.Data(c));
+      lineBytes += ShownSize(m_columns[static_cast<size_t>(c)], static_cast<qsizetype>(length), !result.Data(c));
     }
-    char* p = data->Reserve(need);
-    data->m_rows.push_back(p);
+    if (m_valueBytes + qint64(need) + qint64(sizeof(char*)) * (RowCount() + 1) > budgetBytes) {
+      if (overBudget) *overBudget = true;
+      return;
+    }
+    char* p = Reserve(need);
+    m_rows.push_back(p);
     for (int c = 0; c < columns; ++c) {
       const char* value = result.Data(c);
       const unsigned long length = lengths[static_cast<size_t>(c)];
@@ -106,10 +145,25 @@ std::unique_ptr<TResultData> TResultData::Read(TMysqlResult& result) {
         p += length;
       }
     }
-    data->m_valueBytes += static_cast<qint64>(need);
-    data->m_longestLineBytes = std::max(data->m_longestLineBytes, lineBytes);
+    m_valueBytes += static_cast<qint64>(need);
+    m_longestLineBytes = std::max(m_longestLineBytes, lineBytes);
   }
-  return data;
+}
+
+qint64 DefaultResultMemoryBudget() {
+  // A quarter of what the machine has available now, at least 64 MB.
+  qint64 availableKb = 0;
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  if (meminfo.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : meminfo.readAll().split('\n')) {
+      if (line.startsWith("MemAvailable:")) {
+        availableKb = line.mid(13).trimmed().split(' ').value(0).toLongLong();
+        break;
+      }
+    }
+  }
+  constexpr qint64 kFloor = 64LL << 20;
+  return availableKb > 0 ? std::max(kFloor, availableKb * 1024 / 4) : 1LL << 30;
 }
 
 void TResultData::AddColumn(const TResultColumn& column) { m_columns.push_back(column); }
@@ -140,10 +194,22 @@ void TResultData::AddRow(const std::vector<std::optional<QByteArray>>& cells) {
 
 char* TResultData::Reserve(size_t size) {
   if (size > m_freeSize) {
-    const size_t blockSize = std::max(size, kBlockSize);
-    // The block is not filled in: pages the rows never reach cost no memory.
-    m_blocks.emplace_back(new char[blockSize]);
-    m_free = m_blocks.back().get();
+    // Whole pages, so every block of a spool file starts where a mapping may.
+    const size_t blockSize = (std::max(size, kBlockSize) + 4095) & ~size_t{4095};
+    if (m_spoolFile >= 0) {
+      // Spooled: the block is a new stretch of the file; the kernel writes its pages out
+      // and drops them from memory as it needs.
+      if (::ftruncate(m_spoolFile, m_spoolSize + qint64(blockSize)) != 0) throw std::bad_alloc();
+      void* address = ::mmap(nullptr, blockSize, PROT_READ | PROT_WRITE, MAP_SHARED, m_spoolFile, m_spoolSize);
+      if (address == MAP_FAILED) throw std::bad_alloc();
+      m_mapped.emplace_back(address, blockSize);
+      m_spoolSize += qint64(blockSize);
+      m_free = static_cast<char*>(address);
+    } else {
+      // The block is not filled in: pages the rows never reach cost no memory.
+      m_blocks.emplace_back(new char[blockSize]);
+      m_free = m_blocks.back().get();
+    }
     m_freeSize = blockSize;
   }
   char* p = m_free;

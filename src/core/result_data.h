@@ -50,6 +50,14 @@ class TResultData final {
   // the end (which, for a use-result, hands the connection back). Throws std::bad_alloc
   // when the rows do not fit into memory; the result is then left unfinished.
   static std::unique_ptr<TResultData> Read(TMysqlResult& result);
+  // The same, stopping before the rows take more than budgetBytes (values and row
+  // pointers); *overBudget says whether it stopped there, with the rest unread.
+  static std::unique_ptr<TResultData> Read(TMysqlResult& result, qint64 budgetBytes, bool* overBudget);
+  // The same into a result whose bytes live in a temporary file mapped into memory, so
+  // a result larger than the memory still goes through (for exporting all of it); the
+  // file goes with the result. Throws std::bad_alloc when no such file can be made.
+  static std::unique_ptr<TResultData> ReadSpooled(TMysqlResult& result);
+  ~TResultData();
 
   // Building by hand (fixtures, empty pages).
   void AddColumn(const TResultColumn& column);
@@ -84,13 +92,21 @@ class TResultData final {
 
  private:
   char* Reserve(size_t size);
+  void ReadRows(TMysqlResult& result, qint64 budgetBytes, bool* overBudget);
   const char* CellStart(qint64 row, int column, quint64* prefix) const;
 
   std::vector<TResultColumn> m_columns;
-  std::vector<const char*> m_rows;                // start of each row's bytes
-  std::vector<std::unique_ptr<char[]>> m_blocks;  // the bytes; blocks never move
-  char* m_free = nullptr;                         // free space of the last block
+  std::vector<const char*> m_rows;                 // start of each row's bytes
+  std::vector<std::unique_ptr<char[]>> m_blocks;   // the bytes; blocks never move
+  std::vector<std::pair<void*, size_t>> m_mapped;  // spooled: mapped blocks of the file
+  int m_spoolFile = -1;                            // spooled: the (unlinked) file
+  qint64 m_spoolSize = 0;
+  char* m_free = nullptr;  // free space of the last block
   size_t m_freeSize = 0;
   qint64 m_longestLineBytes = 0;
   qint64 m_valueBytes = 0;
 };
+
+// The memory results may take when the settings leave it open: a fair share (a quarter)
+// of the memory the machine has available.
+qint64 DefaultResultMemoryBudget();

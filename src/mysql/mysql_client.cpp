@@ -3,12 +3,19 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTimer>
+
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <errmsg.h>
 #include <mysql.h>
@@ -16,6 +23,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -33,6 +42,7 @@ struct TMysqlClientPrivate {
   QString sslCA;
   QString sslCipher;
   int connectTimeout = 30;
+  int readTimeout = 8 * 3600;
   QString database;
 
   MYSQL* mysql = nullptr;  // the open connection; null when there is none
@@ -42,11 +52,16 @@ struct TMysqlClientPrivate {
   QString charset = QStringLiteral("utf8mb4");
   QByteArray codec;  // empty: UTF-8
 
-  // A connect runs mysql_real_connect on its own thread with this handle.
+  // A connect runs mysql_real_connect on its own thread with its own handle; see OpenHandle.
   bool connecting = false;
   bool cancelConnect = false;
-  MYSQL* connectingHandle = nullptr;
-  std::thread connectThread;
+
+  // Waiting (see WaitFor).
+  QElapsedTimer served;            // since the event loop was last served
+  QEventLoop* waitLoop = nullptr;  // the local loop of the wait in progress
+  bool stopRequested = false;      // the user stopped the running statement
+  bool abandoned = false;          // Abandon gave the connection up
+  QString databaseAtLoss;
 
   std::vector<TMysqlResult*> results;  // every live result of this client
   TMysqlResult* openUse = nullptr;     // the use-result that still holds the connection
@@ -85,6 +100,19 @@ bool IsConnectionLoss(unsigned int number) {
   }
 }
 
+// How long a wait may keep the event loop unserved while the socket is not ready yet
+// (and rows may stream in without a wait), in milliseconds.
+constexpr qint64 kServeEveryMs = 25;
+
+// A connect's thread and the client share this; whichever side comes last closes the
+// handle (the client when the connect finished, the thread when the client gave it up).
+struct TConnectJob {
+  std::mutex mutex;
+  bool done = false;
+  bool abandoned = false;
+  bool ok = false;
+};
+
 QString MaskSecret(QString text, const QString& secret) {
   if (secret.size() >= kMinMaskedSecret) text.replace(secret, QStringLiteral("***"));
   return text;
@@ -101,15 +129,20 @@ void Assign(TMysqlClient* client, T& field, const T& value) {
 
 }  // namespace
 
+QString KillQueryStatement(quint64 connectionId) { return QStringLiteral("KILL QUERY %1").arg(connectionId); }
+
+bool IsConnectionLossError(unsigned int number) {
+  return IsConnectionLoss(number) || number == CR_CONNECTION_ERROR || number == CR_CONN_HOST_ERROR;
+}
+
 // The library is set up on the first connect, not here: the window creates its client
 // at start-up, when nothing needs the library yet.
-TMysqlClient::TMysqlClient(QObject* parent) : QObject(parent), d(std::make_unique<TMysqlClientPrivate>()) {}
+TMysqlClient::TMysqlClient(QObject* parent) : QObject(parent), d(std::make_unique<TMysqlClientPrivate>()) {
+  d->served.start();
+}
 
 TMysqlClient::~TMysqlClient() {
-  // A connect still running uses its handle on the other thread: wait for it (the
-  // connect timeout bounds the wait) before the handle can be closed.
-  if (d->connectThread.joinable()) d->connectThread.join();
-  if (d->connectingHandle) mysql_close(d->connectingHandle);
+  // A connect still running on its thread closes its own handle when it ends.
   DetachResults();
   if (d->mysql) mysql_close(d->mysql);
 }
@@ -132,6 +165,8 @@ void TMysqlClient::SetSslCipher(const QString& cipher) { Assign(this, d->sslCiph
 void TMysqlClient::SetConnectTimeout(int seconds) { Assign(this, d->connectTimeout, seconds); }
 int TMysqlClient::ConnectTimeout() const { return d->connectTimeout; }
 void TMysqlClient::SetDatabase(const QString& database) { Assign(this, d->database, database); }
+void TMysqlClient::SetReadTimeout(int seconds) { d->readTimeout = std::max(0, seconds); }
+int TMysqlClient::ReadTimeout() const { return d->readTimeout; }
 
 bool TMysqlClient::Connect() {
   if (d->connecting) {
@@ -200,7 +235,11 @@ bool TMysqlClient::SetCharacterSet(const QString& name) {
              tr("The character set %1 cannot be used: this program cannot convert text to it").arg(name));
     return false;
   }
-  if (mysql_set_character_set(d->mysql, name.trimmed().toLower().toLatin1().constData()) != 0) {
+  const QByteArray charsetName = name.trimmed().toLower().toLatin1();
+  int rc = 0;
+  int status = mysql_set_character_set_start(&rc, d->mysql, charsetName.constData());
+  while (status) status = mysql_set_character_set_cont(&rc, d->mysql, WaitFor(d->mysql, status));
+  if (rc != 0) {
     HandleFailure();
     return false;
   }
@@ -235,6 +274,15 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
     const unsigned int timeout = static_cast<unsigned int>(d->connectTimeout);
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   }
+  if (d->readTimeout > 0) {
+    // A server that stops answering ends a read (or write) after this long as a lost
+    // connection, not a wait for ever; Stop ends it sooner.
+    const unsigned int timeout = static_cast<unsigned int>(d->readTimeout);
+    mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &timeout);
+    mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
+  }
+  // Statements are sent and read with the library's non-blocking API (see WaitFor).
+  mysql_options(m, MYSQL_OPT_NONBLOCK, nullptr);
   mysql_options(m, MYSQL_SET_CHARSET_NAME, d->charset.toLatin1().constData());
   // A server may ask for any client file through LOAD DATA LOCAL: never allow it.
   const unsigned int localInfile = 0;
@@ -265,39 +313,72 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
   const unsigned long flags = (d->clientFlags | CLIENT_MULTI_RESULTS) &
                               ~static_cast<unsigned long>(CLIENT_LOCAL_FILES | CLIENT_MULTI_STATEMENTS);
 
-  struct Job {
-    std::atomic<bool> done{false};
-    bool ok = false;
-  };
-  auto job = std::make_shared<Job>();
+  auto job = std::make_shared<TConnectJob>();
   const QByteArray host = d->host.toUtf8();
   const unsigned int port = d->port;
-  const bool haveLoop = QCoreApplication::instance() != nullptr;
-  QEventLoop loop;
-  QObject* loopObject = haveLoop ? &loop : nullptr;
 
   d->connecting = true;
   d->cancelConnect = false;
-  d->connectingHandle = m;
+  d->abandoned = false;
+  d->databaseAtLoss.clear();
   SetState(csConnecting);
-  // The thread only sees copies and the handle; it never touches this object, which
-  // may even be destroyed while it runs (the destructor waits for it).
-  d->connectThread = std::thread([m, host, user, password, database, port, flags, job, loopObject] {
+  // The thread only sees copies, the handle and the job; it never touches this object,
+  // which may even be destroyed while it runs.
+  std::thread thread([m, host, user, password, database, port, flags, job] {
     mysql_thread_init();
-    job->ok = mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(), password.constData(),
-                                 database.isEmpty() ? nullptr : database.constData(), port, nullptr, flags) != nullptr;
+    const bool ok =
+        mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(), password.constData(),
+                           database.isEmpty() ? nullptr : database.constData(), port, nullptr, flags) != nullptr;
+    bool closeHere = false;
+    {
+      const std::lock_guard<std::mutex> lock(job->mutex);
+      job->ok = ok;
+      job->done = true;
+      closeHere = job->abandoned;
+    }
+    if (closeHere) mysql_close(m);
     mysql_thread_end();
-    job->done.store(true);
-    if (loopObject) QMetaObject::invokeMethod(loopObject, "quit", Qt::QueuedConnection);
   });
-
+  const auto finished = [job] {
+    const std::lock_guard<std::mutex> lock(job->mutex);
+    return job->done;
+  };
   QPointer<TMysqlClient> self(this);
-  if (haveLoop && !job->done.load()) loop.exec();
-  if (!self) return false;  // destroyed meanwhile; its destructor closed the handle
-  d->connectThread.join();
+  if (QCoreApplication::instance()) {
+    // The window goes on being served; a short poll notices the end (the thread never
+    // posts to an object that may be gone by then).
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (!self || d->cancelConnect || finished()) loop.quit();
+    });
+    poll.start();
+    if (!finished()) loop.exec();
+  } else {
+    while (!finished()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  bool giveUp = false;
+  {
+    const std::lock_guard<std::mutex> lock(job->mutex);
+    if (!job->done) giveUp = job->abandoned = true;
+  }
+  if (giveUp) {
+    thread.detach();  // it closes the handle when the library returns
+  } else {
+    thread.join();
+  }
+  if (!self) {
+    if (!giveUp) mysql_close(m);
+    return false;
+  }
   d->connecting = false;
-  d->connectingHandle = nullptr;
 
+  if (giveUp) {
+    SetError(CR_CONNECTION_ERROR, QStringLiteral("HY000"), tr("The connection was closed while it was being opened"));
+    SetState(csDisconnected);
+    return false;
+  }
   if (d->cancelConnect) {
     mysql_close(m);
     SetError(CR_CONNECTION_ERROR, QStringLiteral("HY000"), tr("The connection was closed while it was being opened"));
@@ -325,6 +406,170 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
   d->multiStatements = false;
   SetState(csConnected);
   return true;
+}
+
+int TMysqlClient::WaitFor(st_mysql* m, int status) {
+  const int fd = static_cast<int>(mysql_get_socket(m));
+  const bool timed = status & MYSQL_WAIT_TIMEOUT;
+  const qint64 limitMs = timed ? qint64(mysql_get_timeout_value_ms(m)) : 0;
+  short events = 0;
+  if (status & MYSQL_WAIT_READ) events |= POLLIN;
+  if (status & MYSQL_WAIT_WRITE) events |= POLLOUT;
+  if (status & MYSQL_WAIT_EXCEPT) events |= POLLPRI;
+  // The status bits for what the socket is ready for; 0 when it is not (yet).
+  const auto ready = [&](int ms) {
+    pollfd p{fd, events, 0};
+    if (::poll(&p, 1, ms) <= 0) return 0;
+    int s = 0;
+    if (p.revents & (POLLIN | POLLHUP | POLLERR)) s |= MYSQL_WAIT_READ;
+    if (p.revents & (POLLOUT | POLLHUP | POLLERR)) s |= MYSQL_WAIT_WRITE;
+    if (p.revents & POLLPRI) s |= MYSQL_WAIT_EXCEPT;
+    return s & status ? s & status : status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
+  };
+  QElapsedTimer waited;
+  waited.start();
+  const bool haveLoop = QCoreApplication::instance() != nullptr;
+  for (;;) {
+    // Given up: the socket is shut down, so the library's next step fails at once.
+    if (d->abandoned) return status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE) ? status & ~MYSQL_WAIT_TIMEOUT : status;
+
+    const qint64 left = timed ? limitMs - waited.elapsed() : std::numeric_limits<int>::max();
+    if (left <= 0) return MYSQL_WAIT_TIMEOUT;
+    // A short answer is waited for without a turn of the event loop; the window is served
+    // at the latest kServeEveryMs after its last turn.
+    const qint64 slice = haveLoop ? kServeEveryMs - d->served.elapsed() : 50;
+    if (slice > 0) {
+      if (const int s = ready(int(std::min(slice, left)))) return s;
+      continue;
+    }
+    QEventLoop loop;
+    QSocketNotifier onRead(qintptr(fd), QSocketNotifier::Read);
+    QSocketNotifier onWrite(qintptr(fd), QSocketNotifier::Write);
+    onRead.setEnabled(events & POLLIN);
+    onWrite.setEnabled(events & POLLOUT);
+    QObject::connect(&onRead, &QSocketNotifier::activated, &loop, [&] {
+      onRead.setEnabled(false);
+      loop.quit();
+    });
+    QObject::connect(&onWrite, &QSocketNotifier::activated, &loop, [&] {
+      onWrite.setEnabled(false);
+      loop.quit();
+    });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (timed) timeout.start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
+    QPointer<TMysqlClient> self(this);
+    QEventLoop* outer = std::exchange(d->waitLoop, &loop);
+    emit Waiting();
+    if (!self) return status;
+    if (d->abandoned) {
+      d->waitLoop = outer;
+      continue;
+    }
+    loop.exec();
+    if (!self) return status;  // the owner went away while the window was served
+    d->waitLoop = outer;
+    d->served.restart();
+    if (const int s = ready(0)) return s;
+  }
+}
+
+void TMysqlClient::ServeIfDue(int afterMs) {
+  if (d->served.elapsed() < afterMs || !QCoreApplication::instance()) return;
+  emit Waiting();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, int(kServeEveryMs));
+  d->served.restart();
+}
+
+int TMysqlClient::RunQuery(st_mysql* m, const QByteArray& bytes) {
+  int rc = 0;
+  int status = mysql_real_query_start(&rc, m, bytes.constData(), static_cast<unsigned long>(bytes.size()));
+  while (status) status = mysql_real_query_cont(&rc, m, WaitFor(m, status));
+  return rc;
+}
+
+st_mysql_res* TMysqlClient::StoreResult(st_mysql* m) {
+  MYSQL_RES* res = nullptr;
+  int status = mysql_store_result_start(&res, m);
+  while (status) status = mysql_store_result_cont(&res, m, WaitFor(m, status));
+  return res;
+}
+
+int TMysqlClient::NextResultStep(st_mysql* m) {
+  int rc = 0;
+  int status = mysql_next_result_start(&rc, m);
+  while (status) status = mysql_next_result_cont(&rc, m, WaitFor(m, status));
+  return rc;
+}
+
+void TMysqlClient::FreeResult(st_mysql_res* res) {
+  // An unbuffered result reads (and drops) what is left of its rows here.
+  MYSQL* m = res->handle;
+  if (!m) {
+    mysql_free_result(res);
+    return;
+  }
+  int status = mysql_free_result_start(res);
+  while (status) status = mysql_free_result_cont(res, WaitFor(m, status));
+}
+
+quint64 TMysqlClient::ConnectionId() const { return d->mysql ? mysql_thread_id(d->mysql) : 0; }
+
+quint64 TMysqlClient::RowsRead() const { return d->openUse ? d->openUse->RowCount() : 0; }
+
+void TMysqlClient::RequestStop() { d->stopRequested = true; }
+bool TMysqlClient::StopRequested() const { return d->stopRequested; }
+bool TMysqlClient::Abandoned() const { return d->abandoned; }
+QString TMysqlClient::DatabaseAtLoss() const { return d->databaseAtLoss; }
+
+bool TMysqlClient::InTransaction() const {
+  if (!d->mysql) return false;
+  unsigned int status = 0;
+  mariadb_get_infov(d->mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
+  return status & SERVER_STATUS_IN_TRANS;
+}
+
+void TMysqlClient::Abandon() {
+  if (d->connecting) {
+    d->cancelConnect = true;
+    return;
+  }
+  if (!d->mysql) return;
+  d->abandoned = true;
+  // The library's step waiting on the socket (now or next) fails at once as a lost
+  // connection; the handle is closed when that step has returned.
+  const int fd = static_cast<int>(mysql_get_socket(d->mysql));
+  if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+  if (d->waitLoop) d->waitLoop->quit();
+  if (!d->busy && !d->openUse) {
+    SetError(CR_SERVER_LOST, QStringLiteral("HY000"), tr("The connection was given up on this side"));
+    NoteConnectionLoss();
+  }
+}
+
+TSqlError TMysqlClient::KillRunningQuery(int timeoutSeconds) {
+  const quint64 id = ConnectionId();
+  if (!id) return TSqlError{CR_SERVER_GONE_ERROR, QStringLiteral("08003"), tr("Not connected to a server")};
+  TMysqlClient killer;
+  killer.d->host = d->host;
+  killer.d->port = d->port;
+  killer.d->user = d->user;
+  killer.d->password = d->password;
+  killer.d->clientFlags = d->clientFlags & ~static_cast<unsigned long>(CLIENT_COMPRESS);
+  killer.d->useSSL = d->useSSL;
+  killer.d->sslKey = d->sslKey;
+  killer.d->sslCert = d->sslCert;
+  killer.d->sslCA = d->sslCA;
+  killer.d->sslCipher = d->sslCipher;
+  killer.d->connectTimeout = timeoutSeconds;
+  killer.d->readTimeout = timeoutSeconds;
+  if (!killer.Connect() || !killer.Query(KillQueryStatement(id), TQueryMode::StoreResult)) {
+    // ER_NO_SUCH_THREAD: the statement (and connection) already ended on the server.
+    if (killer.LastErrorNumber() == ER_NO_SUCH_THREAD) return {};
+    return killer.Error();
+  }
+  return {};
 }
 
 bool TMysqlClient::Connected() const { return d->mysql != nullptr; }
@@ -396,7 +641,10 @@ void TMysqlClient::FinishOpenResult() {
 bool TMysqlClient::SwitchMultiStatements(bool on) {
   if (d->multiStatements == on) return true;
   const enum_mysql_set_option option = on ? MYSQL_OPTION_MULTI_STATEMENTS_ON : MYSQL_OPTION_MULTI_STATEMENTS_OFF;
-  if (mysql_set_server_option(d->mysql, option) != 0) return false;
+  int rc = 0;
+  int status = mysql_set_server_option_start(&rc, d->mysql, option);
+  while (status) status = mysql_set_server_option_cont(&rc, d->mysql, WaitFor(d->mysql, status));
+  if (rc != 0) return false;
   d->multiStatements = on;
   return true;
 }
@@ -416,6 +664,7 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
   }
   ClearError();
   if (!CheckReady("run a statement")) return false;
+  d->stopRequested = false;
 
   const QByteArray bytes = Encode(sql);
   d->busy = true;
@@ -431,8 +680,7 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
     CheckReady("run a statement");
     return done(false);
   }
-  if (!SwitchMultiStatements(multiStatements) ||
-      mysql_real_query(m, bytes.constData(), static_cast<unsigned long>(bytes.size())) != 0) {
+  if (!SwitchMultiStatements(multiStatements) || RunQuery(m, bytes) != 0) {
     HandleFailure();
     return done(false);
   }
@@ -445,7 +693,7 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
   }
   d->affectedRows = 0;
   const bool stored = mode == TQueryMode::StoreResult;
-  MYSQL_RES* res = stored ? mysql_store_result(m) : mysql_use_result(m);
+  MYSQL_RES* res = stored ? StoreResult(m) : mysql_use_result(m);
   if (!res) {
     HandleFailure();
     return done(false);
@@ -453,7 +701,7 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
   if (!result) {
     // Freeing an unbuffered result reads its rows to the end; a read error there is
     // this statement's failure.
-    mysql_free_result(res);
+    FreeResult(res);
     if (mysql_errno(m) != 0) {
       HandleFailure();
       return done(false);
@@ -486,7 +734,7 @@ bool TMysqlClient::NextResult(TQueryMode mode, std::unique_ptr<TMysqlResult>* re
     if (d->mysql) SetState(csConnected);
     return ok;
   };
-  const int rc = mysql_next_result(m);
+  const int rc = NextResultStep(m);
   if (rc != 0) {
     if (rc > 0) HandleFailure();
     return done(false);
@@ -499,13 +747,13 @@ bool TMysqlClient::NextResult(TQueryMode mode, std::unique_ptr<TMysqlResult>* re
     return done(true);
   }
   const bool stored = mode == TQueryMode::StoreResult;
-  MYSQL_RES* res = stored ? mysql_store_result(m) : mysql_use_result(m);
+  MYSQL_RES* res = stored ? StoreResult(m) : mysql_use_result(m);
   if (!res) {
     HandleFailure();
     return done(false);
   }
   if (!result) {
-    mysql_free_result(res);
+    FreeResult(res);
     if (mysql_errno(m) != 0) {
       HandleFailure();
       return done(false);
@@ -558,14 +806,14 @@ void TMysqlClient::DrainPendingResults() {
   if (d->keepLaterResults) return;
   MYSQL* m = d->mysql;
   while (m && mysql_more_results(m)) {
-    const int rc = mysql_next_result(m);
+    const int rc = NextResultStep(m);
     if (rc < 0) break;
     if (rc > 0) {
       HandleFailure();
       return;
     }
     if (MYSQL_RES* res = mysql_use_result(m)) {
-      mysql_free_result(res);  // reads and drops the rows
+      FreeResult(res);  // reads and drops the rows
       if (mysql_errno(m) != 0) {
         HandleFailure();
         return;
@@ -585,6 +833,12 @@ void TMysqlClient::HandleFailure() {
 
 void TMysqlClient::NoteConnectionLoss() {
   if (!d->mysql) return;
+  const char* schema = nullptr;
+  mariadb_get_infov(d->mysql, MARIADB_CONNECTION_SCHEMA, &schema);
+  d->databaseAtLoss = schema ? QString::fromUtf8(schema) : QString();
+  if (d->abandoned)
+    SetError(CR_SERVER_LOST, QStringLiteral("HY000"),
+             tr("The server did not answer; the connection was given up on this side"));
   DetachResults();
   mysql_close(d->mysql);
   d->mysql = nullptr;
@@ -643,7 +897,13 @@ bool TMysqlClient::SelectDatabase(const QString& database) {
   FinishOpenResult();
   ClearError();
   if (!CheckReady("select a database")) return false;
-  if (mysql_select_db(d->mysql, database.toUtf8().constData()) != 0) {
+  d->busy = true;
+  const auto done = qScopeGuard([this] { d->busy = false; });
+  const QByteArray name = database.toUtf8();
+  int rc = 0;
+  int status = mysql_select_db_start(&rc, d->mysql, name.constData());
+  while (status) status = mysql_select_db_cont(&rc, d->mysql, WaitFor(d->mysql, status));
+  if (rc != 0) {
     HandleFailure();
     return false;
   }
@@ -664,8 +924,11 @@ bool TMysqlClient::ChangeUser(const QString& user, const QString& password, cons
     d->busy = false;
     return CheckReady("change the user");
   }
-  const bool ok =
-      mysql_change_user(d->mysql, u.constData(), p.constData(), db.isEmpty() ? nullptr : db.constData()) == 0;
+  my_bool failed = 0;
+  int status =
+      mysql_change_user_start(&failed, d->mysql, u.constData(), p.constData(), db.isEmpty() ? nullptr : db.constData());
+  while (status) status = mysql_change_user_cont(&failed, d->mysql, WaitFor(d->mysql, status));
+  const bool ok = !failed;
   d->busy = false;
   // The server resets the session to the flags of the handshake, which leave them off.
   d->multiStatements = false;
@@ -684,7 +947,12 @@ bool TMysqlClient::ChangeUser(const QString& user, const QString& password, cons
   const QString sqlState = d->lastSqlState;
   // A refused change of user must leave the former one in place. A server or library
   // that drops the connection instead gets a new one with the former account.
-  if (IsConnectionLoss(number) || mysql_ping(d->mysql) != 0) {
+  int pingFailed = 0;
+  if (!IsConnectionLoss(number)) {
+    int ping = mysql_ping_start(&pingFailed, d->mysql);
+    while (ping) ping = mysql_ping_cont(&pingFailed, d->mysql, WaitFor(d->mysql, ping));
+  }
+  if (IsConnectionLoss(number) || pingFailed != 0) {
     if (!ReconnectAfterFailedChangeUser(formerDatabase)) return false;
   } else {
     SetState(csConnected);
@@ -706,7 +974,11 @@ QString TMysqlClient::Statistics() {
   FinishOpenResult();
   ClearError();
   if (!CheckReady("read the statistics")) return QString();
-  const char* text = mysql_stat(d->mysql);
+  const char* text = nullptr;
+  d->busy = true;
+  int status = mysql_stat_start(&text, d->mysql);
+  while (status) status = mysql_stat_cont(&text, d->mysql, WaitFor(d->mysql, status));
+  d->busy = false;
   if (!text) {
     HandleFailure();
     return QString();
@@ -728,6 +1000,12 @@ void TMysqlClient::Close() {
     // The connect thread owns its handle until mysql_real_connect returns; Connect
     // closes it then and reports the cancellation.
     d->cancelConnect = true;
+    return;
+  }
+  if (d->waitLoop) {
+    // A step of the library is suspended on the socket: the handle must outlive it.
+    // Given up, the step fails at once and the connection is closed then.
+    Abandon();
     return;
   }
   DetachResults();

@@ -11,6 +11,7 @@
 class TMysqlResult;
 struct TMysqlClientPrivate;
 struct st_mysql_res;  // the library's result handle; only the .cpp files see its layout
+struct st_mysql;      // the library's connection handle
 
 // How a query hands back its rows: UseResult reads rows from the server as the caller
 // moves through them (the connection serves nothing else until the result is freed or
@@ -28,6 +29,14 @@ enum TClientState : int {
 
 // Client flag for the compressed protocol, as stored in profiles.
 constexpr unsigned long kClientCompress = 32;
+
+// The error a statement ends with when the user stopped it (the server's own number for
+// an interrupted statement).
+constexpr unsigned int kErrorStatementStopped = 1317;
+// The connection is gone (server away, connection killed, lost or given up).
+bool IsConnectionLossError(unsigned int number);
+// The statement that stops the running statement of the connection with that id.
+QString KillQueryStatement(quint64 connectionId);
 
 // One column descriptor of a result.
 struct TMysqlColumn {
@@ -99,13 +108,56 @@ class TMysqlClient final : public QObject {
   int ConnectTimeout() const;
   void SetDatabase(const QString& database);  // database to select on connect; empty = none
 
+  // Longest wait for the server's next bytes while a statement runs or its rows are read,
+  // in seconds (0 = no limit); past it the connection counts as lost. Kept for the next
+  // Connect.
+  void SetReadTimeout(int seconds);
+  int ReadTimeout() const;
+
   // Opens the connection with the stored attributes. Runs the network part off the
-  // main thread and keeps the event loop turning meanwhile, so the window stays
-  // responsive; ConnectInProgress is true during that time.
+  // main thread (name lookup and handshake) and keeps the event loop turning meanwhile,
+  // so the window stays responsive; ConnectInProgress is true during that time. Close
+  // gives a connect up at once.
   bool Connect();
   bool Connected() const;
   bool ConnectInProgress() const;
   bool Busy() const;  // a statement or connect is running
+
+  // Waiting. Every call here that talks to the server (query, next result, storing,
+  // fetching and freeing rows, select database, change user, statistics, character set)
+  // uses the library's non-blocking API: while the server works, the calling thread
+  // serves its event loop (a local loop on the socket's notifiers and the library's
+  // timeout), at least every few tens of milliseconds, also while rows stream in. The
+  // calls still return only when their work is done, so callers read as a plain sequence
+  // of steps; what the event loop runs meanwhile must not start another statement here
+  // (the statement flow refuses one; the window disables its commands).
+
+  // Serves the event loop when it has gone unserved for more than afterMs: rows that
+  // stream in without a wait, and the end of a statement before its caller goes on to
+  // work of its own.
+  void ServeIfDue(int afterMs = 25);
+
+  // The server's id of this connection (what KILL names); 0 while not connected.
+  quint64 ConnectionId() const;
+  // Rows read so far of the result being read row by row (for progress).
+  quint64 RowsRead() const;
+  // The user asked to stop the running statement: a result being read row by row ends
+  // at its next row, and its rest is read and dropped. Cleared by the next Query.
+  void RequestStop();
+  bool StopRequested() const;
+  // Sends KILL QUERY for this connection's running statement over a short-lived second
+  // connection with the same account, host and port (so through the same tunnel), giving
+  // up after timeoutSeconds; the error when the server could not be told.
+  TSqlError KillRunningQuery(int timeoutSeconds);
+  // Gives the connection up on this side at once (the server does not answer): a wait in
+  // progress ends with a lost connection, and the connection is closed.
+  void Abandon();
+  // The connection was lost because Abandon gave it up (until the next Connect).
+  bool Abandoned() const;
+  // The database that was current when the connection was lost (for a reconnect).
+  QString DatabaseAtLoss() const;
+  // The connection is inside a transaction (the server's status of the last reply).
+  bool InTransaction() const;
 
   static QString ClientVersion();
   QString ServerVersion() const;
@@ -182,6 +234,9 @@ class TMysqlClient final : public QObject {
 
  signals:
   void StateChanged(int state);
+  // The event loop is about to be served in the middle of a statement (the window shows
+  // its busy state then; statements that never wait that long stay unnoticed).
+  void Waiting();
   void StatusMessage(const QString& text);
 
  private:
@@ -197,6 +252,14 @@ class TMysqlClient final : public QObject {
   void FinishOpenResult();
   void HandleFailure();
   bool ReconnectAfterFailedChangeUser(const QByteArray& database);
+  // The library's non-blocking steps: the status a *_start or *_cont call returned is
+  // waited for here (socket ready or the library's timeout), serving the event loop;
+  // the return value is the status for the next *_cont call.
+  int WaitFor(st_mysql* m, int status);
+  int RunQuery(st_mysql* m, const QByteArray& bytes);
+  st_mysql_res* StoreResult(st_mysql* m);
+  int NextResultStep(st_mysql* m);
+  void FreeResult(st_mysql_res* res);
   bool OpenHandle(const QByteArray& user, const QByteArray& password, const QByteArray& database);
   std::unique_ptr<TMysqlResult> WrapResult(st_mysql_res* res, bool stored);
   void DetachResults();

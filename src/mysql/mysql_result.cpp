@@ -96,7 +96,28 @@ bool TMysqlResult::Eof() const { return m->eof; }
 
 bool TMysqlResult::Next() {
   if (m->eof || !m->res) return false;
-  if (MYSQL_ROW r = mysql_fetch_row(m->res)) {
+  MYSQL_ROW r = nullptr;
+  if (m->stored || !m->client) {
+    r = mysql_fetch_row(m->res);
+  } else {
+    // Rows streaming in faster than they are read never need a wait: the window is
+    // served between rows all the same.
+    if ((m->rowsRead & 63) == 0) {
+      m->client->ServeIfDue();
+      if (!m->client) return false;  // the connection went while the window was served
+    }
+    if (m->client->StopRequested()) {
+      // Stopped by the user: what is left is read and dropped, never shown.
+      Finish();
+      return false;
+    }
+    int status = mysql_fetch_row_start(&r, m->res);
+    while (status) {
+      status = mysql_fetch_row_cont(&r, m->res, m->client->WaitFor(m->conn, status));
+      if (!m->client) return false;
+    }
+  }
+  if (r) {
     m->row = r;
     m->lengths = mysql_fetch_lengths(m->res);
     ++m->rowsRead;
@@ -176,7 +197,10 @@ void TMysqlResult::Finish() {
   if (m->res) {
     // Freeing an unfinished use-result reads and drops its remaining rows; the
     // column descriptors were copied, so nothing of it is needed any more.
-    mysql_free_result(m->res);
+    if (m->client)
+      m->client->FreeResult(m->res);
+    else
+      mysql_free_result(m->res);
     m->res = nullptr;
   }
   m->readFailed = m->conn && mysql_errno(m->conn) != 0;

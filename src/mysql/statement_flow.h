@@ -99,13 +99,37 @@ class TStatementFlow final : public QObject {
 
   bool Busy() const { return m_busy; }
 
+  // "Stop": the running statement is cancelled. The server is told over a short-lived
+  // second connection with the same account and route (KILL QUERY); when that cannot
+  // reach it within stopTimeoutSeconds, the connection is given up on this side. The
+  // statement then ends with kErrorStatementStopped (or as a lost connection), the
+  // journal says so, and rows read so far are dropped. Nothing happens when no
+  // statement runs. Returns at once while the statement is still ending.
+  void Stop(int stopTimeoutSeconds = 3);
+  // Stop was asked for the running statement.
+  bool Stopping() const { return m_stopping; }
+  // A statement was refused because another one was running (the refusal is journalled,
+  // never shown as a dialog).
+  static bool IsBusyRefusal(const TSqlError& error);
+  // The statement ended because the user stopped it (the journal already says so).
+  static bool IsStopped(const TSqlError& error) { return error.number == kErrorStatementStopped; }
+
  signals:
   void BusyChanged(bool busy);
+  // A statement found the connection gone (server away, killed, lost, given up); the
+  // client is disconnected by then. Emitted once per statement, after it ended.
+  void ConnectionLost(const TSqlError& error);
 
  private:
   TSqlError CheckReady() const;
+  // After the statement's steps, still busy: a stop turns the outcome into a
+  // cancellation (true when it did). rowsCut: rows were being read when it came.
+  bool ApplyStop(TSqlError& error, bool rowsCut, quint64 rowsRead);
+  // After the busy scope: tells the window of a lost connection.
+  void AfterStatement(const TSqlError& error);
 
   TMysqlClient* m_client;
   TStatementSink* m_sink = nullptr;
   bool m_busy = false;
+  bool m_stopping = false;
 };

@@ -7,10 +7,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -139,6 +142,25 @@ TResultPage::TResultPage(QsciScintilla* sqlBox, int rowHeight, QWidget* parent) 
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({kSqlBoxHeight, 10000});
+  // A line above the rows when they are not the whole result (see ShowNotice).
+  m_notice = new QWidget(this);
+  m_notice->setObjectName(QStringLiteral("ResultNotice"));
+  auto* noticeLayout = new QHBoxLayout(m_notice);
+  noticeLayout->setContentsMargins(6, 3, 6, 3);
+  m_noticeText = new QLabel(m_notice);
+  m_noticeText->setObjectName(QStringLiteral("ResultNoticeText"));
+  m_noticeText->setAccessibleName(QStringLiteral("Result notice"));
+  m_noticeText->setWordWrap(true);
+  noticeLayout->addWidget(m_noticeText, 1);
+  m_noticeButton = new QPushButton(QStringLiteral("Export the whole result to a file"), m_notice);
+  m_noticeButton->setObjectName(QStringLiteral("ExportWholeResult"));
+  m_noticeButton->setAccessibleName(QStringLiteral("Export the whole result to a file"));
+  noticeLayout->addWidget(m_noticeButton);
+  connect(m_noticeButton, &QPushButton::clicked, this, [this] {
+    if (m_exportWhole) m_exportWhole();
+  });
+  m_notice->hide();
+  layout->addWidget(m_notice);
   layout->addWidget(splitter, 1);
 }
 
@@ -415,6 +437,15 @@ void TResultPages::CloseAllResults() {
   ShowSqlEditor();
   UpdateEnabling();
 }
+
+void TResultPage::ShowNotice(const QString& text, std::function<void()> exportWhole) {
+  m_exportWhole = std::move(exportWhole);
+  m_noticeText->setText(text);
+  m_noticeButton->setVisible(bool(m_exportWhole));
+  m_notice->setVisible(!text.isEmpty());
+}
+
+QString TResultPage::Notice() const { return m_notice->isVisibleTo(this) ? m_noticeText->text() : QString(); }
 
 void TResultPages::SaveResult() {
   TResultPage* page = ActivePage();

@@ -10,6 +10,8 @@
 #include "core/result_data.h"
 
 class QAction;
+class QLabel;
+class QPushButton;
 class QMenu;
 class QTabWidget;
 class QTableView;
@@ -43,8 +45,16 @@ class TResultPage final : public QWidget {
   void Fill(std::shared_ptr<const TResultData> data);
   // The selected cells as text: rows by line feeds, columns by tabs, NULL empty.
   QString SelectedGridText() const;
+  // A line above the rows saying they are not the whole result (empty text: none), with
+  // "Export the whole result to a file" when exportWhole is given.
+  void ShowNotice(const QString& text, std::function<void()> exportWhole = {});
+  QString Notice() const;
 
  private:
+  QWidget* m_notice = nullptr;
+  QLabel* m_noticeText = nullptr;
+  QPushButton* m_noticeButton = nullptr;
+  std::function<void()> m_exportWhole;
   QToolBar* m_toolBar = nullptr;
   QsciScintilla* m_sqlBox = nullptr;
   QTabWidget* m_inner = nullptr;

@@ -21,6 +21,7 @@
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
 #include "query/client_tool.h"
+#include "query/export_dialog.h"
 #include "query/result_pages.h"
 #include "settings/app_settings.h"
 
@@ -80,6 +81,17 @@ QString TSqlRunner::FormatQueryTime(qint64 ms) {
 
 void TSqlRunner::Journal(const QString& text) const { m_workbench->Journal(text); }
 
+void TSqlRunner::ReportError(const QString& statement, const TSqlError& error) const {
+  // A stopped statement was journalled as such by the flow; a lost connection is told
+  // (with the offer to reconnect) by the window: neither is an error dialog.
+  if (TStatementFlow::IsStopped(error) || TStatementFlow::IsBusyRefusal(error)) return;
+  if (IsConnectionLossError(error.number) && !m_session->Client()->Connected()) {
+    Journal(error.text);
+    return;
+  }
+  m_workbench->ReportSqlError(statement, error);
+}
+
 void TSqlRunner::AddToHistory() {
   // The history keeps what the editor holds, also when only a selection (or a flush
   // command's statement) ran.
@@ -102,7 +114,16 @@ TSqlRunner::TRun TSqlRunner::Run(const QString& text, bool journal, const QStrin
     // Later results are only read to their end (and dropped) unless asked for.
     if (!everyResult && !run.statements.isEmpty()) return;
     try {
-      current.data = TResultData::Read(rows);
+      const qint64 budget = Settings().resultMemoryBudgetMb > 0 ? qint64(Settings().resultMemoryBudgetMb) << 20
+                                                                : DefaultResultMemoryBudget();
+      bool over = false;
+      current.data = TResultData::Read(rows, budget, &over);
+      if (over)
+        current.budgetNote = QStringLiteral(
+                                 "Only the first %1 rows are shown: the result is larger than the memory set aside for "
+                                 "results (%2 MB, see the settings). The rest was not kept.")
+                                 .arg(current.data->RowCount())
+                                 .arg(budget >> 20);
     } catch (const std::bad_alloc&) {
       current.memoryError = QStringLiteral("The result does not fit into memory (%1 rows were read); it is not shown.")
                                 .arg(rows.RowCount());
@@ -125,6 +146,7 @@ TSqlRunner::TRun TSqlRunner::Run(const QString& text, bool journal, const QStrin
     run.data = first.data;
     run.affectedRows = first.affectedRows;
     run.memoryError = first.memoryError;
+    run.budgetNote = first.budgetNote;
     run.elapsedMs = first.elapsedMs;
   }
   run.totalMs = outcome.elapsedMs;
@@ -167,7 +189,7 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
     return;
   }
   if (!run.ok) {
-    m_workbench->ReportSqlError(text, run.error);
+    ReportError(text, run.error);
     m_workbench->LoadWarnings();
     return;
   }
@@ -177,7 +199,7 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
     Journal(OkLine(run.affectedRows));
     Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(run.elapsedMs));
     if (run.laterError.IsSet()) {
-      m_workbench->ReportSqlError(text, run.laterError);
+      ReportError(text, run.laterError);
       m_workbench->LoadWarnings();
       return;
     }
@@ -187,7 +209,7 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
   if (!run.memoryError.isEmpty()) {
     m_workbench->ReportFailure(run.memoryError);
   } else if (asTable) {
-    m_pages->DisplayResult(run.data);
+    NoteBudget(m_pages->DisplayResult(run.data), run.budgetNote, text);
     Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(run.elapsedMs));
   } else {
     // Counted as lines, not as text: one empty value is still a line.
@@ -198,7 +220,7 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
   }
   // Rows came back, but a later statement of the text (or reading the rows) failed.
   if (run.laterError.IsSet())
-    m_workbench->ReportSqlError(text, run.laterError);
+    ReportError(text, run.laterError);
   else if (run.memoryError.isEmpty())
     AddToHistory();
   m_workbench->LoadWarnings();
@@ -229,7 +251,7 @@ void TSqlRunner::ShowEveryResult(const QString& text, const TRun& run, bool asTa
       count = QStringLiteral("%1 rows").arg(one.data->RowCount());
       if (asTable) {
         const QString sql = named ? texts.at(i) : text;
-        m_pages->DisplayResult(one.data, &sql, false);
+        NoteBudget(m_pages->DisplayResult(one.data, &sql, false), one.budgetNote, sql);
       } else {
         const QStringList lines = ValueLines(*one.data);
         if (!lines.isEmpty()) Journal(lines.join(QLatin1Char('\n')));
@@ -245,12 +267,57 @@ void TSqlRunner::ShowEveryResult(const QString& text, const TRun& run, bool asTa
   if (run.failedStatement >= 0) {
     const TSqlError& error = run.failedStatement == 0 ? run.error : run.laterError;
     Journal(QLatin1Char('>') + label(run.failedStatement) +
-            QStringLiteral(" failed; the statements after it did not run."));
-    m_workbench->ReportSqlError(named ? texts.at(run.failedStatement) : text, error);
+            (TStatementFlow::IsStopped(error) ? QStringLiteral(" was cancelled; the statements after it did not run.")
+                                              : QStringLiteral(" failed; the statements after it did not run.")));
+    ReportError(named ? texts.at(run.failedStatement) : text, error);
   } else if (memoryErrors.isEmpty()) {
     AddToHistory();
   }
   m_workbench->LoadWarnings();
+}
+
+void TSqlRunner::NoteBudget(TResultPage* page, const QString& note, const QString& sql) {
+  if (note.isEmpty()) return;
+  Journal(QLatin1Char('>') + note);
+  if (page) page->ShowNotice(note, [this, sql] { ExportWholeResult(sql); });
+}
+
+void TSqlRunner::ExportWholeResult(const QString& text) {
+  if (m_running || !m_session) return;
+  std::shared_ptr<TResultData> data;
+  {
+    TRunningFlag running(m_running);
+    TStatementOptions options;
+    options.mode = TQueryMode::UseResult;
+    options.multiStatements = true;  // the text as the user typed it
+    options.journalText = QStringLiteral("Export the whole result of: ") + TrimControls(text);
+    options.reportError = false;
+    QString failure;
+    options.readRows = [&](TMysqlResult& rows) {
+      if (data) return;
+      try {
+        data = TResultData::ReadSpooled(rows);
+      } catch (const std::bad_alloc&) {
+        failure = QStringLiteral("The rows could not be kept for the export (no room for a temporary file).");
+      }
+    };
+    const TStatementResult outcome = m_session->Flow()->Run(text, options);
+    if (!outcome.ok()) {
+      ReportError(text, outcome.error);
+      return;
+    }
+    if (!failure.isEmpty()) {
+      m_workbench->ReportFailure(failure);
+      return;
+    }
+    if (!data) {
+      m_workbench->ReportFailure(QStringLiteral("The statement returned no rows to export."));
+      return;
+    }
+    Journal(QStringLiteral(">%1 rows read for the export").arg(data->RowCount()));
+  }
+  TExportDialog dialog(data, m_mainEditor ? m_mainEditor->window() : nullptr);
+  dialog.exec();
 }
 
 void TSqlRunner::ExecuteSqlFile() {
@@ -314,7 +381,7 @@ void TSqlRunner::ExecuteSqlFile(const QString& path) {
       const TRun run = Run(statement.text, false);
       if (!run.ok || run.laterError.IsSet()) {
         Journal(QStringLiteral(">Stopped at line %1 of %2").arg(statement.line).arg(name));
-        m_workbench->ReportSqlError(statement.text, run.ok ? run.laterError : run.error);
+        ReportError(statement.text, run.ok ? run.laterError : run.error);
         return false;
       }
       if (!run.memoryError.isEmpty()) {
@@ -416,7 +483,7 @@ void TSqlRunner::RefreshSql() {
   const QString text = selected.isEmpty() ? EditorText(box) : selected;
   const TRun run = Run(text, true, EditorText(box));
   if (!run.ok) {
-    m_workbench->ReportSqlError(text, run.error);
+    ReportError(text, run.error);
   } else if (!run.memoryError.isEmpty()) {
     m_workbench->ReportFailure(run.memoryError);
   } else {
@@ -424,7 +491,7 @@ void TSqlRunner::RefreshSql() {
       m_pages->RefreshResult(page, run.data);
     else
       Journal(OkLine(run.affectedRows));
-    if (run.laterError.IsSet()) m_workbench->ReportSqlError(text, run.laterError);
+    if (run.laterError.IsSet()) ReportError(text, run.laterError);
   }
   m_workbench->LoadWarnings();
 }

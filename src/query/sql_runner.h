@@ -9,6 +9,7 @@
 class QAction;
 class QsciScintilla;
 class TResultData;
+class TResultPage;
 class TResultPages;
 class TSession;
 class TWorkbench;
@@ -48,6 +49,11 @@ class TSqlRunner final : public QObject {
   // connects TResultPages::RefreshRequested to it.
   void RefreshSql();
 
+  // Runs text again and reads every row of its first result into a temporary file (so a
+  // result larger than memory goes through, with progress and Stop), then offers the
+  // export dialog for it. For a result page whose rows stopped at the memory budget.
+  void ExportWholeResult(const QString& text);
+
   // "250 ms" up to 10000 ms, then "12.005 s".
   static QString FormatQueryTime(qint64 ms);
 
@@ -57,6 +63,7 @@ class TSqlRunner final : public QObject {
     std::shared_ptr<TResultData> data;  // its rows, when it returned a result set
     quint64 affectedRows = 0;           // when it did not
     QString memoryError;
+    QString budgetNote;  // the rows stopped at the memory budget
     qint64 elapsedMs = 0;
   };
   // What one run of a text brought back.
@@ -67,6 +74,7 @@ class TSqlRunner final : public QObject {
     TSqlError error;                    // why the first statement failed
     TSqlError laterError;               // a later statement (or reading the rows) failed
     QString memoryError;                // the rows did not fit into memory
+    QString budgetNote;                 // the rows stopped at the memory budget
     qint64 elapsedMs = 0;
     // With every result asked for: each statement's, in order, and the statement that
     // failed (-1 when none did).
@@ -81,10 +89,15 @@ class TSqlRunner final : public QObject {
   // a result page or the value lines for each result set, one journal line per statement.
   void ShowEveryResult(const QString& text, const TRun& run, bool asTable);
   void RunWithClientTool(const QString& path);
+  // A page showing rows cut at the memory budget says so and offers the whole export.
+  void NoteBudget(TResultPage* page, const QString& note, const QString& sql);
   void AddToHistory();
   // One line per value, row by row; an empty or NULL value is an empty line of its own.
   QStringList ValueLines(const TResultData& data) const;
   void Journal(const QString& text) const;
+  // A failed statement to the workbench, unless it was stopped, refused as busy, or the
+  // connection went (the flow and the window tell those).
+  void ReportError(const QString& statement, const TSqlError& error) const;
 
   TSession* m_session;
   TWorkbench* m_workbench;

@@ -98,6 +98,9 @@ void VisitKeys(TAppSettings& s, V& v) {
   v.Color(a, "PrimaryFG", s.primaryFg);
   v.Bool(a, "OwnColorBlob", s.ownColorBlob);
   v.Bool(a, "OwnColorText", s.ownColorText);
+  v.Int(a, "StatementReadTimeout", s.statementReadTimeout, 0, 30 * 24 * 3600);
+  v.Int(a, "StopTimeout", s.stopTimeout, 1, 60);
+  v.Int(a, "ResultMemoryBudgetMB", s.resultMemoryBudgetMb, 0, 1024 * 1024);
 
   v.Bool("QueryBuilder", "DoUseGroupBy", s.doUseGroupBy);
   v.Bool("QueryBuilder", "DoBuilderEnabled", s.doBuilderEnabled);

@@ -107,6 +107,12 @@ struct TAppSettings {
   TWinColor primaryFg = clWindowText;
   bool ownColorBlob = true;
   bool ownColorText = true;
+  // Statements: the longest wait for the server's next bytes (seconds, 0 = no limit),
+  // how long Stop tries to reach the server before the connection is given up, and
+  // the memory a result may take (MB, 0 = a share of the machine's available memory).
+  int statementReadTimeout = 8 * 3600;
+  int stopTimeout = 3;
+  int resultMemoryBudgetMb = 0;
 
   // QueryBuilder
   bool doUseGroupBy = false;

@@ -79,6 +79,7 @@ bool TForm1::ConnectWith(const TSessionProfile& profile, const QString& sessionN
   m_client->SetPassword(profile.password);
   m_client->SetClientFlags(profile.compression ? kClientCompress : 0);
   m_client->SetConnectTimeout(profile.timeout);
+  m_client->SetReadTimeout(Settings().statementReadTimeout);
   m_client->SetUseSSL(profile.UseSSL());
   m_client->SetSslKey(profile.UseSSL() ? profile.clientKey : QString());
   m_client->SetSslCert(profile.UseSSL() ? profile.clientCert : QString());
@@ -339,6 +340,8 @@ void TForm1::StopTunnel() {
 }
 
 void TForm1::OnTunnelWatch() {
+  // A statement already found the connection gone: its report asks the question.
+  if (m_lossPending || ConnectionBusy()) return;
   if (m_tunnelProcessId <= 0 || (m_session->Tunnel() && m_session->Tunnel()->IsRunning())) return;
   const QString id = QString::number(m_tunnelProcessId);
   AddJournal(QStringLiteral("> Connection (ID ") + id + QStringLiteral(") closed"));
@@ -361,6 +364,14 @@ void TForm1::OnTunnelWatch() {
 }
 
 void TForm1::CloseConnection() {
+  if (ConnectionBusy()) {
+    // The statement is stopped first; the connection closes once it has ended.
+    m_disconnectAfterStop = true;
+    StopStatement();
+    return;
+  }
+  // Closed on purpose: a loss noticed just before needs no question any more.
+  m_lossPending = false;
   const bool tunnelUp = m_session->Tunnel() && m_session->Tunnel()->IsRunning();
   if (!m_client->Connected() && !tunnelUp && VersionClass() == 0 && CurrentSessionName().isEmpty()) return;
   const QString user = m_client->User();

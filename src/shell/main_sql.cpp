@@ -120,6 +120,7 @@ void TForm1::WireSqlPage() {
   m_actions.insert(QStringLiteral("actDisplayAsTable"), m_runner->DisplayAsTableAction());
   FillQueryToolBar(
       m_queryToolBar, [this](const QString& name) { return Action(name); }, m_historyBox);
+  m_queryToolBar->addAction(m_stopAction);
   m_history->Start();
 }
 

@@ -74,6 +74,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   CreateMenus();
   WireActions();
   BuildStatusBar();
+  BuildBusyParts();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
   connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);
   // The language file replaces catalog texts and window texts before anything shows them.
@@ -403,6 +404,13 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (ConnectionBusy()) {
+    // The statement is stopped first; the window closes once it has ended.
+    m_closeAfterStop = true;
+    StopStatement();
+    event->ignore();
+    return;
+  }
   CloseConnection();
   SavePlacement();
   StoreSqlEditorSettings();

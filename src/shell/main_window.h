@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -139,6 +140,14 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   TResultPages* ResultPages();
   TSqlRunner* Runner();
 
+  // main_busy.cpp: the busy state, Stop, progress and lost connections.
+  // "Stop" (Query toolbar, Esc in the SQL editor and result pages, beside the status
+  // bar's progress): on only while a statement or connect runs.
+  QAction* StopAction() const { return m_stopAction; }
+  void StopStatement();
+  // A statement or connect is running on the session's connection.
+  bool ConnectionBusy() const;
+
   void LoadStartPage();
   // Acts as a double-click on the first tile whose caption is exactly 'caption'.
   bool ActivateTileByCaption(const QString& caption);
@@ -190,6 +199,12 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void CreateConnectionTree();
   void FeedCompletion();
 
+  // main_busy.cpp
+  void BuildBusyParts();
+  void OnBusyChanged();
+  void UpdateProgress();
+  void OnConnectionLost();
+
   // main_connection.cpp
   // False when the connection was lost during one of its steps.
   bool AfterConnect(const TSessionProfile& profile);
@@ -235,6 +250,18 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QTreeWidget* m_messages = nullptr;
   QList<QLabel*> m_statusPanels;
   QToolButton* m_clientStateButton = nullptr;
+
+  QAction* m_stopAction = nullptr;
+  QLabel* m_progressLabel = nullptr;
+  QToolButton* m_progressStop = nullptr;
+  QTimer* m_progressTimer = nullptr;
+  QElapsedTimer m_busyClock;
+  QObject* m_inputGuard = nullptr;  // keeps clicks off the tree and its lists while busy
+  bool m_shownBusy = false;
+  bool m_closeAfterStop = false;       // the window closes once the statement ended
+  bool m_disconnectAfterStop = false;  // the connection closes once the statement ended
+  bool m_lossPending = false;          // a lost connection waits to be reported
+  QString m_lossText;
 
   bool m_firstShowDone = false;
   std::function<void(const QString& step)> m_connectStepHook;

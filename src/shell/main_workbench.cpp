@@ -48,7 +48,7 @@ TCommandState TForm1::CommandState() const {
   state.everConnected = m_everConnected;
   state.connected = m_client->Connected();
   state.versionClass = VersionClass();
-  state.busy = m_session->Flow()->Busy();
+  state.busy = ConnectionBusy();
   const TAppSettings& s = Settings();
   state.hasCheckTool = s.hasCheckTool;
   state.hasDumpTool = s.hasDumpTool;
@@ -68,6 +68,8 @@ void TForm1::ApplyCommands(const TCommandSet& enabled) {
 void TForm1::UpdateCommands() {
   const TCommandState state = CommandState();
   ApplyCommands(EnabledCommands(state));
+  // Stop is the one command that needs a running statement.
+  if (m_stopAction) m_stopAction->setEnabled(state.busy);
   // History stepping also depends on where the history stands.
   if (m_history) m_history->SetConnected(state.connected);
 }
