@@ -1,0 +1,247 @@
+#include "data/data_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "core/commands.h"
+#include "core/result_data.h"
+#include "core/session.h"
+#include "core/workbench.h"
+#include "data/data_tree.h"
+#include "data/page_state.h"
+#include "mysql/mysql_client.h"
+#include "query/export_dialog.h"
+#include "schema/mysql_databases.h"
+#include "schema/mysql_table.h"
+#include "schema/sql_text.h"
+#include "ui/command_actions.h"
+
+TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const TCommandActions* actions,
+                               QWidget* parent)
+    : QWidget(parent), m_session(session), m_workbench(workbench) {
+  setObjectName(QStringLiteral("frmExtraTable"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  m_toolBar = new QToolBar(this);
+  m_toolBar->setObjectName(QStringLiteral("tbData"));
+  m_toolBar->setAccessibleName(QStringLiteral("Data toolbar"));
+  QAction* close = m_toolBar->addAction(QStringLiteral("Close data form"));
+  close->setObjectName(QStringLiteral("actCloseDataForm"));
+  connect(close, &QAction::triggered, this, &TfrmExtraTable::CloseRequested);
+  m_toolBar->addSeparator();
+  if (actions) {
+    using C = TCommand;
+    for (C c :
+         {C::nactDataFirst, C::nactDataPrev, C::nactDataNext, C::nactDataLast, C::nactDataEdit, C::nactDataInsert,
+          C::nactDataDelete, C::nactDataPost, C::nactDataCancel, C::nactDataNull, C::nactDataRefresh, C::actExportData})
+      if (QAction* a = actions->Action(c)) m_toolBar->addAction(a);
+  }
+  m_toolBar->addSeparator();
+  QAction* columns = m_toolBar->addAction(QStringLiteral("Columns"));
+  columns->setObjectName(QStringLiteral("actDataColumns"));
+  connect(columns, &QAction::triggered, this, [this] { EditFilter(); });
+  layout->addWidget(m_toolBar);
+
+  // The page bar.
+  m_pageBar = new QWidget(this);
+  m_pageBar->setObjectName(QStringLiteral("PageBar"));
+  auto* bar = new QHBoxLayout(m_pageBar);
+  bar->setContentsMargins(4, 2, 4, 2);
+  const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  bar->addWidget(new QLabel(QStringLiteral("Offset "), m_pageBar));
+  m_offset = new QLineEdit(m_pageBar);
+  m_offset->setObjectName(QStringLiteral("edOffset"));
+  m_offset->setAccessibleName(QStringLiteral("Offset"));
+  m_offset->setValidator(digits);
+  m_offset->setMaximumWidth(90);
+  bar->addWidget(m_offset);
+  bar->addWidget(new QLabel(QStringLiteral(" Rows "), m_pageBar));
+  m_rows = new QLineEdit(m_pageBar);
+  m_rows->setObjectName(QStringLiteral("edRows"));
+  m_rows->setAccessibleName(QStringLiteral("Rows"));
+  m_rows->setValidator(digits);
+  m_rows->setMaximumWidth(70);
+  bar->addWidget(m_rows);
+  m_prevPage = new QToolButton(m_pageBar);
+  m_prevPage->setText(QStringLiteral("Previous page"));
+  m_prevPage->setAccessibleName(QStringLiteral("Previous page"));
+  m_nextPage = new QToolButton(m_pageBar);
+  m_nextPage->setText(QStringLiteral("Next page"));
+  m_nextPage->setAccessibleName(QStringLiteral("Next page"));
+  bar->addWidget(m_prevPage);
+  bar->addWidget(m_nextPage);
+  m_pageButtons = new QHBoxLayout;
+  bar->addLayout(m_pageButtons);
+  m_pagesBox = new QComboBox(m_pageBar);
+  m_pagesBox->setObjectName(QStringLiteral("cbPages"));
+  m_pagesBox->setAccessibleName(QStringLiteral("Pages"));
+  m_pagesBox->hide();
+  bar->addWidget(m_pagesBox);
+  bar->addStretch(1);
+  layout->addWidget(m_pageBar);
+
+  m_grid = new TDataTree(session, workbench, this);
+  layout->addWidget(m_grid, 1);
+
+  auto* status = new QStatusBar(this);
+  status->setObjectName(QStringLiteral("sbData"));
+  status->setSizeGripEnabled(false);
+  for (int i = 0; i < 4; ++i) {
+    auto* panel = new QLabel(status);
+    panel->setObjectName(QStringLiteral("DataStatus%1").arg(i));
+    panel->setAccessibleName(QStringLiteral("Data status %1").arg(i));
+    status->addWidget(panel, i == 3 ? 1 : 0);
+    m_status << panel;
+  }
+  layout->addWidget(status);
+
+  connect(m_offset, &QLineEdit::editingFinished, this, [this] {
+    if (!m_grid->Table()) return;
+    bool ok = false;
+    const qint64 start = m_offset->text().toLongLong(&ok);
+    m_grid->GotoPage(ok ? start : 0);
+  });
+  connect(m_rows, &QLineEdit::editingFinished, this, [this] {
+    TMySQLTable* table = m_grid->Table();
+    if (!table) return;
+    bool ok = false;
+    const int limit = m_rows->text().toInt(&ok);
+    const int wanted = ok && limit > 0 ? limit : 100;
+    if (wanted == table->Limit) return;
+    table->Limit = wanted;
+    m_grid->RefreshData();
+  });
+  connect(m_prevPage, &QToolButton::clicked, m_grid, &TDataTree::PriorPage);
+  connect(m_nextPage, &QToolButton::clicked, m_grid, &TDataTree::NextPage);
+  connect(m_pagesBox, &QComboBox::activated, this,
+          [this](int i) { m_grid->GotoPage(m_pagesBox->itemData(i).toLongLong()); });
+  connect(m_grid, &TDataTree::PagesChanged, this, &TfrmExtraTable::RebuildPageBar);
+  connect(m_grid, &TDataTree::CursorChanged, this, [this] {
+    UpdateStatus();
+    emit CommandsChanged();
+  });
+  connect(m_grid, &TDataTree::AbortQuery, this, [this](const QString& statement) {
+    m_workbench->PutIntoSqlEditor(statement);
+    m_workbench->ShowSqlEditor();
+  });
+  RebuildPageBar();
+}
+
+TMySQLTable* TfrmExtraTable::Table() const { return m_grid->Table(); }
+
+QLabel* TfrmExtraTable::StatusPanel(int i) const { return m_status.value(i); }
+
+void TfrmExtraTable::ShowTable(TMySQLTable* table) {
+  CloseTable();
+  if (!table) return;
+  PageState::Load(*table, m_session->Client()->Host(), m_session->Client()->User());
+  // Views and the server's own dictionary cannot be changed from here.
+  const bool readonly = table->IsView || table->DatabaseName.toUpper() == QLatin1String("INFORMATION_SCHEMA");
+  m_grid->SetTable(table, readonly);
+}
+
+void TfrmExtraTable::CloseTable() {
+  if (TMySQLTable* table = m_grid->Table())
+    PageState::Save(*table, m_session->Client()->Host(), m_session->Client()->User());
+  m_grid->SetTable(nullptr, true);
+}
+
+void TfrmExtraTable::EditFilter(const TPageFilter* given) {
+  TMySQLTable* table = m_grid->Table();
+  if (!table) return;
+  TPageFilter current;
+  current.visibleColumns = table->VisibleColumns;
+  current.startRow = table->StartRow;
+  current.limit = table->Limit;
+  current.orderColumn = table->OrderColumnName;
+  current.orderType = table->OrderType;
+  current.whereClause = table->WhereClause;
+  TPageFilter chosen;
+  if (given) {
+    chosen = *given;
+  } else {
+    QStringList names;
+    for (const TMySQLField* field : table->Fields) names << field->FieldName;
+    TfrmFilter dialog(table->TableName, names, current, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    chosen = dialog.Result();
+  }
+  table->VisibleColumns = chosen.visibleColumns;
+  table->StartRow = static_cast<qint32>(qBound<qint64>(0, chosen.startRow, qint64(std::numeric_limits<qint32>::max())));
+  table->Limit = static_cast<qint32>(qBound<qint64>(1, chosen.limit, qint64(std::numeric_limits<qint32>::max())));
+  table->OrderColumnName = chosen.orderColumn;
+  table->OrderType = chosen.orderType;
+  table->WhereClause = chosen.whereClause;
+  PageState::Save(*table, m_session->Client()->Host(), m_session->Client()->User());
+  m_grid->RefreshData();
+}
+
+void TfrmExtraTable::ExportPage() {
+  const std::shared_ptr<const TResultData> rows = m_grid->Model()->Rows();
+  if (!rows) return;
+  TExportDialog dialog(rows, this);
+  dialog.exec();
+}
+
+void TfrmExtraTable::RebuildPageBar() {
+  TMySQLTable* table = m_grid->Table();
+  m_pageBar->setEnabled(table != nullptr);
+  m_offset->setText(table ? QString::number(table->StartRow) : QString());
+  m_rows->setText(table ? QString::number(table->Limit) : QString());
+  m_prevPage->setEnabled(m_grid->CanPriorPage());
+  m_nextPage->setEnabled(m_grid->CanNextPage());
+  while (QLayoutItem* item = m_pageButtons->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  m_pagesBox->clear();
+  const QList<TPageItem> pages = m_grid->Pages();
+  if (pages.size() > 9) {
+    for (const TPageItem& page : pages) {
+      m_pagesBox->addItem(page.caption, page.startRow);
+      if (page.current) m_pagesBox->setCurrentIndex(m_pagesBox->count() - 1);
+    }
+    m_pagesBox->show();
+  } else {
+    m_pagesBox->hide();
+    for (int i = 0; i < pages.size(); ++i) {
+      auto* button = new QToolButton(m_pageBar);
+      button->setText(QString::number(i + 1));
+      button->setAccessibleName(pages[i].caption);
+      button->setToolTip(pages[i].caption);
+      button->setCheckable(true);
+      button->setChecked(pages[i].current);
+      button->setStyleSheet(QStringLiteral("font-weight: bold; color: navy"));
+      const qint64 start = pages[i].startRow;
+      connect(button, &QToolButton::clicked, this, [this, start] { m_grid->GotoPage(start); });
+      m_pageButtons->addWidget(button);
+    }
+  }
+  UpdateStatus();
+  emit CommandsChanged();
+}
+
+void TfrmExtraTable::UpdateStatus() {
+  TMySQLTable* table = m_grid->Table();
+  if (!table) {
+    for (QLabel* panel : m_status) panel->clear();
+    return;
+  }
+  m_status[0]->setText(QStringLiteral("Display %1 records").arg(m_grid->Model()->RowCount()));
+  m_status[1]->setText(QStringLiteral("Records %1 - %2").arg(table->StartRow).arg(table->StartRow + table->Limit));
+  m_status[2]->setText(QStringLiteral("Total %1").arg(table->Status.Rows));
+  const qint64 size = m_grid->CurrentRowBytes();
+  m_status[3]->setText(QStringLiteral("Row size: ") + FormatSize(static_cast<quint64>(size)));
+  m_status[3]->setStyleSheet(size > m_session->MaxAllowedPacket() ? QStringLiteral("color: red") : QString());
+}
