@@ -43,7 +43,17 @@ QString SelectList(const QString& visibleColumns) {
 
 QString BuildSelect(const TPageQuery& query, qint64 extra) {
   QString sql = L("SELECT ") + SelectList(query.visibleColumns) + L(" FROM ") + Table(query.database, query.table);
-  const QString where = query.whereClause.trimmed();
+  QString where = query.whereClause.trimmed();
+  const bool seek = !query.seekColumn.isEmpty();
+  if (seek && where.left(6).compare(L("WHERE "), Qt::CaseInsensitive) == 0) where = where.mid(6).trimmed();
+  if (seek) {
+    const QString range = QuoteName(query.seekColumn) + (query.seekDescending ? L(" < ") : L(" > ")) + query.seekAfter;
+    // The filter is SQL the user typed: it is sent as typed, in parentheses.
+    sql += L(" WHERE ") + (where.isEmpty() ? range : QLatin1Char('(') + where + L(") AND ") + range);
+    sql += L(" ORDER BY ") + QuoteName(query.seekColumn) + (query.seekDescending ? L(" DESC") : L(" ASC"));
+    sql += L(" LIMIT 0,") + QString::number(qMax<qint64>(1, query.limit) + qMax<qint64>(0, extra));
+    return sql;
+  }
   if (!where.isEmpty()) {
     sql += QLatin1Char(' ');
     // The filter is SQL the user typed: it is sent as typed.

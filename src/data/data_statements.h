@@ -73,6 +73,13 @@ struct TPageQuery {
   int orderType = 0;  // 0 none, 1 ascending, 2 descending
   qint64 startRow = 0;
   qint64 limit = 100;
+  // Key-range paging: when seekColumn is set, the page holds the rows whose seekColumn
+  // lies beyond seekAfter (a literal) in the order of that column (descending with
+  // seekDescending), from the first of them; startRow is not sent. A deep page then
+  // costs what the first one does.
+  QString seekColumn;
+  QString seekAfter;
+  bool seekDescending = false;
 };
 
 namespace DataSql {

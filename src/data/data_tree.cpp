@@ -121,6 +121,7 @@ void TDataTree::SetTable(TMySQLTable* table, bool tableReadonly) {
   m_tableColumns.clear();
   m_indexes.clear();
   m_key = TRowKey();
+  m_seek = TSeek();
   m_model->Clear();
   if (!table) {
     emit PagesChanged();
@@ -164,6 +165,13 @@ bool TDataTree::LoadPage() {
   query.orderType = t.OrderType;
   query.startRow = t.StartRow;
   query.limit = t.Limit > 0 ? t.Limit : 100;
+  if (m_seek.on && m_seek.startRow == t.StartRow && m_seek.signature == PageSignature()) {
+    query.seekColumn = m_seek.column;
+    query.seekAfter = m_seek.after;
+    query.seekDescending = m_seek.descending;
+  } else {
+    m_seek.on = false;
+  }
   // One row more than the page shows tells whether a further page exists.
   const QString sql = DataSql::BuildSelect(query, 1);
   t.LastRefreshString = sql;
@@ -263,9 +271,45 @@ bool TDataTree::CanPriorPage() const { return m_table && m_table->StartRow > 0; 
 
 bool TDataTree::CanNextPage() const { return m_table && m_table->Loaded && !m_table->AtEnd; }
 
+QString TDataTree::PageSignature() const {
+  if (!m_table) return QString();
+  return m_table->WhereClause + QChar(0) + m_table->OrderColumnName + QChar(0) + QString::number(m_table->OrderType) +
+         QChar(0) + m_table->VisibleColumns + QChar(0) + QString::number(m_table->Limit);
+}
+
+bool TDataTree::SeekToNext(TSeek* seek) const {
+  const TMySQLTable& t = *m_table;
+  const int rows = m_model->RowCount();
+  if (m_key.kind == TRowKeyKind::AllColumns || m_key.columns.size() != 1 || rows == 0) return false;
+  const int at = m_key.columns.first();
+  if (at < 0 || at >= m_model->Columns().size()) return false;
+  const TDataColumn& key = m_model->Columns()[at];
+  if (key.typeCode < 0 || key.typeCode == TypeCodes::Real || key.typeCode == TypeCodes::Double ||
+      key.typeCode == TypeCodes::Float)
+    return false;
+  const bool sortedByKey = t.OrderType >= 1 && t.OrderType <= 2 && t.OrderColumnName == key.name;
+  // Unsorted InnoDB pages come in primary-key order (the table is stored in it) as long
+  // as no filter makes the server read another index.
+  const bool keyOrder = t.OrderType == 0 && t.WhereClause.trimmed().isEmpty() &&
+                        m_key.kind == TRowKeyKind::PrimaryKey &&
+                        t.Status.Engine.compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
+  if (!sortedByKey && !keyOrder) return false;
+  const TDataValue last = m_model->Fetched(rows - 1, at);
+  if (last.isNull) return false;
+  seek->on = true;
+  seek->column = key.name;
+  seek->after = DataSql::Literal(key, last, [this](const QString& v) { return m_session->QuoteValue(v); });
+  seek->descending = sortedByKey && t.OrderType == 2;
+  seek->signature = PageSignature();
+  return true;
+}
+
 bool TDataTree::NextPage() {
   if (!CanNextPage()) return false;
   if (m_model->RowChanged() && !Post(false)) return false;
+  TSeek seek;
+  if (SeekToNext(&seek)) seek.startRow = m_table->StartRow + m_table->Limit;
+  m_seek = seek;
   m_table->StartRow += m_table->Limit;
   m_table->AtStart = false;
   m_model->SetCurrentRow(-1);

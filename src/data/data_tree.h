@@ -124,4 +124,18 @@ class TDataTree final : public QTableView {
   QSet<QString> m_keylessConfirmed;  // tables whose keyless edits the user accepted
   bool m_moving = false;             // the cursor is being put back after a failed post
   TMultiDeleteAsk m_multiDeleteAsk;
+
+  // Key-range paging: the page at startRow is the one after the row whose key is 'after'.
+  struct TSeek {
+    bool on = false;
+    qint64 startRow = 0;
+    QString column;
+    QString after;  // literal
+    bool descending = false;
+    QString signature;  // the page state it was made for
+  };
+  TSeek m_seek;
+  QString PageSignature() const;
+  // Whether the page after the shown one can be read by a key range; fills seek.
+  bool SeekToNext(TSeek* seek) const;
 };

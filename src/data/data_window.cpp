@@ -1,10 +1,13 @@
 #include "data/data_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QToolBar>
@@ -36,21 +39,41 @@ TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const T
   m_toolBar = new QToolBar(this);
   m_toolBar->setObjectName(QStringLiteral("tbData"));
   m_toolBar->setAccessibleName(QStringLiteral("Data toolbar"));
+  m_menuBar = new QMenuBar(this);
+  m_menuBar->setObjectName(QStringLiteral("mnuData"));
+  m_menuBar->setAccessibleName(QStringLiteral("Data menu"));
+  m_menuBar->hide();
+  layout->addWidget(m_menuBar);
+  m_undock = m_toolBar->addAction(QStringLiteral("Undock from client"));
+  m_undock->setObjectName(QStringLiteral("actUndockData"));
+  connect(m_undock, &QAction::triggered, this, [this] { SetUndocked(!m_undocked); });
   QAction* close = m_toolBar->addAction(QStringLiteral("Close data form"));
   close->setObjectName(QStringLiteral("actCloseDataForm"));
   connect(close, &QAction::triggered, this, &TfrmExtraTable::CloseRequested);
   m_toolBar->addSeparator();
+  QMenu* fileMenu = m_menuBar->addMenu(QStringLiteral("File"));
+  QMenu* editMenu = m_menuBar->addMenu(QStringLiteral("Edit"));
+  QMenu* viewMenu = m_menuBar->addMenu(QStringLiteral("View"));
+  fileMenu->addAction(close);
   if (actions) {
     using C = TCommand;
     for (C c :
          {C::nactDataFirst, C::nactDataPrev, C::nactDataNext, C::nactDataLast, C::nactDataEdit, C::nactDataInsert,
           C::nactDataDelete, C::nactDataPost, C::nactDataCancel, C::nactDataNull, C::nactDataRefresh, C::actExportData})
       if (QAction* a = actions->Action(c)) m_toolBar->addAction(a);
+    for (C c :
+         {C::nactDataEdit, C::nactDataInsert, C::nactDataDelete, C::nactDataPost, C::nactDataCancel, C::nactDataNull})
+      if (QAction* a = actions->Action(c)) editMenu->addAction(a);
+    for (C c : {C::nactDataFirst, C::nactDataPrev, C::nactDataNext, C::nactDataLast, C::actDataPrevPage,
+                C::actDataNextPage, C::nactDataRefresh})
+      if (QAction* a = actions->Action(c)) viewMenu->addAction(a);
+    if (QAction* a = actions->Action(C::actExportData)) fileMenu->addAction(a);
   }
   m_toolBar->addSeparator();
   QAction* columns = m_toolBar->addAction(QStringLiteral("Columns"));
   columns->setObjectName(QStringLiteral("actDataColumns"));
   connect(columns, &QAction::triggered, this, [this] { EditFilter(); });
+  viewMenu->addAction(columns);
   layout->addWidget(m_toolBar);
 
   // The page bar.
@@ -136,6 +159,35 @@ TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const T
     m_workbench->ShowSqlEditor();
   });
   RebuildPageBar();
+}
+
+void TfrmExtraTable::SetUndocked(bool undocked) {
+  if (undocked == m_undocked) return;
+  if (undocked) {
+    m_dockParent = parentWidget();
+    setParent(nullptr, Qt::Window);
+    setWindowTitle(m_grid->Table() ? m_grid->Table()->TableName : QStringLiteral("Data"));
+    resize(900, 600);
+  } else {
+    setParent(m_dockParent, Qt::Widget);
+    if (m_dockParent && m_dockParent->layout()) m_dockParent->layout()->addWidget(this);
+  }
+  m_undocked = undocked;
+  m_menuBar->setVisible(undocked);
+  m_undock->setText(undocked ? QStringLiteral("Dock to client") : QStringLiteral("Undock from client"));
+  show();
+  emit PlaceChanged(undocked);
+}
+
+void TfrmExtraTable::closeEvent(QCloseEvent* event) {
+  // Closing the free window closes the data sheet; the window goes back to its page.
+  if (m_undocked) {
+    event->ignore();
+    SetUndocked(false);
+    emit CloseRequested();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 TMySQLTable* TfrmExtraTable::Table() const { return m_grid->Table(); }

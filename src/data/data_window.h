@@ -8,6 +8,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QToolBar;
 class QToolButton;
 class TCommandActions;
@@ -45,12 +46,21 @@ class TfrmExtraTable final : public QWidget {
   QLineEdit* RowsEdit() const { return m_rows; }
   QComboBox* PagesBox() const { return m_pagesBox; }
   QWidget* PageBar() const { return m_pageBar; }
+  // "Undock from client" / "Dock to client": the window leaves the page it is docked in
+  // and shows as a window of its own with the "Data menu" bar, or goes back.
+  void SetUndocked(bool undocked);
+  bool Undocked() const { return m_undocked; }
 
  signals:
   // The close button.
   void CloseRequested();
   // The grid's commands or the pages changed.
   void CommandsChanged();
+  // The window was undocked or docked again.
+  void PlaceChanged(bool undocked);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void RebuildPageBar();
@@ -68,4 +78,8 @@ class TfrmExtraTable final : public QWidget {
   QHBoxLayout* m_pageButtons = nullptr;
   QComboBox* m_pagesBox = nullptr;
   QList<QLabel*> m_status;
+  QMenuBar* m_menuBar = nullptr;
+  QAction* m_undock = nullptr;
+  QWidget* m_dockParent = nullptr;
+  bool m_undocked = false;
 };

@@ -91,6 +91,11 @@ class TstDataSheet : public QObject {
     QVERIFY(grid.NextPage());
     QCOMPARE(grid.Model()->RowCount(), 2);
     QCOMPARE(grid.Model()->FetchedText(1, 0), QString("4"));
+    // An unsorted InnoDB page after a full one is read by key range, not by offset.
+    QVERIFY2(table->LastRefreshString.endsWith("WHERE `id` > '2' ORDER BY `id` ASC LIMIT 0,3"),
+             qPrintable(table->LastRefreshString));
+    grid.RefreshData();
+    QVERIFY(table->LastRefreshString.endsWith("WHERE `id` > '2' ORDER BY `id` ASC LIMIT 0,3"));
     QVERIFY(!grid.CanNextPage());
     QVERIFY(!grid.NextPage());
     QVERIFY(grid.CanPriorPage());

@@ -94,6 +94,24 @@ class TstDataStatements : public QObject {
     QCOMPARE(DataSql::BuildSelect(q, extra), expected);
   }
 
+  // A page after a known key: the range replaces the offset, the filter stays.
+  void keyRangePage() {
+    TPageQuery q;
+    q.database = kDb;
+    q.table = kTable;
+    q.whereClause = QStringLiteral("where a > 1 OR b = 2");
+    q.startRow = 1999900;
+    q.seekColumn = QStringLiteral("i`d");
+    q.seekAfter = QStringLiteral("'7'");
+    QCOMPARE(
+        DataSql::BuildSelect(q, 1),
+        "SELECT * FROM " + kQualified + " WHERE (a > 1 OR b = 2) AND `i``d` > '7' ORDER BY `i``d` ASC LIMIT 0,101");
+    q.whereClause.clear();
+    q.seekDescending = true;
+    QCOMPARE(DataSql::BuildSelect(q),
+             "SELECT * FROM " + kQualified + " WHERE `i``d` < '7' ORDER BY `i``d` DESC LIMIT 0,100");
+  }
+
   void rowKeyForEveryKeyShape_data() {
     QTest::addColumn<QList<TDataColumn>>("columns");
     QTest::addColumn<QList<TDataIndex>>("indexes");
