@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "bench_connect.h"
+#include "bench_workbench.h"
 #include "core/session.h"
 #include "core/workbench.h"
 #include "data/data_tree.h"
@@ -22,32 +23,6 @@
 #include "schema/mysql_table.h"
 
 namespace {
-
-// Counts the statements the flow journals; everything else is dropped.
-class TCountingBench final : public TWorkbench {
- public:
-  int statements = 0;
-  QStringList errors;
-  void Journal(const QString& text) override {
-    if (!text.startsWith(QLatin1Char('>'))) ++statements;
-  }
-  void ReportSqlError(const QString& statement, const TSqlError& error) override {
-    errors << statement + QStringLiteral(": ") + error.text;
-  }
-  bool LoadWarnings() override { return false; }
-  void ShowJournal() override {}
-  void ClearMessages() override {}
-  void ReportFailure(const QString& message) override { errors << message; }
-  void ShowError(const QString& text) override { errors << text; }
-  bool AskConfirmation(const QString&, const QString&) override { return true; }
-  void RunCommand(TCommand) override {}
-  void UpdateCommands() override {}
-  void PutIntoSqlEditor(const QString&) override {}
-  void ShowSqlEditor() override {}
-  bool HistoryEnabled() const override { return false; }
-  void AddToHistory(const QString&) override {}
-  void ShowStatus(int, const QString&) override {}
-};
 
 double Ms(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -63,7 +38,7 @@ int main(int argc, char** argv) {
   }
   qputenv("XDG_CONFIG_HOME", QByteArray("/tmp/wendle-bench-data-page-config"));
   TSession session;
-  TCountingBench bench;
+  TBenchWorkbench bench;
   if (!BenchConnect(*session.Client(), "bench_data_page")) return 1;
   TServerVersion version;
   version.versionClass = 3;
@@ -139,8 +114,8 @@ int main(int argc, char** argv) {
   } else {
     code = 2;
   }
-  if (!bench.errors.isEmpty()) {
-    std::fprintf(stderr, "bench_data_page: %s\n", qPrintable(bench.errors.join('\n')));
+  if (!bench.error.isEmpty()) {
+    std::fprintf(stderr, "bench_data_page: %s\n", qPrintable(bench.error));
     code = 1;
   }
   return code;

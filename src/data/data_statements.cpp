@@ -32,6 +32,8 @@ QString HexLiteral(const QByteArray& bytes) {
 
 namespace DataSql {
 
+QStringList OrderWords() { return {L("----"), L("ASC"), L("DESC")}; }
+
 QString SelectList(const QString& visibleColumns) {
   const QString trimmed = visibleColumns.trimmed();
   if (trimmed.isEmpty() || trimmed == L("*")) return L("*");

@@ -84,6 +84,8 @@ struct TPageQuery {
 
 namespace DataSql {
 
+// The words of the order types 0 (none: "----"), 1 and 2, as the filter dialog lists them.
+QStringList OrderWords();
 // The column list of a visible-columns text: "*" stays, names are quoted one by one.
 QString SelectList(const QString& visibleColumns);
 // SELECT <columns> FROM `database`.`table` [WHERE ...] [ORDER BY `c` ASC|DESC] LIMIT start,rows.

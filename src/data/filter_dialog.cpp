@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "data/data_statements.h"
 #include "platform/data_folders.h"
 #include "ui/window_translation.h"
 
@@ -67,7 +68,7 @@ TfrmFilter::TfrmFilter(const QString& tableName, const QStringList& columns, con
   m_orderType = new QComboBox(this);
   m_orderType->setObjectName(QStringLiteral("cbOrder"));
   m_orderType->setAccessibleName(QStringLiteral("Order"));
-  m_orderType->addItems({QStringLiteral("----"), QStringLiteral("ASC"), QStringLiteral("DESC")});
+  m_orderType->addItems(DataSql::OrderWords());
   m_orderType->setCurrentIndex(filter.orderType >= 0 && filter.orderType <= 2 ? filter.orderType : 0);
   order->addWidget(m_orderColumn, 1);
   order->addWidget(m_orderType);
