@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench_connect.h"
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_data_page DATABASE TABLE open|deep|scroll\n");
     return 2;
   }
-  qputenv("XDG_CONFIG_HOME", QByteArray("/tmp/wendle-bench-data-page-config"));
+  // A private settings folder: no page state of an earlier run applies.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   TSession session;
   TBenchWorkbench bench;
   if (!BenchConnect(*session.Client(), "bench_data_page")) return 1;
@@ -101,16 +104,18 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     QScrollBar* bar = grid->verticalScrollBar();
     double worst = 0;
-    int frames = 0;
+    int frames = 0, slow = 0;
     for (int value = 0; value <= bar->maximum(); value += 3) {
       QElapsedTimer frame;
       frame.start();
       bar->setValue(value);
       grid->viewport()->repaint();
-      worst = qMax(worst, Ms(frame));
+      const double ms = Ms(frame);
+      worst = qMax(worst, ms);
+      if (ms > 16) ++slow;
       ++frames;
     }
-    std::printf("max_frame_ms=%.2f frames=%d rows=%d\n", worst, frames, grid->Model()->RowCount());
+    std::printf("max_frame_ms=%.2f frames=%d slow_frames=%d rows=%d\n", worst, frames, slow, grid->Model()->RowCount());
   } else {
     code = 2;
   }

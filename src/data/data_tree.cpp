@@ -101,7 +101,10 @@ TDataTree::TDataTree(TSession* session, TWorkbench* workbench, QWidget* parent)
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
   verticalHeader()->hide();
+  // Every row one line high: nothing is measured per row while scrolling.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setWordWrap(false);
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setHighlightSections(false);
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -122,6 +125,7 @@ void TDataTree::SetTable(TMySQLTable* table, bool tableReadonly) {
   m_indexes.clear();
   m_key = TRowKey();
   m_seek = TSeek();
+  m_widthKey.clear();
   m_model->Clear();
   if (!table) {
     emit PagesChanged();
@@ -241,12 +245,27 @@ bool TDataTree::RefreshData() {
   if (!m_table) return false;
   const int row = CurrentRow();
   const int column = CurrentColumn();
+  // Column widths are set once per table and column choice (wide enough for the caption
+  // and for what the first rows show, within reason); widths the user drags stay.
+  const QString widthKey = m_table->DatabaseName + QChar(0) + m_table->TableName + QChar(0) + m_table->VisibleColumns;
+  QList<int> widths;
+  if (widthKey == m_widthKey)
+    for (int c = 0; c < m_model->columnCount(); ++c) widths << columnWidth(c);
   const bool ok = LoadPage();
-  setColumnWidth(0, 25);
   horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-  for (int c = 1; c < m_model->columnCount(); ++c) {
-    const QString caption = m_model->headerData(c, Qt::Horizontal).toString();
-    setColumnWidth(c, qMax(fontMetrics().horizontalAdvance(caption) + 30, 60));
+  setColumnWidth(0, 25);
+  if (widths.size() == m_model->columnCount()) {
+    for (int c = 1; c < widths.size(); ++c) setColumnWidth(c, widths[c]);
+  } else {
+    const int sampleRows = qMin(m_model->RowCount(), 50);
+    for (int c = 1; c < m_model->columnCount(); ++c) {
+      const QString caption = m_model->headerData(c, Qt::Horizontal).toString();
+      int width = fontMetrics().horizontalAdvance(caption) + 30;
+      for (int r = 0; r < sampleRows; ++r)
+        width = qMax(width, fontMetrics().horizontalAdvance(m_model->Shown(r, c - 1).left(60)) + 12);
+      setColumnWidth(c, qMin(width, 320));
+    }
+    if (m_model->RowCount() > 0) m_widthKey = widthKey;
   }
   if (m_model->RowCount() > 0) {
     int firstColumn = 0;
@@ -340,18 +359,26 @@ qint64 TDataTree::TotalRows() const {
   return ok ? total : 1;
 }
 
-QList<TPageItem> TDataTree::Pages() const {
-  QList<TPageItem> pages;
-  if (!m_table || m_table->Limit <= 0) return pages;
-  const qint64 limit = m_table->Limit;
+qint64 TDataTree::PageCount() const {
+  if (!m_table || m_table->Limit <= 0) return 0;
   // The status count is an estimate for some engines: the pages reach at least as far
   // as the rows seen so far.
   qint64 total = TotalRows();
   if (m_table->Loaded) total = qMax<qint64>(total, m_table->StartRow + m_table->RowsFetched + (m_table->AtEnd ? 0 : 1));
-  const qint64 count = total / limit;
-  for (qint64 i = 0; i < count && i < 100000; ++i)
-    pages << TPageItem{QStringLiteral("Page #%1 (%2 - %3)").arg(i + 1).arg(limit * i).arg(limit * (i + 1) - 1),
-                       limit * i, m_table->StartRow == limit * i};
+  return total / m_table->Limit;
+}
+
+TPageItem TDataTree::PageAt(qint64 i) const {
+  const qint64 limit = m_table ? m_table->Limit : 100;
+  return {QStringLiteral("Page #%1 (%2 - %3)").arg(i + 1).arg(limit * i).arg(limit * (i + 1) - 1), limit * i,
+          m_table && m_table->StartRow == limit * i};
+}
+
+QList<TPageItem> TDataTree::Pages() const {
+  QList<TPageItem> pages;
+  const qint64 count = PageCount();
+  pages.reserve(count);
+  for (qint64 i = 0; i < count; ++i) pages << PageAt(i);
   return pages;
 }
 

@@ -48,6 +48,9 @@ class TDataTree final : public QTableView {
   bool CanNextPage() const;
   // The table status's row count (an estimate for some engines; 1 when not a number).
   qint64 TotalRows() const;
+  // The page list: total rows divided by rows per page (a last partial page has no entry).
+  qint64 PageCount() const;
+  TPageItem PageAt(qint64 i) const;
   QList<TPageItem> Pages() const;
   // A header click: ascending, descending, unsorted.
   void SortBy(int pageColumn);
@@ -122,7 +125,9 @@ class TDataTree final : public QTableView {
   QList<TDataIndex> m_indexes;
   TRowKey m_key;
   QSet<QString> m_keylessConfirmed;  // tables whose keyless edits the user accepted
-  bool m_moving = false;             // the cursor is being put back after a failed post
+  bool m_moving = false;
+  QString m_widthKey;  // the table and columns the column widths were set for             // the cursor is being put
+                       // back after a failed post
   TMultiDeleteAsk m_multiDeleteAsk;
 
   // Key-range paging: the page at startRow is the one after the row whose key is 'after'.

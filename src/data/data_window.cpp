@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -110,6 +111,10 @@ TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const T
   m_pagesBox->setObjectName(QStringLiteral("cbPages"));
   m_pagesBox->setAccessibleName(QStringLiteral("Pages"));
   m_pagesBox->hide();
+  m_pagesModel = new QStringListModel(m_pagesBox);
+  m_pagesBox->setModel(m_pagesModel);
+  m_pagesBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  m_pagesBox->setMinimumContentsLength(28);
   bar->addWidget(m_pagesBox);
   bar->addStretch(1);
   layout->addWidget(m_pageBar);
@@ -147,8 +152,7 @@ TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const T
   });
   connect(m_prevPage, &QToolButton::clicked, m_grid, &TDataTree::PriorPage);
   connect(m_nextPage, &QToolButton::clicked, m_grid, &TDataTree::NextPage);
-  connect(m_pagesBox, &QComboBox::activated, this,
-          [this](int i) { m_grid->GotoPage(m_pagesBox->itemData(i).toLongLong()); });
+  connect(m_pagesBox, &QComboBox::activated, this, [this](int i) { m_grid->GotoPage(m_grid->PageAt(i).startRow); });
   connect(m_grid, &TDataTree::PagesChanged, this, &TfrmExtraTable::RebuildPageBar);
   connect(m_grid, &TDataTree::CursorChanged, this, [this] {
     UpdateStatus();
@@ -257,15 +261,24 @@ void TfrmExtraTable::RebuildPageBar() {
     delete item->widget();
     delete item;
   }
-  m_pagesBox->clear();
-  const QList<TPageItem> pages = m_grid->Pages();
-  if (pages.size() > 9) {
-    for (const TPageItem& page : pages) {
-      m_pagesBox->addItem(page.caption, page.startRow);
-      if (page.current) m_pagesBox->setCurrentIndex(m_pagesBox->count() - 1);
+  const qint64 count = m_grid->PageCount();
+  QList<TPageItem> pages;
+  if (count <= 9) pages = m_grid->Pages();
+  if (count > 9) {
+    // One text per page, set in one go: a large table has tens of thousands of pages.
+    QStringList captions;
+    captions.reserve(count);
+    qint64 current = -1;
+    for (qint64 i = 0; i < count; ++i) {
+      const TPageItem page = m_grid->PageAt(i);
+      captions << page.caption;
+      if (page.current) current = i;
     }
+    m_pagesModel->setStringList(captions);
+    m_pagesBox->setCurrentIndex(static_cast<int>(current));
     m_pagesBox->show();
   } else {
+    m_pagesModel->setStringList({});
     m_pagesBox->hide();
     for (int i = 0; i < pages.size(); ++i) {
       auto* button = new QToolButton(m_pageBar);

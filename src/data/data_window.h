@@ -9,6 +9,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
+class QStringListModel;
 class QToolBar;
 class QToolButton;
 class TCommandActions;
@@ -77,6 +78,7 @@ class TfrmExtraTable final : public QWidget {
   QToolButton* m_nextPage = nullptr;
   QHBoxLayout* m_pageButtons = nullptr;
   QComboBox* m_pagesBox = nullptr;
+  QStringListModel* m_pagesModel = nullptr;
   QList<QLabel*> m_status;
   QMenuBar* m_menuBar = nullptr;
   QAction* m_undock = nullptr;

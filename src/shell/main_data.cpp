@@ -59,7 +59,12 @@ void TForm1::WireDataActions() {
     pages->clear();
     if (!m_dataWindow || !m_dataShown) return;
     TDataTree* g = m_dataWindow->Grid();
-    for (const TPageItem& page : g->Pages()) {
+    // Tens of thousands of pages make no menu: the pages around the current one.
+    const qint64 count = g->PageCount();
+    const qint64 current = g->Table() && g->Table()->Limit > 0 ? g->Table()->StartRow / g->Table()->Limit : 0;
+    const qint64 first = qMax<qint64>(0, qMin(current - 50, count - 100));
+    for (qint64 i = first; i < count && i < first + 100; ++i) {
+      const TPageItem page = g->PageAt(i);
       QAction* item = pages->addAction(page.caption);
       item->setCheckable(true);
       item->setChecked(page.current);
@@ -79,7 +84,7 @@ TDataSheetState TForm1::DataSheetState() const {
   d.available = g->AvailableCommands();
   d.priorPage = g->CanPriorPage();
   d.nextPage = g->CanNextPage();
-  d.severalPages = g->Pages().size() > 1;
+  d.severalPages = g->PageCount() > 1;
   return d;
 }
 
