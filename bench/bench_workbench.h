@@ -8,9 +8,12 @@
 
 class TBenchWorkbench final : public TWorkbench {
  public:
-  QString error;  // the first statement error or failure, empty when none
+  QString error;       // the first statement error or failure, empty when none
+  int statements = 0;  // statements journalled (success lines, which begin with ">", left out)
 
-  void Journal(const QString&) override {}
+  void Journal(const QString& text) override {
+    if (!text.startsWith(QLatin1Char('>'))) ++statements;
+  }
   void ReportSqlError(const QString&, const TSqlError& failure) override { Keep(failure.text); }
   bool LoadWarnings() override { return false; }
   void ShowJournal() override {}

@@ -196,6 +196,24 @@ TCommandSet EnabledCommands(const TCommandState& s) {
   set({C::actDropTrigger, C::actAlterTrigger}, node == TNodeKind::Table && modern && t.triggerSelected);
   set({C::actDropForeignKey}, t.foreignKeySelected);
 
+  // The data sheet's commands follow its grid.
+  const TDataSheetState& d = s.data;
+  const auto bit = [&](quint16 b) { return d.shown && (d.available & b) != 0; };
+  set({C::nactDataFirst}, bit(DataCommandBits::First));
+  set({C::nactDataPrev}, bit(DataCommandBits::Prior));
+  set({C::nactDataNext}, bit(DataCommandBits::Next));
+  set({C::nactDataLast}, bit(DataCommandBits::Last));
+  set({C::nactDataEdit}, bit(DataCommandBits::Edit));
+  set({C::nactDataInsert}, bit(DataCommandBits::Insert));
+  set({C::nactDataDelete}, bit(DataCommandBits::Delete));
+  set({C::nactDataPost}, bit(DataCommandBits::Post));
+  set({C::nactDataCancel}, bit(DataCommandBits::Cancel));
+  set({C::nactDataRefresh, C::actExportData}, bit(DataCommandBits::Refresh));
+  set({C::nactDataNull}, bit(DataCommandBits::SetNull));
+  set({C::actDataPrevPage}, d.shown && d.priorPage);
+  set({C::actDataNextPage}, d.shown && d.nextPage);
+  set({C::actDataPages}, d.shown && d.severalPages);
+
   // One statement at a time: while one runs, only what needs no connection (and the way
   // out of it) stays.
   if (s.busy) {

@@ -7,48 +7,47 @@
 // Every command of the main window, in the order of its command table. The enumerator is
 // the command's action name, which stays the QAction's objectName (toolbars and language
 // files refer to it).
-#define WENDLE_COMMANDS(X)                                                                                              \
-  X(actConnect)                                                                                                         \
-  X(actDisconnect) X(actChangeUser) X(actChangeCharset) X(actAddConnection) X(actSessions) X(actServices) X(            \
-      actExit) X(editUndo) X(editRedo) X(EditCut1) X(EditCopy1) X(EditPaste1) X(EditDelete1) X(EditSelectAll1)          \
-      X(editFind) X(editReplace) X(editFindNext) X(editFindPrior) X(actRefreshUserVariables) X(actAddUserVariable) X(   \
-          actEditUserVariable) X(actDropUserVariable) X(actRefreshVariables) X(actShowWarnings) X(actHideSysDb)         \
-          X(actBackward) X(actForward) X(actLevelUp) X(actAddUser) X(actEditUser) X(actDeleteUser) X(                   \
-              actUserManager) X(actAddUDF) X(actDropUDF) X(actFlushHosts) X(actFlushLogs) X(actFlushQueryCache)         \
-              X(actFlushPrivileges) X(actFlushUserResources) X(actFlushTables) X(actFlushStatus) X(actResetMaster) X(   \
-                  actResetSlave) X(actResetCache) X(actAddDatabase) X(actEditDatabase) X(actRemoveDatabase)             \
-                  X(actRenameDatabase) X(actRefreshDatabase) X(actAddStoredProc) X(actEditStoredProc) X(                \
-                      actDropStoredProc) X(actShowCreateDatabase) X(actRefreshAll) X(actEditData) X(actAddTable)        \
-                      X(actAddView) X(actEditTable) X(actEditView) X(actRenameTable) X(actCopyTable) X(actMoveTable) X( \
-                          actEmptyTable) X(actRemoveTable) X(actAddTrigger) X(actAlterTrigger)                          \
-                          X(actDropTrigger) X(actRefreshTable) X(actShowCreateTable) X(actAddField) X(actEditField) X(  \
-                              actRenameField) X(actDeleteField)                                                         \
-                              X(actFirstField) X(actLastField) X(actPriorField) X(actNextField) X(actMoveBottom) X(     \
-                                  actMoveTop) X(actTopMost) X(actBottomMost)                                            \
-                                  X(actCreateIndex) X(actEditIndex) X(                                                  \
-                                      actPrimaryKeys) X(actDropIndex) X(actAddForeignKey) X(actDropForeignKey)          \
-                                      X(nactDataFirst) X(nactDataPrev) X(nactDataNext) X(nactDataLast) X(               \
-                                          nactDataEdit) X(nactDataInsert)                                               \
-                                          X(nactDataDelete) X(nactDataPost) X(nactDataCancel) X(nactDataRefresh) X(     \
-                                              actDataPrevPage)                                                          \
-                                              X(actDataNextPage) X(actDataPages) X(nactDataLoad) X(nactDataSave) X(     \
-                                                  nactDataClear) X(nactDataNull) X(actExportData)                       \
-                                                  X(actNewSQLPanel) X(actQBEnabled) X(actUseGroupBy) X(actExecSQL) X(   \
-                                                      actExecSQLFile) X(actLoadSQLFromFile) X(actSaveSQLToFile)         \
-                                                      X(actPriorHistory) X(actNextHistory) X(actDoAddHistory) X(        \
-                                                          actClearHistory) X(actCloseAllResults) X(actDatabaseReport)   \
-                                                          X(actTableReport) X(actVarReport) X(actStatusReport) X(       \
-                                                              actEnginesReport) X(actPrivilegesReport)                  \
-                                                              X(actCharsetsReport) X(actDetailedReport)                 \
-                                                                  X(actObjectTransfer) X(actDataTransfer)               \
-                                                                      X(actGenerateCode) X(actCheckDatabase) X(         \
-                                                                          actRepairDatabase) X(actAnalyseDatabase)      \
-                                                                          X(actOptimizeDatabase) X(actDumpDatabase)     \
-                                                                              X(actRestoreDatabase) X(actSettings) X(   \
-                                                                                  actHelp) X(actMainSite)               \
-                                                                                  X(actProgramSite) X(actRefreshUsers)  \
-                                                                                      X(actRefreshUDFs)                 \
-                                                                                          X(actFullExpand)              \
+#define WENDLE_COMMANDS(X)                                                                                             \
+  X(actConnect)                                                                                                        \
+  X(actDisconnect)                                                                                                     \
+  X(actChangeUser) X(actChangeCharset) X(actAddConnection) X(actSessions) X(actServices) X(actExit) X(editUndo) X(     \
+      editRedo) X(EditCut1) X(EditCopy1) X(EditPaste1) X(EditDelete1) X(EditSelectAll1) X(editFind) X(editReplace)     \
+      X(editFindNext) X(editFindPrior) X(actRefreshUserVariables) X(actAddUserVariable) X(actEditUserVariable) X(      \
+          actDropUserVariable) X(actRefreshVariables) X(actShowWarnings) X(actHideSysDb) X(actBackward) X(actForward)  \
+          X(actLevelUp) X(actAddUser) X(actEditUser) X(actDeleteUser) X(actUserManager) X(actAddUDF) X(actDropUDF) X(  \
+              actFlushHosts) X(actFlushLogs) X(actFlushQueryCache) X(actFlushPrivileges) X(actFlushUserResources)      \
+              X(actFlushTables) X(actFlushStatus) X(actResetMaster) X(actResetSlave) X(actResetCache) X(               \
+                  actAddDatabase) X(actEditDatabase) X(actRemoveDatabase) X(actRenameDatabase) X(actRefreshDatabase)   \
+                  X(actAddStoredProc) X(actEditStoredProc) X(actDropStoredProc) X(actShowCreateDatabase)               \
+                      X(actRefreshAll) X(actEditData) X(actAddTable) X(actAddView) X(actEditTable) X(actEditView) X(   \
+                          actRenameTable) X(actCopyTable) X(actMoveTable) X(actEmptyTable) X(actRemoveTable)           \
+                          X(actAddTrigger) X(actAlterTrigger) X(actDropTrigger) X(actRefreshTable) X(                  \
+                              actShowCreateTable) X(actAddField) X(actEditField) X(actRenameField) X(actDeleteField)   \
+                              X(actFirstField) X(actLastField) X(actPriorField) X(actNextField) X(actMoveBottom) X(    \
+                                  actMoveTop) X(actTopMost) X(actBottomMost)                                           \
+                                  X(actCreateIndex) X(actEditIndex) X(                                                 \
+                                      actPrimaryKeys) X(actDropIndex) X(actAddForeignKey) X(actDropForeignKey)         \
+                                      X(nactDataFirst) X(nactDataPrev) X(nactDataNext) X(nactDataLast) X(nactDataEdit) \
+                                          X(nactDataInsert) X(                                                         \
+                                              nactDataDelete) X(nactDataPost) X(nactDataCancel) X(nactDataRefresh)     \
+                                              X(actDataPrevPage) X(actDataNextPage) X(actDataPages) X(nactDataLoad) X( \
+                                                  nactDataSave) X(nactDataClear) X(nactDataNull) X(actExportData)      \
+                                                  X(actNewSQLPanel) X(actQBEnabled) X(actUseGroupBy) X(actExecSQL) X(  \
+                                                      actExecSQLFile) X(actLoadSQLFromFile) X(actSaveSQLToFile)        \
+                                                      X(actPriorHistory) X(actNextHistory) X(actDoAddHistory) X(       \
+                                                          actClearHistory) X(actCloseAllResults) X(actDatabaseReport)  \
+                                                          X(actTableReport) X(actVarReport) X(actStatusReport) X(      \
+                                                              actEnginesReport) X(actPrivilegesReport)                 \
+                                                              X(actCharsetsReport) X(actDetailedReport)                \
+                                                                  X(actObjectTransfer) X(actDataTransfer)              \
+                                                                      X(actGenerateCode) X(actCheckDatabase) X(        \
+                                                                          actRepairDatabase) X(actAnalyseDatabase)     \
+                                                                          X(actOptimizeDatabase) X(actDumpDatabase)    \
+                                                                              X(actRestoreDatabase) X(actSettings) X(  \
+                                                                                  actHelp) X(actMainSite)              \
+                                                                                  X(actProgramSite) X(actRefreshUsers) \
+                                                                                      X(actRefreshUDFs)                \
+                                                                                          X(actFullExpand)             \
                                                                                               X(actFullCollapse)
 
 enum class TCommand : int {
@@ -114,6 +113,23 @@ struct TTreeSelection {
   bool canGoForward = false;
 };
 
+// The data sheet grid's available commands: a bit set the grid reports after every
+// cursor or data change; the window's data commands follow it.
+namespace DataCommandBits {
+constexpr quint16 First = 0x0001, Prior = 0x0002, Next = 0x0004, Last = 0x0008, Edit = 0x0010, Insert = 0x0020,
+                  Delete = 0x0040, Post = 0x0080, Cancel = 0x0100, Refresh = 0x0200, LoadData = 0x0400,
+                  SaveData = 0x0800, ClearData = 0x1000, SetNull = 0x2000;
+}  // namespace DataCommandBits
+
+// The data sheet as far as the commands depend on it.
+struct TDataSheetState {
+  bool shown = false;         // the data window shows a table
+  quint16 available = 0;      // DataCommandBits of its grid
+  bool priorPage = false;     // "Previous page" has somewhere to go
+  bool nextPage = false;      // "Next page" has somewhere to go
+  bool severalPages = false;  // the "Pages" submenu has entries
+};
+
 // Everything the enabled commands depend on. Commands whose enabling follows their own
 // area's state (Undo/Redo: the editor; history stepping: the history; Close all results:
 // the result pages) are not decided here: see AreaCommands().
@@ -130,6 +146,7 @@ struct TCommandState {
   bool hasDumpTool = false;
   bool hasClientTool = false;
   TTreeSelection tree;
+  TDataSheetState data;
 };
 
 // The commands whose enabling their area sets (the window leaves them alone).

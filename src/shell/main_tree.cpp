@@ -1,5 +1,6 @@
 // The connection objects tree in the main window: its creation, and what follows the
 // tree (status panel, completion names).
+#include <QAction>
 #include <QLabel>
 #include <QTreeView>
 
@@ -15,6 +16,14 @@
 void TForm1::CreateConnectionTree() {
   m_connectionTree = new TConnectionTree(m_session, this, this, m_tree, m_objectPages, m_infoBanner, this);
   connect(m_connectionTree, &TConnectionTree::TreeChanged, this, &TForm1::FeedCompletion);
+  connect(m_connectionTree, &TConnectionTree::TreeChanged, this, &TForm1::DataSheetSchemaCheck);
+  connect(m_connectionTree, &TConnectionTree::DataSheetTableChanged, this, &TForm1::ShowDataTable);
+  connect(m_connectionTree, &TConnectionTree::NodeSelected, this, [this] {
+    // The tree unchecks "Edit table data" on every selection; it stays checked while the
+    // data sheet shows the selected table.
+    if (QAction* editData = Action(TCommand::actEditData))
+      editData->setChecked(m_dataShown && m_connectionTree->CurrentTable());
+  });
 }
 
 void TForm1::FeedCompletion() {

@@ -40,6 +40,8 @@ class TMysqlClient;
 class TSshTunnel;
 class TStartPage;
 class TConnectionTree;
+class TfrmExtraTable;
+class TMySQLTable;
 struct TStartTile;
 
 // Which way a connect was asked for; decides how a failure is reported.
@@ -73,6 +75,10 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QTreeWidget* InfoPanel() const { return m_infoPanel; }
   TStartPage* StartPage() const { return m_startPage; }
   QTabWidget* ObjectPages() const { return m_objectPages; }
+  // The data window (nullptr until "Edit table data" first opens it).
+  TfrmExtraTable* DataWindow() const { return m_dataWindow; }
+  // "Edit table data": opens the data sheet for the selected table, or closes it.
+  void EditTableData();
   QDockWidget* ConnectionDock() const { return m_connectionDock; }
   QDockWidget* InfoDock() const { return m_infoDock; }
   QDockWidget* OutputDock() const { return m_outputDock; }
@@ -204,6 +210,12 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void OnBusyChanged();
   void UpdateProgress();
   void OnConnectionLost();
+  // main_data.cpp
+  void WireDataActions();
+  void ShowDataTable(TMySQLTable* table);
+  void CloseDataSheet(bool saveState);
+  void DataSheetSchemaCheck();
+  TDataSheetState DataSheetState() const;
 
   // main_connection.cpp
   // False when the connection was lost during one of its steps.
@@ -262,6 +274,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   bool m_disconnectAfterStop = false;  // the connection closes once the statement ended
   bool m_lossPending = false;          // a lost connection waits to be reported
   QString m_lossText;
+  TfrmExtraTable* m_dataWindow = nullptr;
+  bool m_dataShown = false;
 
   bool m_firstShowDone = false;
   std::function<void(const QString& step)> m_connectStepHook;

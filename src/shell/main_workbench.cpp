@@ -54,6 +54,7 @@ TCommandState TForm1::CommandState() const {
   state.hasDumpTool = s.hasDumpTool;
   state.hasClientTool = s.hasClientTool;
   if (m_connectionTree && state.connected) state.tree = m_connectionTree->Selection();
+  if (state.connected) state.data = DataSheetState();
   return state;
 }
 

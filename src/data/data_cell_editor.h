@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include "data/data_statements.h"
+
+// The in-place editors of the data sheet's grid: a list of the members for ENUM columns,
+// otherwise a one-line editor whose input filter follows the column type (numbers with a
+// leading minus, and a decimal point and exponent for floating-point types; date and
+// time characters; BIT digits) and which turns red when the text gets longer than the
+// column (the text is not cut). Owned by the grid.
+class TDataCellDelegate final : public QStyledItemDelegate {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TDataCellDelegate)
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  // The columns of the page, in page order (model column i+1 is page column i).
+  void SetColumns(const QList<TDataColumn>& columns) { m_columns = columns; }
+  // The input filter of a column type: whether the text may be typed into such a cell.
+  static bool Accepts(int typeCode, const QString& text);
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+ signals:
+  // The editor's text is longer than the column holds.
+  void ExceedSize(const QString& typeName, int length, int textLength) const;
+
+ private:
+  QList<TDataColumn> m_columns;
+};

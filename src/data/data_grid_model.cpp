@@ -1,0 +1,285 @@
+#include "data/data_grid_model.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPalette>
+#include <optional>
+
+#include "core/result_data.h"
+#include "schema/sql_text.h"
+#include "schema/type_codes.h"
+
+namespace {
+
+// Row indicator glyphs by row state (editing, current, deleting, adding, updating).
+const char16_t* const kStateGlyphs[] = {u"\u270E", u"\u25B6", u"\u2716", u"\u271A", u"\u21BB"};
+
+}  // namespace
+
+TDataGridModel::TDataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+bool TDataGridModel::IsLongType(int typeCode) {
+  return typeCode >= TypeCodes::TinyBlob && typeCode <= TypeCodes::LongText;
+}
+
+bool TDataGridModel::ReadOnlyInPlace(const TDataColumn& column) {
+  return column.autoIncrement || IsLongType(column.typeCode);
+}
+
+void TDataGridModel::SetPage(const QList<TDataColumn>& columns, std::shared_ptr<const TResultData> rows, qint64 shown,
+                             TDecode decode, TEncode encode) {
+  beginResetModel();
+  m_columns = columns;
+  m_rows = std::move(rows);
+  m_shown = m_rows ? qMin(shown, m_rows->RowCount()) : 0;
+  m_decode = std::move(decode);
+  m_encode = std::move(encode);
+  m_current = -1;
+  m_buffer.clear();
+  m_state = TRowState::Current;
+  endResetModel();
+}
+
+void TDataGridModel::Clear() { SetPage({}, nullptr, 0, {}, {}); }
+
+TDataValue TDataGridModel::Fetched(int row, int column) const {
+  if (!m_rows || row < 0 || row >= m_shown || column < 0 || column >= m_rows->ColumnCount()) return TDataValue::Null();
+  const TResultData::Cell cell = m_rows->At(row, column);
+  if (cell.IsNull()) return TDataValue::Null();
+  const QByteArray bytes = cell.Bytes();
+  const QString text = m_decode ? m_decode(cell.data, cell.size) : QString::fromUtf8(bytes);
+  return TDataValue::Fetched(text.isNull() ? QStringLiteral("") : text, bytes);
+}
+
+QList<TDataValue> TDataGridModel::FetchedRow(int row) const {
+  QList<TDataValue> values;
+  for (int c = 0; c < m_columns.size(); ++c) values << Fetched(row, c);
+  return values;
+}
+
+bool TDataGridModel::FetchedNull(int row, int column) const { return Fetched(row, column).isNull; }
+
+QString TDataGridModel::FetchedText(int row, int column) const {
+  const TDataValue v = Fetched(row, column);
+  if (v.isNull) return QString();
+  if (column < m_columns.size() && m_columns[column].typeCode == TypeCodes::Bit)
+    return BitsToDigits(v.bytes, m_columns[column].length > 0 ? m_columns[column].length : -1);
+  return v.text;
+}
+
+qint64 TDataGridModel::RowBytes(int row) const {
+  if (!m_rows || row < 0 || row >= m_shown) return 0;
+  qint64 total = 0;
+  for (int c = 0; c < m_rows->ColumnCount(); ++c) {
+    if (row == m_current && c < m_buffer.size() && m_buffer[c].Changed) {
+      total += m_buffer[c].IsNull ? 0 : (m_encode ? m_encode(m_buffer[c].Value).size() : m_buffer[c].Value.size());
+      continue;
+    }
+    total += m_rows->At(row, c).size;
+  }
+  return total;
+}
+
+void TDataGridModel::SetCurrentRow(int row) {
+  const int old = m_current;
+  m_current = row >= 0 && row < m_shown ? row : -1;
+  m_buffer = TDataList(m_columns.size());
+  m_state = TRowState::Current;
+  EmitRow(old);
+  EmitRow(m_current);
+}
+
+bool TDataGridModel::RowChanged() const {
+  for (const TDataField& f : m_buffer)
+    if (f.Changed) return true;
+  return false;
+}
+
+void TDataGridModel::SetField(int column, const QString& text) {
+  if (m_current < 0 || column < 0 || column >= m_buffer.size()) return;
+  m_buffer[column] = {true, false, text};
+  m_state = TRowState::Editing;
+  EmitRow(m_current);
+  emit BufferChanged(true);
+}
+
+void TDataGridModel::SetFieldNull(int column) {
+  if (m_current < 0 || column < 0 || column >= m_buffer.size()) return;
+  m_buffer[column] = {true, true, QString()};
+  m_state = TRowState::Editing;
+  EmitRow(m_current);
+  emit BufferChanged(true);
+}
+
+void TDataGridModel::CancelBuffer() {
+  m_buffer = TDataList(m_columns.size());
+  m_state = TRowState::Current;
+  EmitRow(m_current);
+  emit BufferChanged(false);
+}
+
+void TDataGridModel::ApplyBuffer() {
+  if (!m_rows || m_current < 0) return;
+  auto copy = std::make_shared<TResultData>();
+  for (int c = 0; c < m_rows->ColumnCount(); ++c) copy->AddColumn(m_rows->Column(c));
+  std::vector<TResultData::Cell> cells;
+  for (qint64 r = 0; r < m_rows->RowCount(); ++r) {
+    m_rows->RowCells(r, &cells);
+    std::vector<std::optional<QByteArray>> row;
+    row.reserve(cells.size());
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+      if (r == m_current && c < m_buffer.size() && m_buffer[c].Changed) {
+        const TDataField& f = m_buffer[c];
+        if (f.IsNull || (f.Value == QLatin1String("NULL")))
+          row.emplace_back(std::nullopt);
+        else if (c < m_columns.size() && m_columns[c].typeCode == TypeCodes::Bit)
+          row.emplace_back(DigitsToBits(f.Value));
+        else
+          row.emplace_back(m_encode ? m_encode(f.Value) : f.Value.toUtf8());
+        continue;
+      }
+      if (cells[c].IsNull())
+        row.emplace_back(std::nullopt);
+      else
+        row.emplace_back(cells[c].Bytes());
+    }
+    copy->AddRow(row);
+  }
+  m_rows = copy;
+  m_buffer = TDataList(m_columns.size());
+  m_state = TRowState::Current;
+  EmitRow(m_current);
+  emit BufferChanged(false);
+}
+
+void TDataGridModel::SetRowState(TRowState state) {
+  m_state = state;
+  EmitRow(m_current);
+}
+
+void TDataGridModel::SetSort(const QString& column, int orderType) {
+  m_sortColumn = column;
+  m_sortType = orderType;
+  emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void TDataGridModel::SetHeaderColors(QColor primaryBg, QColor autoincBg) {
+  m_primaryBg = primaryBg;
+  m_autoincBg = autoincBg;
+}
+
+void TDataGridModel::SetWritable(bool on) {
+  if (m_writable == on) return;
+  beginResetModel();
+  m_writable = on;
+  endResetModel();
+}
+
+QString TDataGridModel::Shown(int row, int column) const {
+  if (column < 0 || column >= m_columns.size()) return QString();
+  const TDataColumn& c = m_columns[column];
+  const bool edited = row == m_current && column < m_buffer.size() && m_buffer[column].Changed;
+  if (IsLongType(c.typeCode)) {
+    const bool isNull = edited ? m_buffer[column].IsNull : FetchedNull(row, column);
+    if (isNull) return QLatin1Char('(') + c.typeWord + QLatin1Char(')');
+    const qint64 size = edited ? m_buffer[column].Value.toUtf8().size() : m_rows->At(row, column).size;
+    return QLatin1Char('[') + c.typeWord + QStringLiteral(": ") + FormatSize(static_cast<quint64>(size)) +
+           QLatin1Char(']');
+  }
+  QString text = edited ? (m_buffer[column].IsNull ? QString() : m_buffer[column].Value) : FetchedText(row, column);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\u00B6 "));
+  return text;
+}
+
+int TDataGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_shown);
+}
+
+int TDataGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_columns.size()) + 1;
+}
+
+QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= m_shown) return {};
+  const int row = index.row();
+  if (index.column() == 0) {
+    if (role == Qt::DisplayRole && row == m_current) return QString::fromUtf16(kStateGlyphs[static_cast<int>(m_state)]);
+    if (role == Qt::TextAlignmentRole) return static_cast<int>(Qt::AlignCenter);
+    return {};
+  }
+  const int column = index.column() - 1;
+  const TDataColumn& c = m_columns[column];
+  switch (role) {
+    case Qt::DisplayRole: return Shown(row, column);
+    case Qt::EditRole: {
+      if (row == m_current && column < m_buffer.size() && m_buffer[column].Changed)
+        return m_buffer[column].IsNull ? QString() : m_buffer[column].Value;
+      return FetchedText(row, column);
+    }
+    case Qt::ToolTipRole: {
+      const bool isNull = row == m_current && column < m_buffer.size() && m_buffer[column].Changed
+                              ? m_buffer[column].IsNull
+                              : FetchedNull(row, column);
+      return isNull ? QStringLiteral("NULL") : QVariant();
+    }
+    case Qt::TextAlignmentRole:
+      if (c.typeCode >= 0 && c.typeCode <= TypeCodes::Numeric)
+        return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+      if (IsLongType(c.typeCode)) return static_cast<int>(Qt::AlignCenter);
+      return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+      if (c.typeCode >= TypeCodes::TinyBlob && c.typeCode <= TypeCodes::LongBlob) return QBrush(Qt::blue);
+      if (c.typeCode >= TypeCodes::TinyText && c.typeCode <= TypeCodes::LongText) return QBrush(QColor(128, 0, 0));
+      return {};
+    case Qt::BackgroundRole:
+      if (row == m_current && column < m_buffer.size() && m_buffer[column].Changed)
+        return QBrush(QColor(255, 255, 200));
+      return QBrush(row % 2 ? QColor(0xF9, 0xF8, 0xF9) : QColor(0xFF, 0xFC, 0xF9));
+    default: return {};
+  }
+}
+
+bool TDataGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid() || index.column() == 0 || index.row() != m_current) return false;
+  const int column = index.column() - 1;
+  if (!m_writable || ReadOnlyInPlace(m_columns[column])) return false;
+  const QString text = value.toString();
+  // An unchanged text leaves the cell as it was fetched.
+  if (!(column < m_buffer.size() && m_buffer[column].Changed) && !FetchedNull(index.row(), column) &&
+      text == FetchedText(index.row(), column))
+    return true;
+  SetField(column, text);
+  return true;
+}
+
+QVariant TDataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
+  if (section == 0) return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
+  const int column = section - 1;
+  if (column >= m_columns.size()) return {};
+  const TDataColumn& c = m_columns[column];
+  const bool sorted = m_sortType > 0 && c.name == m_sortColumn;
+  switch (role) {
+    case Qt::DisplayRole:
+      return sorted ? c.name + (m_sortType == 1 ? QStringLiteral(" \u25B2") : QStringLiteral(" \u25BC")) : c.name;
+    case Qt::ForegroundRole: return sorted ? QVariant(QBrush(Qt::blue)) : QVariant();
+    case Qt::BackgroundRole:
+      if (c.autoIncrement && m_autoincBg.isValid()) return QBrush(m_autoincBg);
+      if (c.primaryKey && m_primaryBg.isValid()) return QBrush(m_primaryBg);
+      return {};
+    case Qt::ToolTipRole: return c.typeWord;
+    default: return {};
+  }
+}
+
+Qt::ItemFlags TDataGridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (index.column() > 0 && m_writable && !ReadOnlyInPlace(m_columns[index.column() - 1])) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+void TDataGridModel::EmitRow(int row) {
+  if (row < 0 || row >= m_shown) return;
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <functional>
+#include <memory>
+
+#include "data/data_statements.h"
+
+class TResultData;
+
+// One cell of the row edit buffer: what the user made of the current row's cell.
+struct TDataField {
+  bool Changed = false;
+  bool IsNull = false;
+  QString Value;  // the new text (BIT: its digits)
+};
+using TDataList = QList<TDataField>;
+
+// Row states drawn in the row indicator of the current row.
+enum class TRowState { Editing = 0, Current = 1, Deleting = 2, Adding = 3, Updating = 4 };
+
+// The grid's model: one page of rows of a table as fetched (kept compactly in a
+// TResultData) plus the edit buffer of the current row. Column 0 is the row indicator;
+// model column i+1 shows page column i. Owned by the data sheet's grid; holds no
+// connection and sends nothing.
+class TDataGridModel final : public QAbstractTableModel {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TDataGridModel)
+
+ public:
+  using TDecode = std::function<QString(const char* data, qsizetype size)>;
+  using TEncode = std::function<QByteArray(const QString& text)>;
+
+  explicit TDataGridModel(QObject* parent = nullptr);
+
+  // A new page: its columns, rows (the first 'shown' of them) and the text codec of the
+  // connection. Resets the buffer and the current row.
+  void SetPage(const QList<TDataColumn>& columns, std::shared_ptr<const TResultData> rows, qint64 shown, TDecode decode,
+               TEncode encode);
+  void Clear();
+
+  const QList<TDataColumn>& Columns() const { return m_columns; }
+  std::shared_ptr<const TResultData> Rows() const { return m_rows; }
+  int RowCount() const { return static_cast<int>(m_shown); }
+
+  // The fetched cell (page column), as a value for the statement builders.
+  TDataValue Fetched(int row, int column) const;
+  QList<TDataValue> FetchedRow(int row) const;
+  // Fetched text as the in-place editor shows it (BIT: digits); empty for NULL.
+  QString FetchedText(int row, int column) const;
+  bool FetchedNull(int row, int column) const;
+  qint64 RowBytes(int row) const;
+
+  // The current row and its edit buffer.
+  int CurrentRow() const { return m_current; }
+  void SetCurrentRow(int row);  // reloads the buffer
+  const TDataList& Buffer() const { return m_buffer; }
+  bool RowChanged() const;
+  void SetField(int column, const QString& text);
+  void SetFieldNull(int column);
+  void CancelBuffer();
+  // Writes the buffer into the cached row (after a successful post without reload).
+  void ApplyBuffer();
+  void SetRowState(TRowState state);
+  TRowState RowState() const { return m_state; }
+
+  // Header look.
+  void SetSort(const QString& column, int orderType);
+  void SetHeaderColors(QColor primaryBg, QColor autoincBg);
+  void SetWritable(bool on);
+  bool Writable() const { return m_writable; }
+  // The text a cell shows: "[type: size]" / "(type)" for BLOB and TEXT, CR LF as a
+  // pilcrow; the buffer's text for edited cells.
+  QString Shown(int row, int column) const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  static bool IsLongType(int typeCode);  // BLOB and TEXT: codes 17 to 24
+  static bool ReadOnlyInPlace(const TDataColumn& column);
+
+ signals:
+  // A cell of the buffer changed; changed tells whether the row has edits now.
+  void BufferChanged(bool changed);
+
+ private:
+  void EmitRow(int row);
+
+  QList<TDataColumn> m_columns;
+  std::shared_ptr<const TResultData> m_rows;
+  qint64 m_shown = 0;
+  TDecode m_decode;
+  TEncode m_encode;
+  int m_current = -1;
+  TDataList m_buffer;
+  TRowState m_state = TRowState::Current;
+  QString m_sortColumn;
+  int m_sortType = 0;
+  QColor m_primaryBg, m_autoincBg;
+  bool m_writable = false;
+};

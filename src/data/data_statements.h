@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The statements of the data sheet: the page SELECT and the row edits (UPDATE, INSERT,
+// DELETE) with the conditions that find one row again. Plain functions over plain
+// values: no client, no widgets. Names go through QuoteName, text values through the
+// connection's quote function, bytes (binary columns) as hex literals, BIT values as
+// b'digits'.
+
+// 'value', escaped by the connection (see schema/statements.h).
+using TDataQuote = std::function<QString(const QString&)>;
+
+// One column of the table as the data sheet edits it.
+struct TDataColumn {
+  QString name;
+  int typeCode = -1;  // TypeCodes::*, -1 when the type is not one the program knows
+  QString typeWord;   // "varchar", "int" ...
+  bool nullable = true;
+  bool autoIncrement = false;
+  bool primaryKey = false;
+  bool binary = false;      // the column holds bytes, not text (binary character set)
+  bool hasDefault = false;  // the server has a default for it
+  int length = 0;           // display length; the digits of a BIT column
+  QStringList members;      // ENUM and SET members
+};
+
+// One index of the table, as far as it can identify a row.
+struct TDataIndex {
+  QString name;
+  bool primary = false;
+  bool unique = false;
+  QStringList columns;  // in key order
+};
+
+// How a row of the table is found again.
+enum class TRowKeyKind {
+  PrimaryKey,  // every column of the primary key
+  UniqueKey,   // every column of the first unique key whose columns are all NOT NULL
+  AllColumns,  // no such key: every comparable column, NULLs matched with <=>
+};
+
+struct TRowKey {
+  TRowKeyKind kind = TRowKeyKind::AllColumns;
+  QList<int> columns;  // positions in the column list
+};
+
+// One cell value: NULL, or text (typed by the user or decoded from the connection), and
+// for fetched cells also the bytes as the server sent them.
+struct TDataValue {
+  bool isNull = false;
+  QString text;
+  QByteArray bytes;
+  bool fetched = false;  // bytes hold the server's bytes (used for binary and BIT columns)
+
+  static TDataValue Null() { return {true, QString(), QByteArray(), false}; }
+  static TDataValue Text(const QString& text) { return {false, text, QByteArray(), false}; }
+  static TDataValue Fetched(const QString& text, const QByteArray& bytes) { return {false, text, bytes, true}; }
+};
+
+// The state that decides the page SELECT.
+struct TPageQuery {
+  QString database;
+  QString table;
+  QString visibleColumns = QStringLiteral("*");  // "*" or names joined with ","
+  QString whereClause;                           // as the user typed it, "WHERE" optional
+  QString orderColumn;
+  int orderType = 0;  // 0 none, 1 ascending, 2 descending
+  qint64 startRow = 0;
+  qint64 limit = 100;
+  // Key-range paging: when seekColumn is set, the page holds the rows whose seekColumn
+  // lies beyond seekAfter (a literal) in the order of that column (descending with
+  // seekDescending), from the first of them; startRow is not sent. A deep page then
+  // costs what the first one does.
+  QString seekColumn;
+  QString seekAfter;
+  bool seekDescending = false;
+};
+
+namespace DataSql {
+
+// The words of the order types 0 (none: "----"), 1 and 2, as the filter dialog lists them.
+QStringList OrderWords();
+// The column list of a visible-columns text: "*" stays, names are quoted one by one.
+QString SelectList(const QString& visibleColumns);
+// SELECT <columns> FROM `database`.`table` [WHERE ...] [ORDER BY `c` ASC|DESC] LIMIT start,rows.
+// rows is query.limit plus extra (the data sheet asks for one row more than it shows, to
+// know whether a further page exists).
+QString BuildSelect(const TPageQuery& query, qint64 extra = 0);
+
+// Whether a column can take part in a keyless row condition.
+bool IsComparable(const TDataColumn& column);
+// The key that identifies a row: the whole primary key, else the first unique key of
+// NOT NULL columns, else every comparable column.
+TRowKey ChooseRowKey(const QList<TDataColumn>& columns, const QList<TDataIndex>& indexes);
+
+// A value as an SQL literal for the column: NULL, b'digits' (BIT), X'hex' (fetched bytes
+// of a binary column) or the quoted text.
+QString Literal(const TDataColumn& column, const TDataValue& value, const TDataQuote& quote);
+// The condition that finds the fetched row: "`a` = 1 AND `b` = 'x'"; with AllColumns
+// every comparison is <=> so that NULLs match. Floating-point columns are compared by
+// their text, the form the server printed them in. Empty when the key has no column.
+QString RowCondition(const QList<TDataColumn>& columns, const TRowKey& key, const QList<TDataValue>& fetched,
+                     const TDataQuote& quote);
+
+// UPDATE `database`.`table` SET `c`=value, ... WHERE <row condition> LIMIT 1. changes holds
+// one value per column; only the columns in changed are set. Empty when nothing changed
+// or the row cannot be identified.
+QString BuildUpdate(const QString& database, const QString& table, const QList<TDataColumn>& columns,
+                    const TRowKey& key, const QList<TDataValue>& fetched, const QList<int>& changed,
+                    const QList<TDataValue>& changes, const TDataQuote& quote);
+// DELETE FROM `database`.`table` WHERE <row condition> [LIMIT 1].
+QString BuildDelete(const QString& database, const QString& table, const QList<TDataColumn>& columns,
+                    const TRowKey& key, const QList<TDataValue>& fetched, bool limitOne, const TDataQuote& quote);
+// SELECT COUNT(*) FROM `database`.`table` WHERE <row condition>.
+QString BuildCountRows(const QString& database, const QString& table, const QList<TDataColumn>& columns,
+                       const TRowKey& key, const QList<TDataValue>& fetched, const TDataQuote& quote);
+
+// SELECT MAX(`column`) FROM `database`.`table`: the base of a suggested key value.
+QString BuildMaxOf(const QString& database, const QString& table, const QString& column);
+QString BuildLastInsertId();
+// The next key value after the largest one (text of SELECT MAX), by the column's type;
+// empty when there is no suggestion. now gives the date and time suggestions.
+QString SuggestKey(const TDataColumn& column, const QString& largest, const QDateTime& now);
+// INSERT INTO `database`.`table` (`a`, ...) VALUES (...): every column that is not an
+// auto-increment one, with a placeholder value: the server's default where the column
+// has one, the suggestion for the key column, else a value of the column's type.
+QString BuildInsert(const QString& database, const QString& table, const QList<TDataColumn>& columns, int keyColumn,
+                    const QString& suggestion, const TDataQuote& quote);
+
+}  // namespace DataSql

@@ -1,0 +1,753 @@
+#include "data/data_tree.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <new>
+#include <optional>
+
+#include "core/commands.h"
+#include "core/result_data.h"
+#include "core/session.h"
+#include "core/workbench.h"
+#include "data/data_cell_editor.h"
+#include "data/page_state.h"
+#include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
+#include "schema/mysql_databases.h"
+#include "schema/mysql_table.h"
+#include "schema/sql_text.h"
+#include "schema/type_codes.h"
+#include "settings/app_settings.h"
+#include "settings/win_color.h"
+
+namespace B = DataCommandBits;
+
+namespace {
+
+// Columns whose values are bytes rather than text: the binary string types, and text
+// types of the binary character set (numbers and dates report that set too, but are
+// written as text).
+bool HoldsBytes(int typeCode, unsigned int charsetNr) {
+  using namespace TypeCodes;
+  if (typeCode == Binary || typeCode == VarBinary || (typeCode >= TinyBlob && typeCode <= LongBlob)) return true;
+  const bool textual =
+      typeCode == Char || typeCode == VarChar || (typeCode >= TinyText && typeCode <= LongText) || typeCode == Unknown;
+  return textual && charsetNr == 63;
+}
+
+TDataColumn ColumnOf(const TMySQLField& field) {
+  const TMyField& d = field.FieldData;
+  TDataColumn c;
+  c.name = field.FieldName;
+  if (field.HasFieldData) {
+    c.typeCode = d.TypeCode;
+    c.typeWord = d.TypeText.section(QLatin1Char('('), 0, 0).section(QLatin1Char(' '), 0, 0).trimmed().toLower();
+    c.nullable = d.AllowNull;
+    c.autoIncrement = d.AutoIncrement;
+    c.primaryKey = d.PrimaryKey || d.KeyText == QLatin1String("PRI");
+    c.hasDefault = !d.Default.isEmpty() || d.DefaultIsEmptyText;
+    c.length = d.Length;
+    c.members = d.Values;
+  } else {
+    c.nullable = !(field.Flags & TColumnFlag::NotNull);
+    c.autoIncrement = (field.Flags & TColumnFlag::AutoIncrement) != 0;
+    c.primaryKey = (field.Flags & TColumnFlag::PrimaryKey) != 0;
+    c.length = static_cast<int>(field.Length);
+  }
+  c.binary = HoldsBytes(c.typeCode, field.Charsetnr);
+  return c;
+}
+
+std::shared_ptr<TResultData> Trimmed(const TResultData& rows, qint64 count) {
+  auto out = std::make_shared<TResultData>();
+  for (int c = 0; c < rows.ColumnCount(); ++c) out->AddColumn(rows.Column(c));
+  std::vector<TResultData::Cell> cells;
+  std::vector<std::optional<QByteArray>> row;
+  for (qint64 r = 0; r < count; ++r) {
+    rows.RowCells(r, &cells);
+    row.clear();
+    for (const TResultData::Cell& cell : cells)
+      row.emplace_back(cell.IsNull() ? std::optional<QByteArray>() : std::optional<QByteArray>(cell.Bytes()));
+    out->AddRow(row);
+  }
+  return out;
+}
+
+int IndexOfName(const QList<TDataColumn>& columns, const QString& name) {
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+TDataTree::TDataTree(TSession* session, TWorkbench* workbench, QWidget* parent)
+    : QTableView(parent), m_session(session), m_workbench(workbench), m_model(new TDataGridModel(this)) {
+  setObjectName(QStringLiteral("DataTree"));
+  setAccessibleName(QStringLiteral("Table data"));
+  setModel(m_model);
+  auto* delegate = new TDataCellDelegate(this);
+  setItemDelegate(delegate);
+  connect(delegate, &TDataCellDelegate::ExceedSize, this, [this](const QString& type, int length, int textLength) {
+    m_workbench->Journal(
+        QStringLiteral("Text (%1 bytes) is too long for Field: %2(%3)").arg(textLength).arg(type).arg(length));
+  });
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  verticalHeader()->hide();
+  // Every row one line high: nothing is measured per row while scrolling.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setWordWrap(false);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setHighlightSections(false);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    if (section > 0) SortBy(section - 1);
+  });
+  connect(m_model, &TDataGridModel::BufferChanged, this, [this] { ReportCursor(); });
+  const TAppSettings& s = Settings();
+  m_model->SetHeaderColors(ColorFromWin(s.primaryBg), ColorFromWin(s.autoincBg));
+}
+
+// ---- table and page -----------------------------------------------------------------
+
+void TDataTree::SetTable(TMySQLTable* table, bool tableReadonly) {
+  m_table = table;
+  m_tableReadonly = tableReadonly;
+  m_editing = table && !tableReadonly;
+  m_tableColumns.clear();
+  m_indexes.clear();
+  m_key = TRowKey();
+  m_seek = TSeek();
+  m_widthKey.clear();
+  m_model->Clear();
+  if (!table) {
+    emit PagesChanged();
+    ReportCursor();
+    return;
+  }
+  BuildColumns();
+  RefreshData();
+}
+
+void TDataTree::BuildColumns() {
+  m_table->LoadFields();
+  m_table->LoadIndexes();
+  for (const TMySQLField* field : m_table->Fields) m_tableColumns << ColumnOf(*field);
+  // One TDataIndex per index, its columns in key order.
+  for (const TMySQLIndex* index : m_table->Indexes) {
+    TDataIndex* into = nullptr;
+    for (TDataIndex& known : m_indexes)
+      if (known.name == index->IndexName) into = &known;
+    if (!into) {
+      TDataIndex fresh;
+      fresh.name = index->IndexName;
+      fresh.primary = index->IndexData.IsPrimary();
+      fresh.unique = fresh.primary || index->CreateIndexType == citUnique;
+      m_indexes << fresh;
+      into = &m_indexes.last();
+    }
+    // A functional key part has no column name and cannot identify a row.
+    into->columns << (index->FieldName.isEmpty() ? QStringLiteral("\x01") : index->FieldName);
+  }
+}
+
+bool TDataTree::LoadPage() {
+  TMySQLTable& t = *m_table;
+  TPageQuery query;
+  query.database = t.DatabaseName;
+  query.table = t.TableName;
+  query.visibleColumns = t.VisibleColumns;
+  query.whereClause = t.WhereClause;
+  query.orderColumn = t.OrderColumnName;
+  query.orderType = t.OrderType;
+  query.startRow = t.StartRow;
+  query.limit = t.Limit > 0 ? t.Limit : 100;
+  if (m_seek.on && m_seek.startRow == t.StartRow && m_seek.signature == PageSignature()) {
+    query.seekColumn = m_seek.column;
+    query.seekAfter = m_seek.after;
+    query.seekDescending = m_seek.descending;
+  } else {
+    m_seek.on = false;
+  }
+  // One row more than the page shows tells whether a further page exists.
+  const QString sql = DataSql::BuildSelect(query, 1);
+  t.LastRefreshString = sql;
+  TStatementOptions options;
+  options.mode = TQueryMode::StoreResult;
+  std::shared_ptr<TResultData> rows;
+  options.readRows = [&rows](TMysqlResult& result) {
+    try {
+      rows = TResultData::Read(result);
+    } catch (const std::bad_alloc&) {
+      rows.reset();
+    }
+  };
+  const TStatementResult result = m_session->Flow()->Run(sql, options);
+  if (!result.ok() || !rows) {
+    t.Loaded = false;
+    t.RowsFetched = 0;
+    m_model->Clear();
+    if (result.ok()) m_workbench->ReportFailure(QStringLiteral("The page does not fit into memory."));
+    return false;
+  }
+  // The page's columns, described by the table where it knows them.
+  QList<TDataColumn> columns;
+  for (int i = 0; i < rows->ColumnCount(); ++i) {
+    const TResultColumn& rc = rows->Column(i);
+    const int at = IndexOfName(m_tableColumns, rc.name);
+    TDataColumn c;
+    if (at >= 0) {
+      c = m_tableColumns[at];
+    } else {
+      c.name = rc.name;
+      c.nullable = !(rc.flags & TColumnFlag::NotNull);
+    }
+    c.binary = c.binary || HoldsBytes(c.typeCode, rc.charsetNr);
+    columns << c;
+  }
+  // The row key over the page's columns; without all of its columns the page cannot
+  // tell its rows apart, and it is shown read-only.
+  const TRowKey tableKey = DataSql::ChooseRowKey(m_tableColumns, m_indexes);
+  m_key = TRowKey();
+  m_key.kind = tableKey.kind;
+  m_canIdentify = !tableKey.columns.isEmpty();
+  for (int i : tableKey.columns) {
+    const int at = IndexOfName(columns, m_tableColumns[i].name);
+    if (at < 0) m_canIdentify = false;
+    m_key.columns << at;
+  }
+  const qint64 shown = qMin<qint64>(rows->RowCount(), query.limit);
+  t.Loaded = true;
+  t.RowsFetched = static_cast<qint32>(shown);
+  t.AtEnd = rows->RowCount() <= query.limit;
+  // The look-ahead row is not part of the page (exports take the page as it is).
+  if (rows->RowCount() > shown) rows = Trimmed(*rows, shown);
+  t.AtStart = t.StartRow <= 0;
+  TMysqlClient* client = m_session->Client();
+  m_model->SetWritable(Writable() && !columns.isEmpty());
+  m_model->SetPage(
+      columns, rows, shown, [client](const char* bytes, qsizetype size) { return client->Decode(bytes, size); },
+      [client](const QString& text) { return client->Encode(text); });
+  m_model->SetSort(t.OrderColumnName, t.OrderType);
+  m_model->SetWritable(Writable());
+  if (auto* delegate = qobject_cast<TDataCellDelegate*>(itemDelegate())) delegate->SetColumns(columns);
+  return true;
+}
+
+bool TDataTree::RefreshData() {
+  if (!m_table) return false;
+  const int row = CurrentRow();
+  const int column = CurrentColumn();
+  // Column widths are set once per table and column choice (wide enough for the caption
+  // and for what the first rows show, within reason); widths the user drags stay.
+  const QString widthKey = m_table->DatabaseName + QChar(0) + m_table->TableName + QChar(0) + m_table->VisibleColumns;
+  QList<int> widths;
+  if (widthKey == m_widthKey)
+    for (int c = 0; c < m_model->columnCount(); ++c) widths << columnWidth(c);
+  const bool ok = LoadPage();
+  horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+  setColumnWidth(0, 25);
+  if (widths.size() == m_model->columnCount()) {
+    for (int c = 1; c < widths.size(); ++c) setColumnWidth(c, widths[c]);
+  } else {
+    const int sampleRows = qMin(m_model->RowCount(), 50);
+    for (int c = 1; c < m_model->columnCount(); ++c) {
+      const QString caption = m_model->headerData(c, Qt::Horizontal).toString();
+      int width = fontMetrics().horizontalAdvance(caption) + 30;
+      for (int r = 0; r < sampleRows; ++r)
+        width = qMax(width, fontMetrics().horizontalAdvance(m_model->Shown(r, c - 1).left(60)) + 12);
+      setColumnWidth(c, qMin(width, 320));
+    }
+    if (m_model->RowCount() > 0) m_widthKey = widthKey;
+  }
+  if (m_model->RowCount() > 0) {
+    int firstColumn = 0;
+    const QList<TDataColumn>& columns = m_model->Columns();
+    while (firstColumn < columns.size() && columns[firstColumn].autoIncrement) ++firstColumn;
+    if (firstColumn >= columns.size()) firstColumn = 0;
+    SelectCell(row >= 0 ? qMin(row, m_model->RowCount() - 1) : 0, column >= 0 ? column : firstColumn);
+  }
+  SavePageState();
+  emit PagesChanged();
+  emit DataReady(m_model->RowCount());
+  ReportCursor();
+  return ok;
+}
+
+void TDataTree::SavePageState() {
+  if (!m_table) return;
+  PageState::Save(*m_table, m_session->Client()->Host(), m_session->Client()->User());
+}
+
+bool TDataTree::CanPriorPage() const { return m_table && m_table->StartRow > 0; }
+
+bool TDataTree::CanNextPage() const { return m_table && m_table->Loaded && !m_table->AtEnd; }
+
+QString TDataTree::PageSignature() const {
+  if (!m_table) return QString();
+  return m_table->WhereClause + QChar(0) + m_table->OrderColumnName + QChar(0) + QString::number(m_table->OrderType) +
+         QChar(0) + m_table->VisibleColumns + QChar(0) + QString::number(m_table->Limit);
+}
+
+bool TDataTree::SeekToNext(TSeek* seek) const {
+  const TMySQLTable& t = *m_table;
+  const int rows = m_model->RowCount();
+  if (m_key.kind == TRowKeyKind::AllColumns || m_key.columns.size() != 1 || rows == 0) return false;
+  const int at = m_key.columns.first();
+  if (at < 0 || at >= m_model->Columns().size()) return false;
+  const TDataColumn& key = m_model->Columns()[at];
+  if (key.typeCode < 0 || key.typeCode == TypeCodes::Real || key.typeCode == TypeCodes::Double ||
+      key.typeCode == TypeCodes::Float)
+    return false;
+  const bool sortedByKey = t.OrderType >= 1 && t.OrderType <= 2 && t.OrderColumnName == key.name;
+  // Unsorted InnoDB pages come in primary-key order (the table is stored in it) as long
+  // as no filter makes the server read another index.
+  const bool keyOrder = t.OrderType == 0 && t.WhereClause.trimmed().isEmpty() &&
+                        m_key.kind == TRowKeyKind::PrimaryKey &&
+                        t.Status.Engine.compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
+  if (!sortedByKey && !keyOrder) return false;
+  const TDataValue last = m_model->Fetched(rows - 1, at);
+  if (last.isNull) return false;
+  seek->on = true;
+  seek->column = key.name;
+  seek->after = DataSql::Literal(key, last, [this](const QString& v) { return m_session->QuoteValue(v); });
+  seek->descending = sortedByKey && t.OrderType == 2;
+  seek->signature = PageSignature();
+  return true;
+}
+
+bool TDataTree::NextPage() {
+  if (!CanNextPage()) return false;
+  if (m_model->RowChanged() && !Post(false)) return false;
+  TSeek seek;
+  if (SeekToNext(&seek)) seek.startRow = m_table->StartRow + m_table->Limit;
+  m_seek = seek;
+  m_table->StartRow += m_table->Limit;
+  m_table->AtStart = false;
+  m_model->SetCurrentRow(-1);
+  return RefreshData();
+}
+
+bool TDataTree::PriorPage() {
+  if (!CanPriorPage()) return false;
+  if (m_model->RowChanged() && !Post(false)) return false;
+  m_table->StartRow = qMax(0, m_table->StartRow - m_table->Limit);
+  m_table->AtEnd = false;
+  m_model->SetCurrentRow(-1);
+  return RefreshData();
+}
+
+bool TDataTree::GotoPage(qint64 startRow) {
+  if (!m_table) return false;
+  if (m_model->RowChanged() && !Post(false)) return false;
+  m_table->StartRow = static_cast<qint32>(qMax<qint64>(0, startRow));
+  m_model->SetCurrentRow(-1);
+  return RefreshData();
+}
+
+qint64 TDataTree::TotalRows() const {
+  if (!m_table) return 0;
+  bool ok = false;
+  const qint64 total = m_table->Status.Rows.trimmed().toLongLong(&ok);
+  return ok ? total : 1;
+}
+
+qint64 TDataTree::PageCount() const {
+  if (!m_table || m_table->Limit <= 0) return 0;
+  // The status count is an estimate for some engines: the pages reach at least as far
+  // as the rows seen so far.
+  qint64 total = TotalRows();
+  if (m_table->Loaded) total = qMax<qint64>(total, m_table->StartRow + m_table->RowsFetched + (m_table->AtEnd ? 0 : 1));
+  return total / m_table->Limit;
+}
+
+TPageItem TDataTree::PageAt(qint64 i) const {
+  const qint64 limit = m_table ? m_table->Limit : 100;
+  return {QStringLiteral("Page #%1 (%2 - %3)").arg(i + 1).arg(limit * i).arg(limit * (i + 1) - 1), limit * i,
+          m_table && m_table->StartRow == limit * i};
+}
+
+QList<TPageItem> TDataTree::Pages() const {
+  QList<TPageItem> pages;
+  const qint64 count = PageCount();
+  pages.reserve(count);
+  for (qint64 i = 0; i < count; ++i) pages << PageAt(i);
+  return pages;
+}
+
+void TDataTree::SortBy(int pageColumn) {
+  if (!m_table || pageColumn < 0 || pageColumn >= m_model->Columns().size()) return;
+  if (m_model->RowChanged() && !Post(false)) return;
+  const QString name = m_model->Columns()[pageColumn].name;
+  int order = m_table->OrderColumnName == name ? m_table->OrderType : 0;
+  if (order < 0 || order > 2) order = 0;
+  order = (order + 1) % 3;
+  m_table->OrderType = order;
+  m_table->OrderColumnName = order == 0 ? QString() : name;
+  RefreshData();
+}
+
+// ---- navigation ---------------------------------------------------------------------
+
+int TDataTree::CurrentColumn() const {
+  const QModelIndex at = currentIndex();
+  return at.isValid() && at.column() > 0 ? at.column() - 1 : -1;
+}
+
+void TDataTree::SelectCell(int row, int column) {
+  if (row < 0 || row >= m_model->RowCount()) return;
+  const QModelIndex at = m_model->index(row, qMax(0, column) + 1);
+  setCurrentIndex(at);
+  scrollTo(at);
+}
+
+void TDataTree::GotoRow(int row) { SelectCell(row, qMax(0, CurrentColumn())); }
+void TDataTree::First() { GotoRow(0); }
+void TDataTree::Prior() { GotoRow(CurrentRow() - 1); }
+void TDataTree::Next() { GotoRow(CurrentRow() + 1); }
+void TDataTree::Last() { GotoRow(m_model->RowCount() - 1); }
+
+int TDataTree::LocateValue(const QString& columnName, const QString& text) const {
+  const int column = IndexOfName(m_model->Columns(), columnName);
+  if (column < 0) return -1;
+  for (int r = 0; r < m_model->RowCount(); ++r)
+    if (!m_model->FetchedNull(r, column) && m_model->FetchedText(r, column) == text) return r;
+  return -1;
+}
+
+void TDataTree::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // The base class commits an open editor into the buffer first.
+  QTableView::currentChanged(current, previous);
+  if (m_moving) return;
+  const int newRow = current.isValid() ? current.row() : -1;
+  const int oldRow = m_model->CurrentRow();
+  if (newRow != oldRow) {
+    // Leaving a row with edits posts it; when that fails the cursor goes back so the
+    // edits stay.
+    if (oldRow >= 0 && m_model->RowChanged() && !Post(false)) {
+      const QModelIndex back = m_model->index(oldRow, previous.isValid() ? previous.column() : 1);
+      QTimer::singleShot(0, this, [this, back] {
+        m_moving = true;
+        setCurrentIndex(back);
+        m_moving = false;
+      });
+      return;
+    }
+    m_model->SetCurrentRow(newRow);
+  }
+  ReportCursor();
+}
+
+void TDataTree::keyPressEvent(QKeyEvent* event) {
+  const int column = qMax(0, CurrentColumn());
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      if (m_model->RowChanged()) {
+        Cancel();
+        return;
+      }
+      break;
+    case Qt::Key_PageUp:
+      if (event->modifiers() == Qt::NoModifier) {
+        SelectCell(0, column);
+        return;
+      }
+      break;
+    case Qt::Key_PageDown:
+      if (event->modifiers() == Qt::NoModifier) {
+        SelectCell(m_model->RowCount() - 1, column);
+        return;
+      }
+      break;
+    case Qt::Key_Home:
+      if (event->modifiers() == Qt::NoModifier) {
+        SelectCell(CurrentRow(), 0);
+        return;
+      }
+      break;
+    case Qt::Key_End:
+      if (event->modifiers() == Qt::NoModifier) {
+        SelectCell(CurrentRow(), static_cast<int>(m_model->Columns().size()) - 1);
+        return;
+      }
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (state() != QAbstractItemView::EditingState && event->modifiers() == Qt::NoModifier) {
+        if (CurrentRow() + 1 < m_model->RowCount()) SelectCell(CurrentRow() + 1, column);
+        return;
+      }
+      break;
+    default: break;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+// ---- editing ------------------------------------------------------------------------
+
+void TDataTree::SetEditing(bool on) {
+  m_editing = on && m_table && !m_tableReadonly;
+  m_model->SetWritable(Writable());
+  if (m_model->RowCount() > 0) SelectCell(qMax(0, CurrentRow()), qMax(0, CurrentColumn()));
+  ReportCursor();
+}
+
+bool TDataTree::Writable() const { return m_table && !m_tableReadonly && m_editing && m_canIdentify; }
+
+QString TDataTree::RowNotFoundText() const {
+  return QStringLiteral("Row not found: it was changed or deleted by someone else. Refresh the data and try again.");
+}
+
+bool TDataTree::ConfirmKeyless() {
+  if (m_key.kind != TRowKeyKind::AllColumns || !m_table) return true;
+  const QString id = m_table->DatabaseName + QLatin1Char('.') + m_table->TableName;
+  if (m_keylessConfirmed.contains(id)) return true;
+  if (!m_workbench->AskConfirmation(
+          QStringLiteral("Confirm"),
+          QStringLiteral("%1 has no primary key and no unique key of NOT NULL columns. A row is found by all of "
+                         "its values, and a change goes to the first row that matches them. Continue?")
+              .arg(m_table->TableName)))
+    return false;
+  m_keylessConfirmed.insert(id);
+  return true;
+}
+
+bool TDataTree::RunRowStatement(const QString& sql, const QString& successLine, const QString& existsCheck) {
+  TStatementOptions options;
+  options.mode = TQueryMode::StoreResult;
+  const TStatementResult result = m_session->Flow()->Run(sql, options);
+  if (!result.ok()) return false;  // the flow reported the server's error
+  if (result.affectedRows == 0) {
+    // An UPDATE that writes what the row already holds changes nothing, yet found it.
+    bool found = false;
+    if (!existsCheck.isEmpty()) {
+      const TStatementResult check = m_session->Flow()->Read(existsCheck);
+      found = check.ok() && check.rows && !check.rows->Eof() && check.rows->Value(0).toLongLong() > 0;
+    }
+    if (!found) {
+      m_workbench->ReportFailure(RowNotFoundText());
+      return false;
+    }
+  }
+  m_workbench->Journal(successLine);
+  return true;
+}
+
+bool TDataTree::Post(bool reload) {
+  const int row = CurrentRow();
+  CommitEditor();
+  if (!Writable() || row < 0 || !m_model->RowChanged()) return false;
+  const QList<TDataColumn>& columns = m_model->Columns();
+  const QList<TDataValue> fetched = m_model->FetchedRow(row);
+  const TDataList& buffer = m_model->Buffer();
+  QList<int> changed;
+  QList<TDataValue> changes;
+  for (int c = 0; c < columns.size(); ++c) {
+    const TDataField& f = c < buffer.size() ? buffer[c] : TDataField();
+    changes << (f.IsNull ? TDataValue::Null() : TDataValue::Text(f.Value));
+    if (!f.Changed) continue;
+    const bool same = f.IsNull ? fetched[c].isNull : (!fetched[c].isNull && f.Value == m_model->FetchedText(row, c));
+    if (!same) changed << c;
+  }
+  if (changed.isEmpty()) {
+    m_model->CancelBuffer();
+    return true;
+  }
+  if (!ConfirmKeyless()) return false;
+  const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
+  const QString sql =
+      DataSql::BuildUpdate(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, changed, changes, quote);
+  if (sql.isEmpty()) {
+    m_workbench->ReportFailure(QStringLiteral("The row cannot be identified; it was not changed."));
+    return false;
+  }
+  m_model->SetRowState(TRowState::Updating);
+  const QString exists =
+      DataSql::BuildCountRows(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, quote);
+  if (!RunRowStatement(sql, QStringLiteral(">Row updated"), exists)) {
+    m_model->SetRowState(TRowState::Editing);
+    ReportCursor();
+    return false;
+  }
+  if (reload) {
+    m_model->CancelBuffer();
+    RefreshData();
+    GotoRow(row);
+  } else {
+    m_model->ApplyBuffer();
+  }
+  ReportCursor();
+  return true;
+}
+
+bool TDataTree::Insert() {
+  if (!Writable()) return false;
+  if (m_model->RowChanged() && !Post(false)) return false;
+  const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
+  int keyColumn = -1;
+  QString suggestion;
+  if (Settings().rowInsertionDetectPrimary) {
+    for (int i = 0; i < m_tableColumns.size(); ++i)
+      if (m_tableColumns[i].primaryKey) {
+        keyColumn = i;
+        break;
+      }
+    if (keyColumn >= 0 && !m_tableColumns[keyColumn].autoIncrement) {
+      const TDataColumn& key = m_tableColumns[keyColumn];
+      QString largest;
+      if (IsNumericType(key.typeCode)) {
+        TStatementOptions options;
+        const TStatementResult max =
+            m_session->Flow()->Run(DataSql::BuildMaxOf(m_table->DatabaseName, m_table->TableName, key.name), options);
+        if (max.ok() && max.rows && !max.rows->Eof()) largest = max.rows->Value(0);
+      }
+      suggestion = DataSql::SuggestKey(key, largest, QDateTime::currentDateTime());
+    } else {
+      keyColumn = -1;
+    }
+  }
+  const QString sql =
+      DataSql::BuildInsert(m_table->DatabaseName, m_table->TableName, m_tableColumns, keyColumn, suggestion, quote);
+  m_model->SetRowState(TRowState::Adding);
+  TStatementOptions options;
+  const TStatementResult result = m_session->Flow()->Run(sql, options);
+  if (!result.ok()) {
+    m_model->SetRowState(TRowState::Current);
+    ReportCursor();
+    return false;
+  }
+  m_workbench->Journal(QStringLiteral(">Row inserted"));
+  m_model->SetCurrentRow(-1);
+  RefreshData();
+  // The new row: by its auto-increment value, else by the suggested key, else the last.
+  int found = -1;
+  const TStatementResult id = m_session->Flow()->Read(DataSql::BuildLastInsertId());
+  const qlonglong n = id.ok() && id.rows && !id.rows->Eof() ? id.rows->Value(0).toLongLong() : 0;
+  if (n > 0)
+    for (const TDataColumn& c : m_model->Columns())
+      if (c.autoIncrement) found = LocateValue(c.name, QString::number(n));
+  if (found < 0 && n <= 0 && keyColumn >= 0) found = LocateValue(m_tableColumns[keyColumn].name, suggestion);
+  if (found < 0) found = m_model->RowCount() - 1;
+  GotoRow(found);
+  return true;
+}
+
+bool TDataTree::Delete() {
+  const int row = CurrentRow();
+  if (!Writable() || row < 0) return false;
+  m_model->SetRowState(TRowState::Deleting);
+  const auto restore = [this] {
+    m_model->SetRowState(m_model->RowChanged() ? TRowState::Editing : TRowState::Current);
+    ReportCursor();
+  };
+  if (Settings().rowConfirmDeletion &&
+      !m_workbench->AskConfirmation(QStringLiteral("Confirm"), QStringLiteral("Delete row #%1?").arg(row))) {
+    restore();
+    return false;
+  }
+  if (!ConfirmKeyless()) {
+    restore();
+    return false;
+  }
+  const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
+  const QList<TDataColumn>& columns = m_model->Columns();
+  const QList<TDataValue> fetched = m_model->FetchedRow(row);
+  bool limitOne = true;
+  if (m_key.kind == TRowKeyKind::AllColumns) {
+    const int method = Settings().rowDeletionMethod;
+    if (method == 2) {
+      limitOne = false;
+    } else if (method == 0) {
+      const TStatementResult count = m_session->Flow()->Read(
+          DataSql::BuildCountRows(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, quote));
+      const qint64 matching = count.ok() && count.rows && !count.rows->Eof() ? count.rows->Value(0).toLongLong() : 0;
+      if (matching > 1) {
+        const int answer = m_multiDeleteAsk ? m_multiDeleteAsk(matching) : [this, matching] {
+          QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                          QStringLiteral("%1 rows should be deleted, continue? Click \"Yes To All\" to delete all "
+                                         "rows, \"Yes\" to limit deletion to one row or \"No\" to abort deletion "
+                                         "and edit query")
+                              .arg(matching),
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll, this);
+          const int b = box.exec();
+          return b == QMessageBox::YesToAll ? 2 : b == QMessageBox::Yes ? 1 : 0;
+        }();
+        if (answer == 0) {
+          emit AbortQuery(
+              DataSql::BuildDelete(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, false, quote));
+          restore();
+          return false;
+        }
+        limitOne = answer == 1;
+      }
+    }
+  }
+  const QString sql =
+      DataSql::BuildDelete(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, limitOne, quote);
+  if (sql.isEmpty() || !RunRowStatement(sql, QStringLiteral(">Row deleted"), QString())) {
+    restore();
+    return false;
+  }
+  const int column = CurrentColumn();
+  m_model->SetCurrentRow(-1);
+  RefreshData();
+  SelectCell(qMax(0, row - 1), qMax(0, column));
+  return true;
+}
+
+void TDataTree::CommitEditor() {
+  if (state() != QAbstractItemView::EditingState) return;
+  QWidget* editor = QApplication::focusWidget();
+  while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
+  if (!editor) return;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TDataTree::Cancel() {
+  if (state() == QAbstractItemView::EditingState) {
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
+    if (editor) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
+  m_model->CancelBuffer();
+  ReportCursor();
+}
+
+void TDataTree::SetNull() {
+  const int column = CurrentColumn();
+  if (!Writable() || CurrentRow() < 0 || column < 0 || !m_model->Columns()[column].nullable) return;
+  m_model->SetFieldNull(column);
+  ReportCursor();
+}
+
+// ---- commands -----------------------------------------------------------------------
+
+quint16 TDataTree::AvailableCommands() const {
+  if (!m_table || m_model->Columns().isEmpty()) return 0;
+  quint16 bits = B::Refresh;
+  if (!m_tableReadonly) bits |= B::Edit;
+  const bool writable = Writable();
+  if (writable) bits |= B::Insert;
+  const int rows = m_model->RowCount();
+  const int row = CurrentRow();
+  if (rows == 0) return bits;
+  if (row > 0) bits |= B::First | B::Prior;
+  if (row < rows - 1) bits |= B::Next | B::Last;
+  if (row >= 0 && writable) bits |= B::Delete;
+  if (writable && m_model->RowChanged()) bits |= B::Post | B::Cancel;
+  const int column = CurrentColumn();
+  if (writable && row >= 0 && column >= 0 && m_model->Columns()[column].nullable) bits |= B::SetNull;
+  return bits;
+}
+
+qint64 TDataTree::CurrentRowBytes() const { return m_model->RowBytes(CurrentRow()); }
+
+void TDataTree::ReportCursor() { emit CursorChanged(AvailableCommands()); }

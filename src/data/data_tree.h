@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QSet>
+#include <QTableView>
+#include <functional>
+
+#include "data/data_grid_model.h"
+#include "data/data_statements.h"
+
+class TMySQLTable;
+class TSession;
+class TWorkbench;
+
+// One entry of the page list: "Page #2 (100 - 199)".
+struct TPageItem {
+  QString caption;
+  qint64 startRow = 0;
+  bool current = false;
+};
+
+// The data sheet's grid: one page of a table's rows in a table view over TDataGridModel,
+// and every operation on it: loading and paging, sorting, the in-place editing of the
+// current row and the statements that write it (UPDATE, INSERT, DELETE), which go
+// through the session's statement flow and are reported to the workbench. Owned by the
+// data window.
+class TDataTree final : public QTableView {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TDataTree)
+
+ public:
+  TDataTree(TSession* session, TWorkbench* workbench, QWidget* parent = nullptr);
+
+  // The table to show (nullptr: none). tableReadonly: nothing can be changed (views,
+  // INFORMATION_SCHEMA). Loads the table's columns and indexes when needed, then the page.
+  void SetTable(TMySQLTable* table, bool tableReadonly);
+  TMySQLTable* Table() const { return m_table; }
+  bool TableReadonly() const { return m_tableReadonly; }
+  TDataGridModel* Model() const { return m_model; }
+  const TRowKey& Key() const { return m_key; }
+
+  // Loads the page of the table's page state again, keeping row, column and editing.
+  bool RefreshData();
+  // Paging; false when there was nothing to do or the page could not be read.
+  bool NextPage();
+  bool PriorPage();
+  bool GotoPage(qint64 startRow);
+  bool CanPriorPage() const;
+  bool CanNextPage() const;
+  // The table status's row count (an estimate for some engines; 1 when not a number).
+  qint64 TotalRows() const;
+  // The page list: total rows divided by rows per page (a last partial page has no entry).
+  qint64 PageCount() const;
+  TPageItem PageAt(qint64 i) const;
+  QList<TPageItem> Pages() const;
+  // A header click: ascending, descending, unsorted.
+  void SortBy(int pageColumn);
+
+  // Navigation within the page.
+  void First();
+  void Prior();
+  void Next();
+  void Last();
+  void GotoRow(int row);
+  int CurrentRow() const { return m_model->CurrentRow(); }
+  int CurrentColumn() const;  // page column, -1 when none
+  // The row whose column holds the text; -1 when none.
+  int LocateValue(const QString& columnName, const QString& text) const;
+
+  // "Edit": the grid is writable (only for tables that can be changed).
+  void SetEditing(bool on);
+  bool Editing() const { return m_editing; }
+  bool Writable() const;
+
+  // Row editing.
+  bool Post(bool reload);
+  bool Insert();
+  bool Delete();
+  void Cancel();
+  void SetNull();
+
+  // The available-commands bit set (DataCommandBits in core/commands.h).
+  quint16 AvailableCommands() const;
+  qint64 CurrentRowBytes() const;
+
+  // Answers the delete prompt for rows without a key that match several rows: 0 No,
+  // 1 Yes (one row), 2 Yes to all. The default asks with a message box.
+  using TMultiDeleteAsk = std::function<int(qint64 matching)>;
+  void SetMultiDeleteAsk(TMultiDeleteAsk ask) { m_multiDeleteAsk = std::move(ask); }
+
+ signals:
+  // After every cursor or data change, with AvailableCommands().
+  void CursorChanged(quint16 available);
+  void PagesChanged();
+  void DataReady(int rows);
+  // The user chose to edit a multi-row DELETE himself: the text goes to the SQL editor.
+  void AbortQuery(const QString& statement);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+ private:
+  bool LoadPage();
+  void BuildColumns();
+  void SavePageState();
+  void ReportCursor();
+  bool ConfirmKeyless();
+  QString RowNotFoundText() const;
+  // Runs a row statement; true when it changed exactly one row. A statement that changed
+  // none is a failure (the row is gone or was changed), unless checkExists finds the row
+  // unchanged.
+  bool RunRowStatement(const QString& sql, const QString& successLine, const QString& existsCheck);
+  void SelectCell(int row, int column);
+  // Writes an open in-place editor's text into the buffer and closes it.
+  void CommitEditor();
+
+  TSession* m_session;
+  TWorkbench* m_workbench;
+  TDataGridModel* m_model;
+  TMySQLTable* m_table = nullptr;
+  bool m_tableReadonly = true;
+  bool m_editing = false;
+  bool m_canIdentify = false;  // every column of the row key is on the page
+  QList<TDataColumn> m_tableColumns;
+  QList<TDataIndex> m_indexes;
+  TRowKey m_key;
+  QSet<QString> m_keylessConfirmed;  // tables whose keyless edits the user accepted
+  bool m_moving = false;
+  QString m_widthKey;  // the table and columns the column widths were set for             // the cursor is being put
+                       // back after a failed post
+  TMultiDeleteAsk m_multiDeleteAsk;
+
+  // Key-range paging: the page at startRow is the one after the row whose key is 'after'.
+  struct TSeek {
+    bool on = false;
+    qint64 startRow = 0;
+    QString column;
+    QString after;  // literal
+    bool descending = false;
+    QString signature;  // the page state it was made for
+  };
+  TSeek m_seek;
+  QString PageSignature() const;
+  // Whether the page after the shown one can be read by a key range; fills seek.
+  bool SeekToNext(TSeek* seek) const;
+};

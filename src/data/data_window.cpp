@@ -1,0 +1,312 @@
+#include "data/data_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpressionValidator>
+#include <QStatusBar>
+#include <QStringListModel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "core/commands.h"
+#include "core/result_data.h"
+#include "core/session.h"
+#include "core/workbench.h"
+#include "data/data_tree.h"
+#include "data/page_state.h"
+#include "mysql/mysql_client.h"
+#include "query/export_dialog.h"
+#include "schema/mysql_databases.h"
+#include "schema/mysql_table.h"
+#include "schema/sql_text.h"
+#include "ui/command_actions.h"
+
+TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const TCommandActions* actions,
+                               QWidget* parent)
+    : QWidget(parent), m_session(session), m_workbench(workbench) {
+  setObjectName(QStringLiteral("frmExtraTable"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  m_toolBar = new QToolBar(this);
+  m_toolBar->setObjectName(QStringLiteral("tbData"));
+  m_toolBar->setAccessibleName(QStringLiteral("Data toolbar"));
+  m_menuBar = new QMenuBar(this);
+  m_menuBar->setObjectName(QStringLiteral("mnuData"));
+  m_menuBar->setAccessibleName(QStringLiteral("Data menu"));
+  m_menuBar->hide();
+  layout->addWidget(m_menuBar);
+  m_undock = m_toolBar->addAction(QStringLiteral("Undock from client"));
+  m_undock->setObjectName(QStringLiteral("actUndockData"));
+  connect(m_undock, &QAction::triggered, this, [this] { SetUndocked(!m_undocked); });
+  QAction* close = m_toolBar->addAction(QStringLiteral("Close data form"));
+  close->setObjectName(QStringLiteral("actCloseDataForm"));
+  connect(close, &QAction::triggered, this, &TfrmExtraTable::CloseRequested);
+  m_toolBar->addSeparator();
+  QMenu* fileMenu = m_menuBar->addMenu(QStringLiteral("File"));
+  QMenu* editMenu = m_menuBar->addMenu(QStringLiteral("Edit"));
+  QMenu* viewMenu = m_menuBar->addMenu(QStringLiteral("View"));
+  fileMenu->addAction(close);
+  if (actions) {
+    using C = TCommand;
+    for (C c :
+         {C::nactDataFirst, C::nactDataPrev, C::nactDataNext, C::nactDataLast, C::nactDataEdit, C::nactDataInsert,
+          C::nactDataDelete, C::nactDataPost, C::nactDataCancel, C::nactDataNull, C::nactDataRefresh, C::actExportData})
+      if (QAction* a = actions->Action(c)) m_toolBar->addAction(a);
+    for (C c :
+         {C::nactDataEdit, C::nactDataInsert, C::nactDataDelete, C::nactDataPost, C::nactDataCancel, C::nactDataNull})
+      if (QAction* a = actions->Action(c)) editMenu->addAction(a);
+    for (C c : {C::nactDataFirst, C::nactDataPrev, C::nactDataNext, C::nactDataLast, C::actDataPrevPage,
+                C::actDataNextPage, C::nactDataRefresh})
+      if (QAction* a = actions->Action(c)) viewMenu->addAction(a);
+    if (QAction* a = actions->Action(C::actExportData)) fileMenu->addAction(a);
+  }
+  m_toolBar->addSeparator();
+  QAction* columns = m_toolBar->addAction(QStringLiteral("Columns"));
+  columns->setObjectName(QStringLiteral("actDataColumns"));
+  connect(columns, &QAction::triggered, this, [this] { EditFilter(); });
+  viewMenu->addAction(columns);
+  layout->addWidget(m_toolBar);
+
+  // The page bar.
+  m_pageBar = new QWidget(this);
+  m_pageBar->setObjectName(QStringLiteral("PageBar"));
+  auto* bar = new QHBoxLayout(m_pageBar);
+  bar->setContentsMargins(4, 2, 4, 2);
+  const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  bar->addWidget(new QLabel(QStringLiteral("Offset "), m_pageBar));
+  m_offset = new QLineEdit(m_pageBar);
+  m_offset->setObjectName(QStringLiteral("edOffset"));
+  m_offset->setAccessibleName(QStringLiteral("Offset"));
+  m_offset->setValidator(digits);
+  m_offset->setMaximumWidth(90);
+  bar->addWidget(m_offset);
+  bar->addWidget(new QLabel(QStringLiteral(" Rows "), m_pageBar));
+  m_rows = new QLineEdit(m_pageBar);
+  m_rows->setObjectName(QStringLiteral("edRows"));
+  m_rows->setAccessibleName(QStringLiteral("Rows"));
+  m_rows->setValidator(digits);
+  m_rows->setMaximumWidth(70);
+  bar->addWidget(m_rows);
+  m_prevPage = new QToolButton(m_pageBar);
+  m_prevPage->setText(QStringLiteral("Previous page"));
+  m_prevPage->setAccessibleName(QStringLiteral("Previous page"));
+  m_nextPage = new QToolButton(m_pageBar);
+  m_nextPage->setText(QStringLiteral("Next page"));
+  m_nextPage->setAccessibleName(QStringLiteral("Next page"));
+  bar->addWidget(m_prevPage);
+  bar->addWidget(m_nextPage);
+  m_pageButtons = new QHBoxLayout;
+  bar->addLayout(m_pageButtons);
+  m_pagesBox = new QComboBox(m_pageBar);
+  m_pagesBox->setObjectName(QStringLiteral("cbPages"));
+  m_pagesBox->setAccessibleName(QStringLiteral("Pages"));
+  m_pagesBox->hide();
+  m_pagesModel = new QStringListModel(m_pagesBox);
+  m_pagesBox->setModel(m_pagesModel);
+  m_pagesBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  m_pagesBox->setMinimumContentsLength(28);
+  bar->addWidget(m_pagesBox);
+  bar->addStretch(1);
+  layout->addWidget(m_pageBar);
+
+  m_grid = new TDataTree(session, workbench, this);
+  layout->addWidget(m_grid, 1);
+
+  auto* status = new QStatusBar(this);
+  status->setObjectName(QStringLiteral("sbData"));
+  status->setSizeGripEnabled(false);
+  for (int i = 0; i < 4; ++i) {
+    auto* panel = new QLabel(status);
+    panel->setObjectName(QStringLiteral("DataStatus%1").arg(i));
+    panel->setAccessibleName(QStringLiteral("Data status %1").arg(i));
+    status->addWidget(panel, i == 3 ? 1 : 0);
+    m_status << panel;
+  }
+  layout->addWidget(status);
+
+  connect(m_offset, &QLineEdit::editingFinished, this, [this] {
+    if (!m_grid->Table()) return;
+    bool ok = false;
+    const qint64 start = m_offset->text().toLongLong(&ok);
+    m_grid->GotoPage(ok ? start : 0);
+  });
+  connect(m_rows, &QLineEdit::editingFinished, this, [this] {
+    TMySQLTable* table = m_grid->Table();
+    if (!table) return;
+    bool ok = false;
+    const int limit = m_rows->text().toInt(&ok);
+    const int wanted = ok && limit > 0 ? limit : 100;
+    if (wanted == table->Limit) return;
+    table->Limit = wanted;
+    m_grid->RefreshData();
+  });
+  connect(m_prevPage, &QToolButton::clicked, m_grid, &TDataTree::PriorPage);
+  connect(m_nextPage, &QToolButton::clicked, m_grid, &TDataTree::NextPage);
+  connect(m_pagesBox, &QComboBox::activated, this, [this](int i) { m_grid->GotoPage(m_grid->PageAt(i).startRow); });
+  connect(m_grid, &TDataTree::PagesChanged, this, &TfrmExtraTable::RebuildPageBar);
+  connect(m_grid, &TDataTree::CursorChanged, this, [this] {
+    UpdateStatus();
+    emit CommandsChanged();
+  });
+  connect(m_grid, &TDataTree::AbortQuery, this, [this](const QString& statement) {
+    m_workbench->PutIntoSqlEditor(statement);
+    m_workbench->ShowSqlEditor();
+  });
+  RebuildPageBar();
+}
+
+void TfrmExtraTable::SetUndocked(bool undocked) {
+  if (undocked == m_undocked) return;
+  if (undocked) {
+    m_dockParent = parentWidget();
+    setParent(nullptr, Qt::Window);
+    setWindowTitle(m_grid->Table() ? m_grid->Table()->TableName : QStringLiteral("Data"));
+    resize(900, 600);
+  } else {
+    setParent(m_dockParent, Qt::Widget);
+    if (m_dockParent && m_dockParent->layout()) m_dockParent->layout()->addWidget(this);
+  }
+  m_undocked = undocked;
+  m_menuBar->setVisible(undocked);
+  m_undock->setText(undocked ? QStringLiteral("Dock to client") : QStringLiteral("Undock from client"));
+  show();
+  emit PlaceChanged(undocked);
+}
+
+void TfrmExtraTable::closeEvent(QCloseEvent* event) {
+  // Closing the free window closes the data sheet; the window goes back to its page.
+  if (m_undocked) {
+    event->ignore();
+    SetUndocked(false);
+    emit CloseRequested();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+TMySQLTable* TfrmExtraTable::Table() const { return m_grid->Table(); }
+
+QLabel* TfrmExtraTable::StatusPanel(int i) const { return m_status.value(i); }
+
+void TfrmExtraTable::ShowTable(TMySQLTable* table) {
+  CloseTable();
+  if (!table) return;
+  PageState::Load(*table, m_session->Client()->Host(), m_session->Client()->User());
+  // Views and the server's own dictionary cannot be changed from here.
+  const bool readonly = table->IsView || table->DatabaseName.toUpper() == QLatin1String("INFORMATION_SCHEMA");
+  m_grid->SetTable(table, readonly);
+}
+
+void TfrmExtraTable::CloseTable() {
+  if (TMySQLTable* table = m_grid->Table())
+    PageState::Save(*table, m_session->Client()->Host(), m_session->Client()->User());
+  m_grid->SetTable(nullptr, true);
+}
+
+void TfrmExtraTable::EditFilter(const TPageFilter* given) {
+  TMySQLTable* table = m_grid->Table();
+  if (!table) return;
+  TPageFilter current;
+  current.visibleColumns = table->VisibleColumns;
+  current.startRow = table->StartRow;
+  current.limit = table->Limit;
+  current.orderColumn = table->OrderColumnName;
+  current.orderType = table->OrderType;
+  current.whereClause = table->WhereClause;
+  TPageFilter chosen;
+  if (given) {
+    chosen = *given;
+  } else {
+    QStringList names;
+    for (const TMySQLField* field : table->Fields) names << field->FieldName;
+    TfrmFilter dialog(table->TableName, names, current, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    chosen = dialog.Result();
+  }
+  table->VisibleColumns = chosen.visibleColumns;
+  table->StartRow = static_cast<qint32>(qBound<qint64>(0, chosen.startRow, qint64(std::numeric_limits<qint32>::max())));
+  table->Limit = static_cast<qint32>(qBound<qint64>(1, chosen.limit, qint64(std::numeric_limits<qint32>::max())));
+  table->OrderColumnName = chosen.orderColumn;
+  table->OrderType = chosen.orderType;
+  table->WhereClause = chosen.whereClause;
+  PageState::Save(*table, m_session->Client()->Host(), m_session->Client()->User());
+  m_grid->RefreshData();
+}
+
+void TfrmExtraTable::ExportPage() {
+  const std::shared_ptr<const TResultData> rows = m_grid->Model()->Rows();
+  if (!rows) return;
+  TExportDialog dialog(rows, this);
+  dialog.exec();
+}
+
+void TfrmExtraTable::RebuildPageBar() {
+  TMySQLTable* table = m_grid->Table();
+  m_pageBar->setEnabled(table != nullptr);
+  m_offset->setText(table ? QString::number(table->StartRow) : QString());
+  m_rows->setText(table ? QString::number(table->Limit) : QString());
+  m_prevPage->setEnabled(m_grid->CanPriorPage());
+  m_nextPage->setEnabled(m_grid->CanNextPage());
+  while (QLayoutItem* item = m_pageButtons->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  const qint64 count = m_grid->PageCount();
+  QList<TPageItem> pages;
+  if (count <= 9) pages = m_grid->Pages();
+  if (count > 9) {
+    // One text per page, set in one go: a large table has tens of thousands of pages.
+    QStringList captions;
+    captions.reserve(count);
+    qint64 current = -1;
+    for (qint64 i = 0; i < count; ++i) {
+      const TPageItem page = m_grid->PageAt(i);
+      captions << page.caption;
+      if (page.current) current = i;
+    }
+    m_pagesModel->setStringList(captions);
+    m_pagesBox->setCurrentIndex(static_cast<int>(current));
+    m_pagesBox->show();
+  } else {
+    m_pagesModel->setStringList({});
+    m_pagesBox->hide();
+    for (int i = 0; i < pages.size(); ++i) {
+      auto* button = new QToolButton(m_pageBar);
+      button->setText(QString::number(i + 1));
+      button->setAccessibleName(pages[i].caption);
+      button->setToolTip(pages[i].caption);
+      button->setCheckable(true);
+      button->setChecked(pages[i].current);
+      button->setStyleSheet(QStringLiteral("font-weight: bold; color: navy"));
+      const qint64 start = pages[i].startRow;
+      connect(button, &QToolButton::clicked, this, [this, start] { m_grid->GotoPage(start); });
+      m_pageButtons->addWidget(button);
+    }
+  }
+  UpdateStatus();
+  emit CommandsChanged();
+}
+
+void TfrmExtraTable::UpdateStatus() {
+  TMySQLTable* table = m_grid->Table();
+  if (!table) {
+    for (QLabel* panel : m_status) panel->clear();
+    return;
+  }
+  m_status[0]->setText(QStringLiteral("Display %1 records").arg(m_grid->Model()->RowCount()));
+  m_status[1]->setText(QStringLiteral("Records %1 - %2").arg(table->StartRow).arg(table->StartRow + table->Limit));
+  m_status[2]->setText(QStringLiteral("Total %1").arg(table->Status.Rows));
+  const qint64 size = m_grid->CurrentRowBytes();
+  m_status[3]->setText(QStringLiteral("Row size: ") + FormatSize(static_cast<quint64>(size)));
+  m_status[3]->setStyleSheet(size > m_session->MaxAllowedPacket() ? QStringLiteral("color: red") : QString());
+}

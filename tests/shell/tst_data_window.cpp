@@ -1,0 +1,108 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "core/commands.h"
+#include "data/data_tree.h"
+#include "data/data_window.h"
+#include "mysql/mysql_client.h"
+#include "platform/data_folders.h"
+#include "schema/mysql_table.h"
+#include "settings/app_settings.h"
+#include "shell/connection_tree.h"
+#include "shell/main_window.h"
+#include "support/test_server.h"
+
+// The data sheet reached from the main window: "Edit table data" on the tree's table,
+// paging, posting through the window's commands, following the tree's selection, a view
+// read-only, closing, and disconnecting while it is open.
+class TestDataWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    REQUIRE_TEST_SERVER();
+    QVERIFY(m_home.isValid());
+    TestServer::UsePrivateHome(m_home);
+    QString error;
+    QVERIFY2(TDataFolders::Prepare(&error), qPrintable(error));
+    Settings() = TAppSettings();
+  }
+
+  void editTableDataFromTheWindow() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    const QString db = "tst_dw_" + QString::number(QCoreApplication::applicationPid());
+    for (const QString& sql : {"DROP DATABASE IF EXISTS `" + db + "`", "CREATE DATABASE `" + db + "`",
+                               "CREATE TABLE `" + db + "`.t (id INT PRIMARY KEY, v VARCHAR(10)) ENGINE=InnoDB",
+                               "CREATE TABLE `" + db + "`.u (id INT PRIMARY KEY)",
+                               "CREATE VIEW `" + db + "`.vw AS SELECT id FROM `" + db + "`.t"})
+      QVERIFY2(w.Client()->Execute(sql), qPrintable(sql));
+    QString values;
+    for (int i = 1; i <= 150; ++i) values += QStringLiteral("%1(%2, 'v%2')").arg(i > 1 ? "," : "").arg(i);
+    QVERIFY(w.Client()->Execute("INSERT INTO `" + db + "`.t VALUES " + values));
+    TConnectionTree* tree = w.ConnectionTree();
+    tree->RefreshAll();
+    tree->SelectNode(tree->FindTableNode(db, "t"));
+
+    QAction* editData = w.Action(TCommand::actEditData);
+    QVERIFY(editData->isEnabled());
+    QVERIFY(!w.Action(TCommand::nactDataRefresh)->isEnabled());
+    editData->trigger();
+    TfrmExtraTable* window = w.DataWindow();
+    QVERIFY(window);
+    QCOMPARE(w.ObjectPages()->currentWidget()->objectName(), QString("tsData"));
+    QVERIFY(editData->isChecked());
+    TDataTree* grid = window->Grid();
+    QCOMPARE(grid->Model()->RowCount(), 100);
+    QVERIFY(w.Action(TCommand::nactDataRefresh)->isEnabled());
+    QVERIFY(w.Action(TCommand::nactDataInsert)->isEnabled());
+    QVERIFY(w.Action(TCommand::actDataNextPage)->isEnabled());
+    QVERIFY(!w.Action(TCommand::actDataPrevPage)->isEnabled());
+    QVERIFY(!w.Action(TCommand::nactDataPost)->isEnabled());
+
+    w.Action(TCommand::actDataNextPage)->trigger();
+    QCOMPARE(grid->Model()->RowCount(), 50);
+    QVERIFY(!w.Action(TCommand::actDataNextPage)->isEnabled());
+    QVERIFY(w.Action(TCommand::actDataPrevPage)->isEnabled());
+    QCOMPARE(window->StatusPanel(1)->text(), QString("Records 100 - 200"));
+
+    grid->GotoRow(0);
+    grid->Model()->SetField(1, "edited");
+    QVERIFY(w.Action(TCommand::nactDataPost)->isEnabled());
+    w.Action(TCommand::nactDataPost)->trigger();
+    QVERIFY(w.JournalLines().contains(">Row updated"));
+    QVERIFY(!w.Action(TCommand::nactDataPost)->isEnabled());
+
+    // The sheet follows the tree; a view is read-only.
+    tree->SelectNode(tree->FindTableNode(db, "vw"));
+    QCOMPARE(grid->Table()->TableName, QString("vw"));
+    QVERIFY(grid->TableReadonly());
+    QVERIFY(!w.Action(TCommand::nactDataInsert)->isEnabled());
+    QVERIFY(w.Action(TCommand::nactDataRefresh)->isEnabled());
+    QVERIFY(editData->isChecked());
+
+    // Closing, and disconnecting while it is open.
+    editData->trigger();
+    QVERIFY(!grid->Table());
+    QVERIFY(!w.Action(TCommand::nactDataRefresh)->isEnabled());
+    tree->SelectNode(tree->FindTableNode(db, "u"));
+    editData->trigger();
+    QCOMPARE(grid->Table()->TableName, QString("u"));
+    QVERIFY(w.Client()->Execute("DROP DATABASE `" + db + "`"));
+    w.CloseConnection();
+    QVERIFY(!grid->Table());
+    QVERIFY(!w.Action(TCommand::nactDataRefresh)->isEnabled());
+  }
+
+ private:
+  QTemporaryDir m_home;
+};
+
+QTEST_MAIN(TestDataWindow)
+#include "tst_data_window.moc"
