@@ -58,6 +58,7 @@ struct TMysqlClientPrivate {
 
   // Waiting (see WaitFor).
   QElapsedTimer served;            // since the event loop was last served
+  QElapsedTimer sinceQuery;        // since the last Query began
   QEventLoop* waitLoop = nullptr;  // the local loop of the wait in progress
   bool stopRequested = false;      // the user stopped the running statement
   bool abandoned = false;          // Abandon gave the connection up
