@@ -129,6 +129,17 @@ class TestStatementFlow : public QObject {
     QCOMPARE(Value(m_session.Flow()->Read("SELECT 42")), QString("42"));
   }
 
+  // A text of several statements is taken only when the caller says so, also right
+  // after one that was.
+  void aSecondStatementNeedsTheCallersLeave() {
+    TStatementOptions multi;
+    multi.multiStatements = true;
+    QVERIFY(m_session.Flow()->Run("DO 1; DO 2", multi).Clean());
+    const TStatementResult r = m_session.Flow()->Run("DO 1; DO 2");
+    QCOMPARE(r.error.number, 1064u);
+    QVERIFY(m_session.Flow()->Read("DO 3").Clean());
+  }
+
   // Every statement's result of a text, in order, each freed before the next is read;
   // the first failure ends the text and says which statement it was.
   void runEachHandsOverEveryResult_data() {
@@ -156,6 +167,7 @@ class TestStatementFlow : public QObject {
     sql.replace("%1", m_db);
     TStatementOptions options;
     options.mode = useResult ? TQueryMode::UseResult : TQueryMode::StoreResult;
+    options.multiStatements = true;
     QString read;
     options.readRows = [&read](TMysqlResult& r) { read = RowsText(r); };
     QStringList got;
