@@ -58,6 +58,7 @@ struct TMysqlClientPrivate {
 
   // Waiting (see WaitFor).
   QElapsedTimer served;            // since the event loop was last served
+  QElapsedTimer sinceQuery;        // since the last Query began
   QEventLoop* waitLoop = nullptr;  // the local loop of the wait in progress
   bool stopRequested = false;      // the user stopped the running statement
   bool abandoned = false;          // Abandon gave the connection up
@@ -139,6 +140,7 @@ bool IsConnectionLossError(unsigned int number) {
 // at start-up, when nothing needs the library yet.
 TMysqlClient::TMysqlClient(QObject* parent) : QObject(parent), d(std::make_unique<TMysqlClientPrivate>()) {
   d->served.start();
+  d->sinceQuery.start();
 }
 
 TMysqlClient::~TMysqlClient() {
@@ -665,6 +667,10 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
   ClearError();
   if (!CheckReady("run a statement")) return false;
   d->stopRequested = false;
+  // After a pause the window's own loop was serving it: a statement that answers at
+  // once then never turns the loop (nor shows the busy state). Statements that follow
+  // each other closely share the count, so a long run of them still serves the window.
+  if (d->sinceQuery.restart() > kServeEveryMs) d->served.restart();
 
   const QByteArray bytes = Encode(sql);
   d->busy = true;

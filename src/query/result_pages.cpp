@@ -170,7 +170,9 @@ void TResultPage::Fill(std::shared_ptr<const TResultData> result) {
   m_model->SetResult(result);
   m_grid->clearSelection();
   if (result) {
-    const QVector<int> widths = MeasureColumnWidths(*result, m_grid->fontMetrics());
+    // 500 sampled rows (the first 250 and 250 spread over the rest) size the columns as
+    // well as more would, in a fraction of the time the window waits for the page.
+    const QVector<int> widths = MeasureColumnWidths(*result, m_grid->fontMetrics(), 500);
     for (int c = 0; c < widths.size(); ++c) m_grid->horizontalHeader()->resizeSection(c, widths[c]);
   }
   m_text->SetLines(ResultTextLines(result));
