@@ -214,6 +214,19 @@ class TstDataSheet : public QObject {
     QVERIFY(m_bench.failures.first().startsWith("Row not found"));
   }
 
+  // Another session changed another column of the same row meanwhile: only the edited
+  // column is written, so that change stays.
+  void sameRowEditedElsewhereKeepsTheOtherChange() {
+    TDataTree grid(&m_session, &m_bench);
+    grid.SetTable(Table("pk"), false);
+    grid.GotoRow(Locate(grid, "name", "n5"));
+    Exec("UPDATE " + T("pk") + " SET note = 'other' WHERE name = 'n5'");
+    grid.Model()->SetField(1, "mine");
+    QVERIFY(grid.Post(true));
+    QCOMPARE(Values("SELECT name, note FROM " + T("pk") + " WHERE name IN ('n5', 'mine')"),
+             QStringList({"mine", "other"}));
+  }
+
   void valueTheColumnCannotHoldStaysEdited() {
     TDataTree grid(&m_session, &m_bench);
     grid.SetTable(Table("pk"), false);
