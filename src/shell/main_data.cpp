@@ -135,6 +135,12 @@ void TForm1::EditTableData() {
 
 void TForm1::ShowDataTable(TMySQLTable* table) {
   if (!m_dataWindow || !m_dataShown) return;
+  // A refresh of the tree may have freed the table shown so far: let go of it untouched.
+  DataSheetSchemaCheck();
+  if (!m_dataShown) {
+    EditTableData();
+    return;
+  }
   if (table == m_dataWindow->Table()) return;
   m_dataWindow->ShowTable(table);
   UpdateCommands();

@@ -87,6 +87,14 @@ class TestDataWindow : public QObject {
     QVERIFY(w.Action(TCommand::nactDataRefresh)->isEnabled());
     QVERIFY(editData->isChecked());
 
+    // Refreshing the tree frees the tables the sheet pointed into: it lets go of them.
+    tree->RefreshAll();
+    QVERIFY(!grid->Table());
+    QVERIFY(!editData->isChecked());
+    tree->SelectNode(tree->FindTableNode(db, "vw"));
+    editData->trigger();
+    QCOMPARE(grid->Table()->TableName, QString("vw"));
+
     // Closing, and disconnecting while it is open.
     editData->trigger();
     QVERIFY(!grid->Table());
