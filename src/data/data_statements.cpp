@@ -1,6 +1,7 @@
 #include "data/data_statements.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "schema/sql_text.h"
 #include "schema/type_codes.h"
@@ -12,6 +13,11 @@ QLatin1String L(const char* text) { return QLatin1String(text); }
 bool IsFloating(int code) { return code == TypeCodes::Real || code == TypeCodes::Double || code == TypeCodes::Float; }
 
 bool IsIntegerType(int code) { return code >= TypeCodes::TinyInt && code <= TypeCodes::BigInt; }
+
+bool IsExactNumeric(int code) {
+  return IsIntegerType(code) || code == TypeCodes::Decimal || code == TypeCodes::Numeric || code == TypeCodes::Bool ||
+         code == TypeCodes::Boolean || code == TypeCodes::Year;
+}
 
 QString Table(const QString& database, const QString& table) { return QuoteName(database, table); }
 
@@ -118,6 +124,10 @@ QString Literal(const TDataColumn& column, const TDataValue& value, const TDataQ
     return L("b'") + (clean.isEmpty() ? QString(L("0")) : clean) + QLatin1Char('\'');
   }
   if (column.binary && value.fetched) return HexLiteral(value.bytes);
+  // Fetched integers and decimals go in as exact numeric literals: a quoted one would
+  // be compared as a floating-point number, which cannot tell long decimals apart.
+  static const QRegularExpression kExactNumber(QStringLiteral("^-?[0-9]{1,65}(\\.[0-9]{1,38})?$"));
+  if (value.fetched && IsExactNumeric(column.typeCode) && kExactNumber.match(value.text).hasMatch()) return value.text;
   return quote(value.text);
 }
 

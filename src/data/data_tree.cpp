@@ -119,6 +119,8 @@ TDataTree::TDataTree(TSession* session, TWorkbench* workbench, QWidget* parent)
 
 void TDataTree::SetTable(TMySQLTable* table, bool tableReadonly) {
   m_table = table;
+  m_databaseName = table ? table->DatabaseName : QString();
+  m_tableName = table ? table->TableName : QString();
   m_tableReadonly = tableReadonly;
   m_editing = table && !tableReadonly;
   m_tableColumns.clear();

@@ -34,6 +34,10 @@ class TDataTree final : public QTableView {
   // INFORMATION_SCHEMA). Loads the table's columns and indexes when needed, then the page.
   void SetTable(TMySQLTable* table, bool tableReadonly);
   TMySQLTable* Table() const { return m_table; }
+  // The names of the table shown, kept apart from the table object: they stay readable
+  // when the schema model freed it.
+  const QString& DatabaseName() const { return m_databaseName; }
+  const QString& TableName() const { return m_tableName; }
   bool TableReadonly() const { return m_tableReadonly; }
   TDataGridModel* Model() const { return m_model; }
   const TRowKey& Key() const { return m_key; }
@@ -118,6 +122,7 @@ class TDataTree final : public QTableView {
   TWorkbench* m_workbench;
   TDataGridModel* m_model;
   TMySQLTable* m_table = nullptr;
+  QString m_databaseName, m_tableName;
   bool m_tableReadonly = true;
   bool m_editing = false;
   bool m_canIdentify = false;  // every column of the row key is on the page

@@ -213,6 +213,8 @@ void TfrmExtraTable::CloseTable() {
   m_grid->SetTable(nullptr, true);
 }
 
+void TfrmExtraTable::DropTable() { m_grid->SetTable(nullptr, true); }
+
 void TfrmExtraTable::EditFilter(const TPageFilter* given) {
   TMySQLTable* table = m_grid->Table();
   if (!table) return;

@@ -37,6 +37,8 @@ class TfrmExtraTable final : public QWidget {
   TMySQLTable* Table() const;
   // Saves the shown table's page state and lets go of it.
   void CloseTable();
+  // Lets go of the table without touching it (the schema model freed it).
+  void DropTable();
   // Opens the filter dialog; with filter given (tests), applies it without asking.
   void EditFilter(const TPageFilter* filter = nullptr);
   // "Export table data": the page's rows through the export dialog.

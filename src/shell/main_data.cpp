@@ -160,15 +160,18 @@ void TForm1::CloseDataSheet(bool saveState) {
 }
 
 void TForm1::DataSheetSchemaCheck() {
-  if (!m_dataWindow || !m_dataWindow->Table()) return;
-  // The table must still be part of the session's schema model; otherwise the model
-  // was rebuilt or the table dropped, and the sheet lets go without touching it.
-  const TMySQLTable* shown = m_dataWindow->Table();
-  bool found = false;
-  if (TMySQLDatabases* schema = m_session->Schema())
-    for (int i = 0; i < schema->Count() && !found; ++i) {
-      const TMySQLDatabase* database = schema->Items(i);
-      for (int j = 0; j < database->Count() && !found; ++j) found = database->Items(j) == shown;
-    }
-  if (!found) CloseDataSheet(false);
+  if (!m_dataWindow || !m_dataShown || !m_dataWindow->Table()) return;
+  // The tree rebuilt (part of) the schema model, which may have freed the table object
+  // shown: the sheet lets go of it untouched and takes the table of that name anew (its
+  // page state was saved with its last page), or closes when there is none.
+  const QString database = m_dataWindow->Grid()->DatabaseName();
+  const QString name = m_dataWindow->Grid()->TableName();
+  TMySQLTable* now = nullptr;
+  if (TMySQLDatabases* schema = m_client->Connected() ? m_session->Schema() : nullptr)
+    if (TMySQLDatabase* db = schema->DatabaseByName(database)) now = db->TableByName(name);
+  m_dataWindow->DropTable();
+  if (now)
+    m_dataWindow->ShowTable(now);
+  else
+    CloseDataSheet(false);
 }

@@ -92,10 +92,10 @@ class TstDataSheet : public QObject {
     QCOMPARE(grid.Model()->RowCount(), 2);
     QCOMPARE(grid.Model()->FetchedText(1, 0), QString("4"));
     // An unsorted InnoDB page after a full one is read by key range, not by offset.
-    QVERIFY2(table->LastRefreshString.endsWith("WHERE `id` > '2' ORDER BY `id` ASC LIMIT 0,3"),
+    QVERIFY2(table->LastRefreshString.endsWith("WHERE `id` > 2 ORDER BY `id` ASC LIMIT 0,3"),
              qPrintable(table->LastRefreshString));
     grid.RefreshData();
-    QVERIFY(table->LastRefreshString.endsWith("WHERE `id` > '2' ORDER BY `id` ASC LIMIT 0,3"));
+    QVERIFY(table->LastRefreshString.endsWith("WHERE `id` > 2 ORDER BY `id` ASC LIMIT 0,3"));
     QVERIFY(!grid.CanNextPage());
     QVERIFY(!grid.NextPage());
     QVERIFY(grid.CanPriorPage());
@@ -141,9 +141,9 @@ class TstDataSheet : public QObject {
     QVERIFY(grid.Post(true));
     QVERIFY(m_bench.journal.contains(">Row updated"));
     QVERIFY(m_bench.journal.contains("UPDATE " + QuoteName(m_db, "comp") +
-                                     " SET `v`='z\\'\\\\' WHERE `a` = '1' AND `b` = '2' LIMIT 1") ||
+                                     " SET `v`='z\\'\\\\' WHERE `a` = 1 AND `b` = 2 LIMIT 1") ||
             m_bench.journal.contains("UPDATE " + QuoteName(m_db, "comp") +
-                                     " SET `v`='z''\\' WHERE `a` = '1' AND `b` = '2' LIMIT 1"));
+                                     " SET `v`='z''\\' WHERE `a` = 1 AND `b` = 2 LIMIT 1"));
     QCOMPARE(Values("SELECT v FROM " + T("comp") + " ORDER BY a, b"), QStringList({"x", "z'\\", "w"}));
   }
 
@@ -214,6 +214,19 @@ class TstDataSheet : public QObject {
     QVERIFY(m_bench.failures.first().startsWith("Row not found"));
   }
 
+  // Another session changed another column of the same row meanwhile: only the edited
+  // column is written, so that change stays.
+  void sameRowEditedElsewhereKeepsTheOtherChange() {
+    TDataTree grid(&m_session, &m_bench);
+    grid.SetTable(Table("pk"), false);
+    grid.GotoRow(Locate(grid, "name", "n5"));
+    Exec("UPDATE " + T("pk") + " SET note = 'other' WHERE name = 'n5'");
+    grid.Model()->SetField(1, "mine");
+    QVERIFY(grid.Post(true));
+    QCOMPARE(Values("SELECT name, note FROM " + T("pk") + " WHERE name IN ('n5', 'mine')"),
+             QStringList({"mine", "other"}));
+  }
+
   void valueTheColumnCannotHoldStaysEdited() {
     TDataTree grid(&m_session, &m_bench);
     grid.SetTable(Table("pk"), false);
@@ -272,9 +285,8 @@ class TstDataSheet : public QObject {
     QVERIFY(m_bench.confirmations.first().endsWith("Delete row #0?"));
     m_bench.confirmAnswer = true;
     QVERIFY(grid.Delete());
-    QVERIFY2(
-        m_bench.journal.contains("DELETE FROM " + QuoteName(m_db, "comp") + " WHERE `a` = '1' AND `b` = '1' LIMIT 1"),
-        qPrintable(m_bench.journal.join('\n')));
+    QVERIFY2(m_bench.journal.contains("DELETE FROM " + QuoteName(m_db, "comp") + " WHERE `a` = 1 AND `b` = 1 LIMIT 1"),
+             qPrintable(m_bench.journal.join('\n')));
     QCOMPARE(Values("SELECT COUNT(*) FROM " + T("comp")), QStringList({"2"}));
   }
 

@@ -167,6 +167,12 @@ class TstDataStatements : public QObject {
     QTest::newRow("fetched binary as hex") << bin << TDataValue::Fetched("", QByteArray("\x00\xFF'", 3)) << "X'00FF27'";
     QTest::newRow("empty binary") << bin << TDataValue::Fetched("", QByteArray("")) << "''";
     QTest::newRow("typed binary text") << bin << TDataValue::Text("ab") << "<ab>";
+    QTest::newRow("fetched decimal is an exact number")
+        << Col("d", TypeCodes::Decimal) << T("-12345678901234567890.1234567891") << "-12345678901234567890.1234567891";
+    QTest::newRow("fetched integer") << Col("i", TypeCodes::BigInt) << T("18446744073709551615")
+                                     << "18446744073709551615";
+    QTest::newRow("odd integer text stays quoted") << Col("i", TypeCodes::Int) << T("1 OR 1=1") << "<1 OR 1=1>";
+    QTest::newRow("typed number stays quoted") << Col("i", TypeCodes::Int) << TDataValue::Text("5") << "<5>";
   }
   void literals() {
     QFETCH(TDataColumn, column);
@@ -187,28 +193,28 @@ class TstDataStatements : public QObject {
     using namespace DataSql;
     QTest::newRow("update by the whole composite key")
         << BuildUpdate(kDb, kTable, cols, composite, row, {2}, changes, Marked)
-        << "UPDATE " + kQualified + " SET `n``m`=<new> WHERE `id` = <7> AND `k2` = <x'y> LIMIT 1";
+        << "UPDATE " + kQualified + " SET `n``m`=<new> WHERE `id` = 7 AND `k2` = <x'y> LIMIT 1";
     QTest::newRow("update to NULL, by SetNull and by typing NULL")
         << BuildUpdate(kDb, kTable, cols, composite, row, {2, 3},
                        {TDataValue(), TDataValue(), TDataValue::Text("NULL"), TDataValue::Null()}, Marked)
-        << "UPDATE " + kQualified + " SET `n``m`=NULL, `f`=NULL WHERE `id` = <7> AND `k2` = <x'y> LIMIT 1";
+        << "UPDATE " + kQualified + " SET `n``m`=NULL, `f`=NULL WHERE `id` = 7 AND `k2` = <x'y> LIMIT 1";
     QTest::newRow("update without key: every column with <=>, floats by their text")
         << BuildUpdate(kDb, kTable, cols, none, row, {2}, changes, Marked)
         << "UPDATE " + kQualified +
-               " SET `n``m`=<new> WHERE `id` <=> <7> AND `k2` <=> <x'y> AND `n``m` <=> NULL AND "
+               " SET `n``m`=<new> WHERE `id` <=> 7 AND `k2` <=> <x'y> AND `n``m` <=> NULL AND "
                "CAST(`f` AS CHAR) <=> <1.1> LIMIT 1";
     QTest::newRow("nothing changed: no statement")
         << BuildUpdate(kDb, kTable, cols, composite, row, {}, changes, Marked) << QString();
     QTest::newRow("delete by key") << BuildDelete(kDb, kTable, cols, composite, row, true, Marked)
-                                   << "DELETE FROM " + kQualified + " WHERE `id` = <7> AND `k2` = <x'y> LIMIT 1";
+                                   << "DELETE FROM " + kQualified + " WHERE `id` = 7 AND `k2` = <x'y> LIMIT 1";
     QTest::newRow("delete all matching rows")
         << BuildDelete(kDb, kTable, cols, none, row, false, Marked)
         << "DELETE FROM " + kQualified +
-               " WHERE `id` <=> <7> AND `k2` <=> <x'y> AND `n``m` <=> NULL AND CAST(`f` AS CHAR) <=> <1.1>";
+               " WHERE `id` <=> 7 AND `k2` <=> <x'y> AND `n``m` <=> NULL AND CAST(`f` AS CHAR) <=> <1.1>";
     QTest::newRow("count matching rows") << BuildCountRows(kDb, kTable, cols, TRowKey{TRowKeyKind::AllColumns, {0, 2}},
                                                            row, Marked)
                                          << "SELECT COUNT(*) FROM " + kQualified +
-                                                " WHERE `id` <=> <7> AND `n``m` <=> NULL";
+                                                " WHERE `id` <=> 7 AND `n``m` <=> NULL";
     QTest::newRow("key column missing from the page: no statement")
         << BuildDelete(kDb, kTable, cols, TRowKey{TRowKeyKind::PrimaryKey, {0, -1}}, row, true, Marked) << QString();
     QTest::newRow("max of the key") << BuildMaxOf(kDb, kTable, "i`d") << "SELECT MAX(`i``d`) FROM " + kQualified;

@@ -10,6 +10,7 @@
 #include "data/data_window.h"
 #include "mysql/mysql_client.h"
 #include "platform/data_folders.h"
+#include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
 #include "settings/app_settings.h"
 #include "shell/connection_tree.h"
@@ -85,6 +86,14 @@ class TestDataWindow : public QObject {
     QVERIFY(grid->TableReadonly());
     QVERIFY(!w.Action(TCommand::nactDataInsert)->isEnabled());
     QVERIFY(w.Action(TCommand::nactDataRefresh)->isEnabled());
+    QVERIFY(editData->isChecked());
+
+    // Refreshing the tree frees the tables the sheet pointed into: it takes the new one.
+    tree->RefreshAll();
+    QVERIFY(grid->Table());
+    QCOMPARE(grid->Table(), w.Session()->Schema()->DatabaseByName(db)->TableByName("vw"));
+    QVERIFY(grid->TableReadonly());
+    tree->SelectNode(tree->FindTableNode(db, "vw"));
     QVERIFY(editData->isChecked());
 
     // Closing, and disconnecting while it is open.
