@@ -35,11 +35,13 @@ class TSqlHistoryBox;
 class TSqlHistoryCommands;
 class TSqlRunner;
 class TSqlSearchCommands;
+class TServerHelpPanel;
 class TMysqlClient;
 class TSshTunnel;
 class TStartPage;
 class TConnectionTree;
 struct TStartTile;
+struct TCompletionObject;
 
 // Which way a connect was asked for; decides how a failure is reported.
 enum class TConnectEntry { ProfileTile, SessionManager, Direct };
@@ -144,6 +146,10 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   bool ActivateTileByCaption(const QString& caption);
   void ApplyCatalogCaptions();
   void ShowHelpTopic(const QString& topic);
+  // F1 in an SQL box: the word's help page, else the server's help in the Help panel.
+  void ShowHelpOnWord(const QString& topic, const QString& word);
+  // The Help panel with the server's help; nullptr until F1 first needed it.
+  TServerHelpPanel* ServerHelpPanel() const { return m_serverHelp; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -189,6 +195,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   // main_tree.cpp
   void CreateConnectionTree();
   void FeedCompletion();
+  // The completion's column source: reads the columns of the tables the editor names.
+  void LoadCompletionColumns(const QList<TCompletionObject>& tables);
 
   // main_connection.cpp
   // False when the connection was lost during one of its steps.
@@ -223,6 +231,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   TSqlHistoryBox* m_historyBox = nullptr;
   TSqlHistoryCommands* m_history = nullptr;
   TSqlSearchCommands* m_search = nullptr;
+  TServerHelpPanel* m_serverHelp = nullptr;
   TResultPages* m_resultPages = nullptr;
   TSqlRunner* m_runner = nullptr;
   QDockWidget* m_connectionDock = nullptr;
