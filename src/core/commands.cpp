@@ -15,11 +15,14 @@ static_assert(std::size(kNames) == kCommandCount, "one name per command");
 using C = TCommand;
 
 // Commands that need no connection: on in every state.
-constexpr C kAlways[] = {C::actAddConnection, C::actSessions,   C::actServices,     C::actExit,         C::EditCut1,
-                         C::EditCopy1,        C::EditPaste1,    C::EditDelete1,     C::EditSelectAll1,  C::editFind,
-                         C::editReplace,      C::editFindNext,  C::editFindPrior,   C::actShowWarnings, C::actHideSysDb,
-                         C::actQBEnabled,     C::actUseGroupBy, C::actClearHistory, C::actSettings,     C::actHelp,
-                         C::actMainSite,      C::actProgramSite};
+constexpr C kAlways[] = {C::actAddConnection, C::actSessions,  C::actServices,   C::actExit,         C::EditCut1,
+                         C::EditCopy1,        C::EditPaste1,   C::EditDelete1,   C::EditSelectAll1,  C::actShowWarnings,
+                         C::actHideSysDb,     C::actQBEnabled, C::actUseGroupBy, C::actClearHistory, C::actSettings,
+                         C::actHelp,          C::actMainSite,  C::actProgramSite};
+
+// The SQL editor's search commands: on while the editor's page is shown (connected), also
+// while a statement runs.
+constexpr C kEditorSearch[] = {C::editFind, C::editReplace, C::editFindNext, C::editFindPrior};
 
 // On while a connection is open, whatever the tree shows.
 constexpr C kConnected[] = {C::actAddUser,
@@ -135,6 +138,7 @@ TCommandSet EnabledCommands(const TCommandState& s) {
 
   const bool modern = s.versionClass == 3;
   set(kConnected, true);
+  set(kEditorSearch, true);
   set({C::actAddView, C::actAddStoredProc, C::actEditStoredProc, C::actDropStoredProc}, modern);
   set({C::actCheckDatabase, C::actRepairDatabase, C::actAnalyseDatabase, C::actOptimizeDatabase}, s.hasCheckTool);
   set({C::actDumpDatabase}, s.hasDumpTool);
@@ -220,6 +224,7 @@ TCommandSet EnabledCommands(const TCommandState& s) {
     TCommandSet keep;
     const TSetter keepOn(keep);
     keepOn(kAlways, true);
+    keepOn(kEditorSearch, true);
     keepOn({C::actDisconnect, C::actObjectTransfer, C::actDataTransfer}, true);
     on &= keep;
   }

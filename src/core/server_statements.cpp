@@ -51,4 +51,6 @@ QString SelectFunction(const QString& name, const TQuoteValue& quote) {
   return SelectFunctions() + QLatin1String(" WHERE `name`=") + quote(name);
 }
 
+QString Help(const QString& word, const TQuoteValue& quote) { return QLatin1String("HELP ") + quote(word); }
+
 }  // namespace ServerSql

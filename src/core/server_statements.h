@@ -38,4 +38,7 @@ QString SelectAccount(const QString& user, const QString& host, const TQuoteValu
 QString SelectFunctions();
 QString SelectFunction(const QString& name, const TQuoteValue& quote);
 
+// The server's own help on a word (HELP 'word'), the word quoted as a value.
+QString Help(const QString& word, const TQuoteValue& quote);
+
 }  // namespace ServerSql

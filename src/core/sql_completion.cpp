@@ -1,6 +1,7 @@
 #include "core/sql_completion.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include "core/sql_keywords.h"
 #include "core/sql_text_file.h"
@@ -106,9 +107,116 @@ QString CompletionName(const QString& name) {
 TSqlCompletion::TSqlCompletion(QObject* parent) : QObject(parent) {}
 
 void TSqlCompletion::SetObjects(const QList<TCompletionObject>& objects, const QString& serverLabel) {
+  // A new server or a rebuilt tree: every table may be asked for again. A refill from
+  // the column source itself keeps the tables with nothing to give from being asked on
+  // every list.
+  if (serverLabel != m_serverLabel || objects.size() < m_objects.size()) m_columnsAsked.clear();
   m_objects = objects;
   m_serverLabel = serverLabel;
   emit ObjectsChanged();
+}
+
+QList<TCompletionObject> TSqlCompletion::TablesNamedIn(const QString& text) const {
+  // The identifiers of the text in order, each with the one before it when a dot joins
+  // them: `a`.`b`, a.b, `a b`, b.
+  struct TName {
+    QString name, qualifier;
+  };
+  QList<TName> names;
+  QString previous;
+  bool dotBefore = false;
+  // A bare SQL word ("select", "status") names a table only where a table stands: after
+  // FROM, JOIN, UPDATE, INTO or TABLE, or after a comma in such a list of tables.
+  static const QStringList kBeforeTables{QStringLiteral("from"), QStringLiteral("join"), QStringLiteral("update"),
+                                         QStringLiteral("into"), QStringLiteral("table")};
+  bool tablePlace = false;  // the next name stands where a table does
+  bool tableList = false;   // a comma would start another such place
+  for (int i = 0; i < text.size();) {
+    const QChar c = text.at(i);
+    QString name;
+    bool quoted = false;
+    if (c == QLatin1Char('`')) {
+      quoted = true;
+      int j = i + 1;
+      for (; j < text.size(); ++j) {
+        if (text.at(j) != QLatin1Char('`')) {
+          name += text.at(j);
+        } else if (j + 1 < text.size() && text.at(j + 1) == QLatin1Char('`')) {
+          name += QLatin1Char('`');
+          ++j;
+        } else {
+          break;
+        }
+      }
+      i = j + 1;
+    } else if (IsWordChar(c) || c == QLatin1Char('$')) {
+      int j = i;
+      while (j < text.size() && (IsWordChar(text.at(j)) || text.at(j) == QLatin1Char('$'))) ++j;
+      name = text.mid(i, j - i);
+      i = j;
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      // Strings name nothing.
+      int j = i + 1;
+      while (j < text.size() && text.at(j) != c) j += text.at(j) == QLatin1Char('\\') ? 2 : 1;
+      i = j + 1;
+      previous.clear();
+      dotBefore = false;
+      tablePlace = tableList = false;
+      continue;
+    } else {
+      dotBefore = c == QLatin1Char('.') && !previous.isEmpty();
+      if (!dotBefore) previous.clear();
+      if (c == QLatin1Char(','))
+        tablePlace = tableList;
+      else if (!c.isSpace() && !dotBefore)
+        tablePlace = tableList = false;
+      ++i;
+      continue;
+    }
+    const bool qualified = dotBefore;
+    const bool word = !quoted && SqlKeywords::IsKnownWord(name);
+    if (!word || qualified || tablePlace) names << TName{name, qualified ? previous : QString()};
+    if (!quoted && kBeforeTables.contains(name, Qt::CaseInsensitive)) {
+      tablePlace = tableList = true;
+    } else if (word && !tablePlace && !qualified) {
+      tableList = false;  // WHERE, ON, ...: the list of tables ended
+    } else {
+      tablePlace = false;  // the table's name (or its alias) came
+    }
+    previous = name;
+    dotBefore = false;
+  }
+
+  QList<TCompletionObject> tables;
+  for (const TCompletionObject& o : m_objects) {
+    if (o.kind != TCompletionObject::Kind::Table) continue;
+    for (const TName& n : std::as_const(names)) {
+      if (n.name.compare(o.table, Qt::CaseInsensitive) != 0) continue;
+      if (!n.qualifier.isEmpty() && n.qualifier.compare(o.database, Qt::CaseInsensitive) != 0) continue;
+      tables << o;
+      break;
+    }
+  }
+  return tables;
+}
+
+void TSqlCompletion::SetColumnSource(std::function<void(const QList<TCompletionObject>& tables)> source) {
+  m_columnSource = std::move(source);
+}
+
+void TSqlCompletion::PrepareFor(const QString& text) {
+  if (!m_columnSource) return;
+  QSet<QString> withColumns;
+  for (const TCompletionObject& o : std::as_const(m_objects))
+    if (o.kind == TCompletionObject::Kind::Column) withColumns.insert(o.database + QLatin1Char('.') + o.table);
+  QList<TCompletionObject> wanted;
+  for (const TCompletionObject& table : TablesNamedIn(text)) {
+    const QString key = table.database + QLatin1Char('.') + table.table;
+    if (withColumns.contains(key) || m_columnsAsked.contains(key)) continue;
+    m_columnsAsked << key;
+    wanted << table;
+  }
+  m_columnSource(wanted);
 }
 
 QStringList TSqlCompletion::TableNames() const {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // One name of the connected server the completion offers. The main window fills the
 // list from the object tree (databases, tables and views, the columns loaded so far,
@@ -63,12 +64,25 @@ class TSqlCompletion final : public QObject {
   // then (unless the word before is FROM) the file entries matching it.
   QList<TCompletionEntry> Proposals(const QString& textBeforeCaret) const;
 
+  // The known tables and views the text names (bare, or after their database, quoted or
+  // not), in the order of the object list.
+  QList<TCompletionObject> TablesNamedIn(const QString& text) const;
+  // Who reads columns on demand: handed the named tables whose columns are not in the
+  // list yet (each table at most once until SetObjects gets a new set), it loads what it
+  // can and sets the objects again. Called by PrepareFor even with an empty list, so the
+  // columns loaded meanwhile (the selected table's) come in too.
+  void SetColumnSource(std::function<void(const QList<TCompletionObject>& tables)> source);
+  // Before a list opens: asks the column source for the tables the editor's text names.
+  void PrepareFor(const QString& text);
+
  signals:
   void ObjectsChanged();
 
  private:
   QList<TCompletionObject> m_objects;
   QString m_serverLabel;
+  std::function<void(const QList<TCompletionObject>&)> m_columnSource;
+  QStringList m_columnsAsked;  // "database.table" handed to the source already
   QStringList m_items;
   QStringList m_inserts;
 };

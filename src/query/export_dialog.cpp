@@ -36,6 +36,7 @@ TExportDialog::TExportDialog(std::shared_ptr<const TResultData> result, QWidget*
 
   m_formats = new QListWidget(this);
   m_formats->setObjectName(QStringLiteral("Formats"));
+  m_formats->setAccessibleName(QStringLiteral("Format"));
   for (const TExportFormatInfo& info : ExportFormats()) {
     auto* item = new QListWidgetItem(info.name, m_formats);
     item->setData(Qt::UserRole, static_cast<int>(info.format));

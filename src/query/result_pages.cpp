@@ -110,6 +110,7 @@ TResultPage::TResultPage(QsciScintilla* sqlBox, int rowHeight, QWidget* parent) 
   m_inner->setObjectName(QStringLiteral("ResultPages"));
   m_grid = new QTableView(m_inner);
   m_grid->setObjectName(QStringLiteral("cptGrid"));
+  m_grid->setAccessibleName(QStringLiteral("Result grid"));
   m_model = new TResultModel(m_grid);
   m_grid->setModel(m_model);
   m_grid->setFrameShape(QFrame::NoFrame);
@@ -135,6 +136,7 @@ TResultPage::TResultPage(QsciScintilla* sqlBox, int rowHeight, QWidget* parent) 
 
   m_text = new TResultTextView(m_inner);
   m_text->setObjectName(QStringLiteral("cptText"));
+  m_text->setAccessibleName(QStringLiteral("Result text"));
   m_inner->addTab(m_text, QStringLiteral("Text"));
   m_inner->setCurrentWidget(m_grid);
 

@@ -65,6 +65,7 @@ void InsertIntoSqlBox(QsciScintilla* box, const QString& text) {
 }
 
 TSqlEditor::TSqlEditor(QWidget* parent) : QsciScintilla(parent) {
+  setAccessibleName(QStringLiteral("SQL editor"));
   setUtf8(true);
   setEolMode(EolUnix);
   setFrameShape(QFrame::NoFrame);
@@ -120,6 +121,12 @@ TSqlEditor::TSqlEditor(QWidget* parent) : QsciScintilla(parent) {
   });
 }
 
+TSqlEditor::~TSqlEditor() {
+  // The base class closes an open completion list as it goes, which signals; the slots
+  // here would reach members already gone.
+  disconnect(this, nullptr, nullptr, nullptr);
+}
+
 void TSqlEditor::ApplySettings() { ApplyEditorSettings(this); }
 
 void TSqlEditor::SetCompletion(TSqlCompletion* completion) {
@@ -150,6 +157,8 @@ QString TSqlEditor::TextBeforeCaret(int* tokenStart) const {
 }
 
 bool TSqlEditor::ShowCompletion() {
+  // The columns of the tables the text names are read before the list is made.
+  if (m_completion && !isListActive()) m_completion->PrepareFor(EditorText(this));
   m_shown = m_completion ? m_completion->Proposals(TextBeforeCaret(nullptr)) : QList<TCompletionEntry>();
   if (m_shown.isEmpty()) {
     if (isListActive()) cancelList();
@@ -253,7 +262,8 @@ void TSqlEditor::dropEvent(QDropEvent* e) {
 }
 
 QString TSqlEditor::FunctionHelpTopic(const QString& word) {
-  return QStringLiteral("MySQL Functions/") + word + QStringLiteral(".htm");
+  // The pages are named in capitals; "now" and "Now" find NOW.htm on any file system.
+  return QStringLiteral("MySQL Functions/") + word.toUpper() + QStringLiteral(".htm");
 }
 
 bool TSqlEditor::event(QEvent* e) {

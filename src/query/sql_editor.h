@@ -35,6 +35,7 @@ class TSqlEditor final : public QsciScintilla {
 
  public:
   explicit TSqlEditor(QWidget* parent = nullptr);
+  ~TSqlEditor() override;
 
   TSqlLexer* SqlLexer() const { return m_lexer; }
 
@@ -68,7 +69,7 @@ class TSqlEditor final : public QsciScintilla {
   // Emits UndoAvailable/RedoAvailable when the states changed since the last signal.
   void UpdateUndoRedo();
 
-  // The help topic of a function name, for F1.
+  // The help topic of a function name, for F1 (the page names are in capitals).
   static QString FunctionHelpTopic(const QString& word);
 
  signals:

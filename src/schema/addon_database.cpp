@@ -96,6 +96,7 @@ QString TAddonDatabase::TableOptions() const {
 
 bool TAddonDatabase::SetupAddonDatabase() {
   if (!m_model.Run(SchemaSql::CreateDatabaseIfNotExists(m_name))) return false;
+  m_model.NoteServerDatabase(m_name);
   if (m_model.VersionClass == 3) {
     if (!m_model.Run(SchemaSql::DropTableIfExists(m_name, QStringLiteral("raw_triggers")))) return false;
     if (!m_model.Run(SchemaSql::CreateRawTriggersTable(m_name))) return false;
@@ -107,11 +108,18 @@ bool TAddonDatabase::SetupAddonDatabase() {
 
 bool TAddonDatabase::EnsureStore() {
   if (!m_model.Run(SchemaSql::CreateDatabaseIfNotExists(m_name))) return false;
+  m_model.NoteServerDatabase(m_name);
   if (!m_model.Run(SchemaSql::CreateTemplatesTable(m_name, TableOptions()))) return false;
   return m_model.Run(SchemaSql::CreateDatatypesTable(m_name, DatatypePrototypes(), TableOptions(), m_model.Quoter()));
 }
 
 bool TAddonDatabase::Read(const QString& sql, std::unique_ptr<TMysqlResult>* result) {
+  // Most servers never get the add-on database: when the model's database list says it
+  // is not there, nothing is asked (the server would only refuse the read each time).
+  if (m_model.ServerHasDatabase(m_name) == false) {
+    if (result) result->reset();
+    return true;
+  }
   if (m_model.Run(sql, result)) return true;
   const unsigned int number = m_model.LastErrorNumber();
   if (number != kErrBadDatabase && number != kErrNoSuchTable) return false;

@@ -30,6 +30,15 @@ bool TMySQLDatabases::IsSystemDatabase(const QString& name) const {
          lower == QLatin1String("orvalis_addons") || lower == AddonDatabaseName.toLower();
 }
 
+std::optional<bool> TMySQLDatabases::ServerHasDatabase(const QString& name) const {
+  if (!m_loaded) return std::nullopt;
+  return m_serverDatabases.contains(name);
+}
+
+void TMySQLDatabases::NoteServerDatabase(const QString& name) {
+  if (!m_serverDatabases.contains(name)) m_serverDatabases.append(name);
+}
+
 void TMySQLDatabases::SetLastError(const QString& text, unsigned int number) {
   m_lastError = text;
   m_lastErrorNumber = number;
@@ -93,6 +102,7 @@ bool TMySQLDatabases::Load() {
   if (result)
     for (; !result->Eof(); result->Next()) names.append(result->Value(0));
   result.reset();
+  m_serverDatabases = names;
 
   for (const QString& name : names) {
     if (HideSystemDatabases && IsSystemDatabase(name)) continue;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "schema/mysql_table.h"
 #include "schema/owned_list.h"
@@ -125,6 +126,11 @@ class TMySQLDatabases {
   TMySQLDatabase* DatabaseByName(const QString& name) const;
   // mysql, information_schema, performance_schema, sys or the add-on database.
   bool IsSystemDatabase(const QString& name) const;
+  // Every database the server listed at the last Load, hidden and filtered ones too.
+  // Unknown (nullopt) before a Load.
+  std::optional<bool> ServerHasDatabase(const QString& name) const;
+  // A database the program itself created since the last Load.
+  void NoteServerDatabase(const QString& name);
 
   // Sends one statement through the flow (OnQuery first, as the model's own journal; the
   // flow neither journals nor reports it). On failure LastError holds the server's text.
@@ -147,6 +153,7 @@ class TMySQLDatabases {
 
   TStatementFlow* m_flow;
   TOwnedList<TMySQLDatabase> m_databases;
+  QStringList m_serverDatabases;
   bool m_loaded = false;
   bool m_charsetsRead = false;
   QString m_lastError;

@@ -99,6 +99,16 @@ QString DropTableIfExists(const QString& database, const QString& table) {
   return QLatin1String("DROP TABLE IF EXISTS ") + QuoteName(database, table);
 }
 
+QString DropDatabase(const QString& database) { return QLatin1String("DROP DATABASE ") + QuoteName(database); }
+
+QString DropTable(const QString& database, const QString& table) {
+  return QLatin1String("DROP TABLE ") + QuoteName(database, table);
+}
+
+QString DropViewIfExists(const QString& database, const QString& view) {
+  return QLatin1String("DROP VIEW IF EXISTS ") + QuoteName(database, view);
+}
+
 QString TruncateTable(const QString& database, const QString& table) {
   return QLatin1String("TRUNCATE TABLE ") + QuoteName(database, table);
 }

@@ -45,6 +45,9 @@ QString ShowCreateTable(const QString& database, const QString& table);
 // The columns' defaults as INFORMATION_SCHEMA.COLUMNS gives them.
 QString SelectColumnDefaults(const QString& database, const QString& table, const TQuoteValue& quote);
 QString DropTableIfExists(const QString& database, const QString& table);
+QString DropDatabase(const QString& database);
+QString DropTable(const QString& database, const QString& table);
+QString DropViewIfExists(const QString& database, const QString& view);
 QString TruncateTable(const QString& database, const QString& table);
 
 // ---- triggers ----

@@ -21,6 +21,7 @@
 #include "mysql/statement_flow.h"
 #include "schema/addon_database.h"
 #include "schema/mysql_databases.h"
+#include "schema/statements.h"
 #include "settings/app_settings.h"
 #include "shell/connection_tree_model.h"
 #include "shell/object_list.h"
@@ -77,6 +78,12 @@ TConnectionTree::TConnectionTree(TSession* session, TWorkbench* workbench, const
   on(TCommand::actLevelUp, [this] { LevelUp(); });
   on(TCommand::actRefreshAll, [this] { RefreshAll(); });
   on(TCommand::actHideSysDb, [this](bool checked) { ShowSystemDatabases(checked); });
+  on(TCommand::actRefreshDatabase, [this] { RefreshCurrentDatabase(); });
+  on(TCommand::actRemoveDatabase, [this] { DropCurrentDatabase(); });
+  on(TCommand::actRemoveTable, [this] { DropCurrentTable(); });
+  on(TCommand::actRefreshUsers, [this] { RefreshBranch(TNodeKind::Users); });
+  on(TCommand::actRefreshUDFs, [this] { RefreshBranch(TNodeKind::Functions); });
+  on(TCommand::actRefreshUserVariables, [this] { RefreshBranch(TNodeKind::Datatypes); });
 
   // The session frees the schema model (a disconnect, another tree's reset): nothing may
   // point into it any more.
@@ -98,13 +105,18 @@ void TConnectionTree::SetUpTreeView() {
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree->setContextMenuPolicy(Qt::CustomContextMenu);
   tree->installEventFilter(this);
+  // Databases, tables and views drag their names into the SQL editors.
+  tree->setDragEnabled(true);
+  tree->setDragDropMode(QAbstractItemView::DragOnly);
   connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { OnCurrentChanged(current); });
   connect(tree, &QWidget::customContextMenuRequested, this, &TConnectionTree::ShowTreeMenu);
 }
 
-void TConnectionTree::SetUpListView(QTreeView* view, TObjectListModel* model, const char* name) {
+void TConnectionTree::SetUpListView(QTreeView* view, TObjectListModel* model, const char* name,
+                                    const char* spokenName) {
   view->setObjectName(QLatin1String(name));
+  view->setAccessibleName(QString::fromLatin1(spokenName));
   view->setModel(model);
   view->setRootIsDecorated(false);
   view->setItemsExpandable(false);
@@ -126,15 +138,15 @@ void TConnectionTree::SetUpPages() {
 
   // A list on top and, below it, a one-page tab control with the second list.
   auto build = [this](QWidget* page, QTreeView** top, TObjectListModel* topModel, const char* topName,
-                      QTreeView** bottom, TObjectListModel* bottomModel, const char* bottomName,
+                      const char* topSpoken, QTreeView** bottom, TObjectListModel* bottomModel, const char* bottomName,
                       const char* bottomCaption, QPointer<QTabWidget>* tabs) {
     auto* splitter = new QSplitter(Qt::Vertical);
     *top = new QTreeView(splitter);
-    SetUpListView(*top, topModel, topName);
+    SetUpListView(*top, topModel, topName, topSpoken);
     *tabs = new QTabWidget(splitter);
     (*tabs)->setObjectName(QLatin1String(bottomName) + QStringLiteral("Pages"));
     *bottom = new QTreeView;
-    SetUpListView(*bottom, bottomModel, bottomName);
+    SetUpListView(*bottom, bottomModel, bottomName, bottomCaption);
     (*tabs)->addTab(*bottom, QString::fromUtf8(bottomCaption));
     (*tabs)->hide();
     splitter->setStretchFactor(0, 3);
@@ -149,10 +161,10 @@ void TConnectionTree::SetUpPages() {
     }
     layout->addWidget(splitter);
   };
-  build(m_fieldsPage, &m_listView, m_list, "ObjectList", &m_triggerView, m_triggers, "TriggerList", "Triggers",
-        &m_triggerTabs);
-  build(m_indexesPage, &m_indexView, m_indexes, "IndexList", &m_foreignKeyView, m_foreignKeys, "ForeignKeyList",
-        "Foreign keys", &m_foreignKeyTabs);
+  build(m_fieldsPage, &m_listView, m_list, "ObjectList", "Objects", &m_triggerView, m_triggers, "TriggerList",
+        "Triggers", &m_triggerTabs);
+  build(m_indexesPage, &m_indexView, m_indexes, "IndexList", "Indexes", &m_foreignKeyView, m_foreignKeys,
+        "ForeignKeyList", "Foreign keys", &m_foreignKeyTabs);
   for (QTreeView* view : {m_indexView, m_foreignKeyView, m_triggerView}) view->header()->setStretchLastSection(true);
   for (int i = 0; i < m_indexes->Columns().size(); ++i) m_indexView->setColumnWidth(i, m_indexes->Columns()[i].width);
   for (int i = 0; i < m_foreignKeys->Columns().size(); ++i)
@@ -483,6 +495,61 @@ void TConnectionTree::RefreshDatabaseNode(const QModelIndex& databaseNode) {
     SelectNode(at);
 }
 
+void TConnectionTree::RefreshCurrentDatabase() {
+  // The database of the selected node, else the one of the selected list row.
+  if (TTreeNode* node = DatabaseNodeOf(Current())) {
+    RefreshDatabaseNode(m_model->IndexOf(node));
+    return;
+  }
+  if (const TMySQLDatabase* database = CurrentDatabase()) RefreshDatabaseNode(FindDatabaseNode(database->DatabaseName));
+}
+
+bool TConnectionTree::RunDrop(const QString& statement, const QString& question, const QString& successLine) {
+  if (!m_workbench->AskConfirmation(Catalog::DialogTexts().captions[Catalog::dcConfirmation], question)) return false;
+  TStatementOptions options;
+  options.loadWarnings = true;
+  options.successLine = successLine;
+  return m_session->Flow()->Run(statement, options).ok();
+}
+
+void TConnectionTree::DropCurrentDatabase() {
+  const TMySQLDatabase* database = CurrentDatabase();
+  if (!database) return;
+  const QString name = database->DatabaseName;
+  if (!RunDrop(SchemaSql::DropDatabase(name), Catalog::Format("msgConfirmDropDB", {name}),
+               QStringLiteral(">Database ") + name + QStringLiteral(" dropped")))
+    return;
+  BuildConnectionTree(true);
+}
+
+void TConnectionTree::DropCurrentTable() {
+  const TMySQLTable* table = CurrentTable();
+  if (!table) return;
+  const QString database = table->DatabaseName;
+  const QString name = table->TableName;
+  const bool view = table->IsView;
+  // The selection moves to the next node of the folder, or the one before the last.
+  QString neighbour;
+  if (const TTreeNode* node = m_model->Node(FindTableNode(database, name)); node && node->parent) {
+    const auto& siblings = node->parent->children;
+    for (size_t i = 0; i < siblings.size(); ++i)
+      if (siblings[i].get() == node) {
+        if (i + 1 < siblings.size())
+          neighbour = siblings[i + 1]->text;
+        else if (i > 0)
+          neighbour = siblings[i - 1]->text;
+      }
+  }
+  const QString statement = view ? SchemaSql::DropViewIfExists(database, name) : SchemaSql::DropTable(database, name);
+  const QString question = Catalog::Format(view ? "msgConfirmDropView" : "msgConfirmDropTable", {database, name});
+  const QString done =
+      (view ? QStringLiteral(">View \"") : QStringLiteral(">Table \"")) + name + QStringLiteral("\" dropped");
+  if (!RunDrop(statement, question, done)) return;
+  RefreshDatabaseNode(FindDatabaseNode(database));
+  const QModelIndex next = neighbour.isEmpty() ? QModelIndex() : FindTableNode(database, neighbour);
+  if (next.isValid()) SelectNode(next);
+}
+
 void TConnectionTree::RefreshBranch(TNodeKind kind) {
   if (!Schema()) return;
   TTreeNode* branch = m_model->FindNode([kind](const TTreeNode& n) { return n.kind == kind; });
@@ -588,17 +655,24 @@ void TConnectionTree::ShowSystemDatabases(bool show) {
 bool TConnectionTree::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_treeView && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-    if (const TTreeNode* node = Current()) {
-      switch (node->kind) {
-        case TNodeKind::Database: Trigger(TCommand::actRemoveDatabase); return true;
-        case TNodeKind::Table:
-        case TNodeKind::View: Trigger(TCommand::actRemoveTable); return true;
-        case TNodeKind::Routine: Trigger(TCommand::actDropStoredProc); return true;
-        default: break;
-      }
+    // The node's drop command, when it has one and it is on; other nodes drop nothing.
+    if (const std::optional<TCommand> command = DropCommandFor(Current())) {
+      if (QAction* action = Action(*command); action && action->isEnabled()) Trigger(*command);
+      return true;
     }
   }
   return QObject::eventFilter(watched, event);
+}
+
+std::optional<TCommand> TConnectionTree::DropCommandFor(const TTreeNode* node) {
+  if (!node) return std::nullopt;
+  switch (node->kind) {
+    case TNodeKind::Database: return TCommand::actRemoveDatabase;
+    case TNodeKind::Table:
+    case TNodeKind::View: return TCommand::actRemoveTable;
+    case TNodeKind::Routine: return TCommand::actDropStoredProc;
+    default: return std::nullopt;
+  }
 }
 
 // ---- what commands act on ----------------------------------------------------------

@@ -93,6 +93,14 @@ class TConnectionTree final : public QObject {
   void ApplyCatalogCaptions();
   // "Refresh database": refills the database node from a reload of the database.
   void RefreshDatabaseNode(const QModelIndex& databaseNode);
+  // "Refresh database" for the current database (of the selected node or list row).
+  void RefreshCurrentDatabase();
+  // "Drop database" and "Drop table or view" for the current database or table, after
+  // the user confirms; the tree follows.
+  void DropCurrentDatabase();
+  void DropCurrentTable();
+  // The command the Delete key runs on a node; none for nodes that drop nothing.
+  static std::optional<TCommand> DropCommandFor(const TTreeNode* node);
   // Refills one branch of the Objects node (Users, Functions, Datatypes or
   // SystemVariables) and shows it.
   void RefreshBranch(TNodeKind kind);
@@ -163,7 +171,7 @@ class TConnectionTree final : public QObject {
  private:
   void SetUpTreeView();
   void SetUpPages();
-  void SetUpListView(QTreeView* view, TObjectListModel* model, const char* name);
+  void SetUpListView(QTreeView* view, TObjectListModel* model, const char* name, const char* spokenName);
 
   // Building.
   TMySQLDatabases* CreateSchema();
@@ -173,6 +181,9 @@ class TConnectionTree final : public QObject {
   void FillUsers(TTreeNode* branch);
   void FillFunctions(TTreeNode* branch);
   void FillDatatypes(TTreeNode* branch);
+  // Asks the question; on yes sends the statement (journal, report, warnings, the
+  // success line). True when it was dropped.
+  bool RunDrop(const QString& statement, const QString& question, const QString& successLine);
   void FillVariables(TTreeNode* branch);
   void ReadTriggerFile(TAddonDatabase& addon, const TMySQLTable& table);
   void AnnounceTableNames();

@@ -1,5 +1,8 @@
 #include "shell/connection_tree_model.h"
 
+#include <QMimeData>
+
+#include "query/object_drop.h"
 #include "schema/mysql_databases.h"
 #include "shell/tree_icons.h"
 
@@ -171,5 +174,34 @@ QVariant TConnectionTreeModel::data(const QModelIndex& index, int role) const {
     case IconRole: return node->icon;
     case NodeIdRole: return node->id;
     default: return {};
+  }
+}
+
+Qt::ItemFlags TConnectionTreeModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (!InsertText(Node(index)).isEmpty()) f |= Qt::ItemIsDragEnabled;
+  return f;
+}
+
+QStringList TConnectionTreeModel::mimeTypes() const { return {QString::fromLatin1(kObjectMimeType)}; }
+
+QMimeData* TConnectionTreeModel::mimeData(const QModelIndexList& indexes) const {
+  return ObjectMimeData(indexes.size() == 1 ? InsertText(Node(indexes.first())) : QString());
+}
+
+QString TConnectionTreeModel::InsertText(const TTreeNode* node) {
+  if (!node) return QString();
+  switch (node->kind) {
+    case TNodeKind::Database:
+      return node->Database() ? TreeNodeInsertText(TTreeNodeKind::Database, node->Database()->DatabaseName, {})
+                              : QString();
+    case TNodeKind::Table:
+    case TNodeKind::View:
+      if (const TMySQLTable* table = node->Table())
+        return TreeNodeInsertText(node->kind == TNodeKind::View ? TTreeNodeKind::View : TTreeNodeKind::Table,
+                                  table->DatabaseName, table->TableName);
+      return QString();
+    default: return QString();
   }
 }

@@ -91,6 +91,13 @@ class TConnectionTreeModel final : public QAbstractItemModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+  // Database, table and view nodes drag their quoted names into the SQL editors.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  // What a node inserts into an SQL editor: `db` for a database, `db`.`table` for a table
+  // or view, empty for every other node.
+  static QString InsertText(const TTreeNode* node);
 
  private:
   TTreeNode m_root;

@@ -14,6 +14,7 @@
 
 #include "core/commands.h"
 #include "platform/install_paths.h"
+#include "query/history_commands.h"
 #include "settings/app_settings.h"
 #include "shell/main_window.h"
 #include "ui/window_translation.h"
@@ -52,10 +53,10 @@ const TActionDef kActions[] = {
     {C::EditPaste1, "Edit", "Paste", "Ctrl+V", true},
     {C::EditDelete1, "Edit", "Delete", "", true},
     {C::EditSelectAll1, "Edit", "Select all", "Ctrl+A", true},
-    {C::editFind, "Edit", "Search", "Ctrl+F", true},
-    {C::editReplace, "Edit", "Replace", "Ctrl+R", true},
-    {C::editFindNext, "Edit", "Find next", "F3", true},
-    {C::editFindPrior, "Edit", "Find previous", "Ctrl+F3", true},
+    {C::editFind, "Edit", "Search", "Ctrl+F", false},
+    {C::editReplace, "Edit", "Replace", "Ctrl+R", false},
+    {C::editFindNext, "Edit", "Find next", "F3", false},
+    {C::editFindPrior, "Edit", "Find previous", "Ctrl+F3", false},
     {C::actRefreshUserVariables, "Edit/User variables", "Refresh datatypes", "", false},
     {C::actAddUserVariable, "Edit/User variables", "New user datatype", "", false},
     {C::actEditUserVariable, "Edit/User variables", "Edit user datatype", "", false},
@@ -278,6 +279,11 @@ void TForm1::WireActions() {
   on(C::actHelp, [this] { ShowHelpTopic(QStringLiteral("index.html")); });
   on(C::actMainSite, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://orvalis.example/"))); });
   on(C::actProgramSite, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://orvalis.example/velmora/"))); });
+  // The history lives in its file from start-up on: clearing it needs no connection.
+  on(C::actClearHistory, [this] {
+    EnsureSqlPage();
+    m_history->Clear();
+  });
   on(C::actShowWarnings, [](bool checked) { Settings().doShowWarnings = checked; });
   on(C::actHideSysDb, [](bool checked) { Settings().hideSysDB = !checked; });
   on(C::actQBEnabled, [](bool checked) { Settings().doBuilderEnabled = checked; });

@@ -59,7 +59,12 @@ bool TForm1::LoadWarnings() {
   m_messages->setUpdatesEnabled(false);
   m_messages->clear();
   int errors = 0, warnings = 0, notes = 0;
-  if (VersionClass() == 2 || VersionClass() == 3) {
+  // The server keeps the diagnostics of an earlier statement across statements that use
+  // no table ("SELECT 1" after a failed one would show the old error again): read them
+  // only when the last statement failed or the server counted warnings for it.
+  const bool hasDiagnostics = m_client->Error().IsSet() || m_client->WarningCount() > 0;
+  m_client->ClearError();
+  if (hasDiagnostics && (VersionClass() == 2 || VersionClass() == 3)) {
     const TStatementResult outcome = m_session->Flow()->Read(ServerSql::ShowWarnings());
     if (TMysqlResult* r = outcome.rows.get()) {
       for (; !r->Eof(); r->Next()) {

@@ -10,8 +10,10 @@
 #include <QVBoxLayout>
 
 #include "core/catalog.h"
+#include "core/server_statements.h"
 #include "core/sql_completion.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "platform/data_folders.h"
 #include "query/editor_settings.h"
 #include "query/history_box.h"
@@ -19,6 +21,7 @@
 #include "query/query_toolbar.h"
 #include "query/result_pages.h"
 #include "query/search_commands.h"
+#include "query/server_help_panel.h"
 #include "query/sql_editor.h"
 #include "query/sql_file.h"
 #include "query/sql_lexer.h"
@@ -56,6 +59,8 @@ void TForm1::EnsureSqlPage() {
 
 void TForm1::WireSqlPage() {
   m_completion = new TSqlCompletion(this);
+  m_completion->SetColumnSource([this](const QList<TCompletionObject>& tables) { LoadCompletionColumns(tables); });
+  FeedCompletion();
   m_completion->LoadFileLists(TDataFolders::DataFolder());
   m_sqlEditor->SetCompletion(m_completion);
   m_sqlEditor->SetContextActions({Action(QStringLiteral("actNewSQLPanel")), nullptr, Action(QStringLiteral("editUndo")),
@@ -67,18 +72,15 @@ void TForm1::WireSqlPage() {
                                   Action(QStringLiteral("editFindPrior"))});
   connect(m_sqlEditor, &TSqlEditor::UndoAvailable, Action(QStringLiteral("editUndo")), &QAction::setEnabled);
   connect(m_sqlEditor, &TSqlEditor::RedoAvailable, Action(QStringLiteral("editRedo")), &QAction::setEnabled);
-  auto helpOnWord = [this](const QString& topic, const QString&) {
-    if (QFileInfo::exists(TDataFolders::HelpFolder() + QLatin1Char('/') + topic)) ShowHelpTopic(topic);
-  };
-  connect(m_sqlEditor, &TSqlEditor::HelpRequested, this, helpOnWord);
+  connect(m_sqlEditor, &TSqlEditor::HelpRequested, this, &TForm1::ShowHelpOnWord);
 
   m_historyBox = new TSqlHistoryBox(m_queryToolBar);
+  m_historyBox->setAccessibleName(QStringLiteral("SQL history"));
   m_history = new TSqlHistoryCommands(TDataFolders::HistoryFile(), m_sqlEditor, m_historyBox,
                                       Action(QStringLiteral("actPriorHistory")),
                                       Action(QStringLiteral("actNextHistory")), this);
   connect(Action(QStringLiteral("actPriorHistory")), &QAction::triggered, m_history, &TSqlHistoryCommands::Previous);
   connect(Action(QStringLiteral("actNextHistory")), &QAction::triggered, m_history, &TSqlHistoryCommands::Next);
-  connect(Action(QStringLiteral("actClearHistory")), &QAction::triggered, m_history, &TSqlHistoryCommands::Clear);
   connect(m_history, &TSqlHistoryCommands::Failed, this, &TForm1::ReportUnhandledError);
   connect(m_history, &TSqlHistoryCommands::Notice, this, &TForm1::AddJournal);
 
@@ -99,6 +101,7 @@ void TForm1::WireSqlPage() {
   auto createSqlBox = [this](QWidget* parent) -> QsciScintilla* {
     auto* box = new TSqlEditor(parent);
     box->SetCompletion(m_completion);
+    connect(box, &TSqlEditor::HelpRequested, this, &TForm1::ShowHelpOnWord);
     box->ApplySettings();
     return box;
   };
@@ -152,4 +155,33 @@ TResultPages* TForm1::ResultPages() {
 TSqlRunner* TForm1::Runner() {
   EnsureSqlPage();
   return m_runner;
+}
+
+void TForm1::ShowHelpOnWord(const QString& topic, const QString& word) {
+  // A shipped page first; otherwise what the connected server knows about the word.
+  if (QFileInfo::exists(TDataFolders::HelpFolder() + QLatin1Char('/') + topic)) {
+    ShowHelpTopic(topic);
+    return;
+  }
+  if (!m_client->Connected() || m_session->Flow()->Busy()) {
+    m_statusPanels[2]->setText(QStringLiteral("No help page for ") + word);
+    return;
+  }
+  const TStatementResult result =
+      m_session->Flow()->Read(ServerSql::Help(word, [this](const QString& v) { return m_client->QuoteString(v); }));
+  QStringList columns;
+  QList<QStringList> rows;
+  if (TMysqlResult* r = result.rows.get()) {
+    for (int i = 0; i < r->ColumnCount(); ++i) columns << r->Column(i).name;
+    for (; !r->Eof(); r->Next()) {
+      QStringList row;
+      for (int i = 0; i < r->ColumnCount(); ++i) row << r->Value(i);
+      rows << row;
+    }
+  }
+  if (!m_serverHelp) {
+    m_serverHelp = new TServerHelpPanel(this);
+    addDockWidget(Qt::RightDockWidgetArea, m_serverHelp);
+  }
+  m_serverHelp->ShowHelp(word, columns, rows);
 }

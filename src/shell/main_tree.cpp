@@ -7,6 +7,7 @@
 #include "core/catalog.h"
 #include "core/sql_completion.h"
 #include "mysql/mysql_client.h"
+#include "mysql/statement_flow.h"
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
 #include "schema/stored_procs.h"
@@ -36,9 +37,31 @@ void TForm1::FeedCompletion() {
       for (int j = 0; j < database->Count(); ++j) {
         TMySQLTable* table = database->Items(j);
         objects << TCompletionObject{TCompletionObject::Kind::Table, database->DatabaseName, table->TableName, {}};
+        // Columns read so far: the selected tables', and those the editor's text named.
+        if (table->FieldsLoaded)
+          for (int k = 0; k < table->Fields.Count(); ++k)
+            objects << TCompletionObject{TCompletionObject::Kind::Column, database->DatabaseName, table->TableName,
+                                         table->Field(k)->FieldName};
       }
     }
   }
   m_completion->SetObjects(objects, m_client->User() + QLatin1Char('@') + m_client->Host() + QLatin1Char(':') +
                                         QString::number(m_client->Port()));
+}
+
+void TForm1::LoadCompletionColumns(const QList<TCompletionObject>& tables) {
+  if (!m_connectionTree) return;
+  TMySQLDatabases* schema = m_connectionTree->Schema();
+  // One statement per table: only the tables the text names, at most a handful at once.
+  constexpr int kMaxTables = 16;
+  int read = 0;
+  for (const TCompletionObject& named : tables) {
+    if (!schema || read >= kMaxTables || m_session->Flow()->Busy()) break;
+    TMySQLDatabase* database = schema->DatabaseByName(named.database);
+    TMySQLTable* table = database ? database->TableByName(named.table) : nullptr;
+    if (!table || table->FieldsLoaded) continue;
+    table->LoadFields();
+    ++read;
+  }
+  FeedCompletion();
 }

@@ -34,10 +34,13 @@
 #include "mysql/statement_flow.h"
 #include "platform/data_folders.h"
 #include "platform/install_paths.h"
+#include "query/result_pages.h"
+#include "query/sql_editor.h"
 #include "settings/app_settings.h"
 #include "settings/user_toolbars.h"
 #include "settings/window_placement.h"
 #include "shell/connection_tree.h"
+#include "shell/info_panel.h"
 #include "shell/start_page.h"
 #include "ui/window_translation.h"
 
@@ -137,13 +140,23 @@ void TForm1::BuildLayout() {
   m_connectionDock->setObjectName(QStringLiteral("dpConnection"));
   m_tree = new QTreeView(m_connectionDock);
   m_tree->setObjectName(QStringLiteral("DBTree"));
+  m_tree->setAccessibleName(QStringLiteral("Connection objects"));
   m_tree->setHeaderHidden(true);
   m_connectionDock->setWidget(m_tree);
   addDockWidget(Qt::LeftDockWidgetArea, m_connectionDock);
 
   m_infoDock = new QDockWidget(QStringLiteral("Info"), this);
   m_infoDock->setObjectName(QStringLiteral("dpInfo"));
-  m_infoPanel = new QTreeWidget(m_infoDock);
+  auto* infoPanel = new TInfoPanel(m_infoDock);
+  m_infoPanel = infoPanel;
+  m_infoPanel->setAccessibleName(QStringLiteral("Server information"));
+  // A double-click inserts into the SQL box in front: the editor's page or a result page.
+  connect(infoPanel, &TInfoPanel::InsertRequested, this, [this](const QString& text) {
+    if (!m_resultPages) return;
+    QWidget* current = m_objectPages->currentWidget();
+    if (current != m_sqlPage && !m_resultPages->Pages().contains(qobject_cast<TResultPage*>(current))) return;
+    InsertIntoSqlBox(m_resultPages->ActiveSqlBox(), text);
+  });
   m_infoPanel->setObjectName(QStringLiteral("InfoTree"));
   m_infoPanel->setColumnCount(3);
   m_infoPanel->setUniformRowHeights(true);
@@ -158,6 +171,7 @@ void TForm1::BuildLayout() {
   m_outputPages->setObjectName(QStringLiteral("OutputPages"));
   m_journal = new QPlainTextEdit;
   m_journal->setObjectName(QStringLiteral("Journal"));
+  m_journal->setAccessibleName(QStringLiteral("Journal"));
   m_journal->setReadOnly(true);
   m_journal->setUndoRedoEnabled(false);
   m_journal->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -165,6 +179,7 @@ void TForm1::BuildLayout() {
   m_outputPages->addTab(m_journal, QStringLiteral("Journal"));
   m_messages = new QTreeWidget;
   m_messages->setObjectName(QStringLiteral("MessagesList"));
+  m_messages->setAccessibleName(QStringLiteral("Messages"));
   m_messages->setHeaderLabels({QStringLiteral("Level"), QStringLiteral("Code"), QStringLiteral("Message")});
   m_messages->setRootIsDecorated(false);
   m_messages->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -197,6 +212,7 @@ void TForm1::BuildStatusBar() {
   }
   m_clientStateButton = new QToolButton(this);
   m_clientStateButton->setObjectName(QStringLiteral("ClientStateButton"));
+  m_clientStateButton->setAccessibleName(QStringLiteral("Client state"));
   m_clientStateButton->setAutoRaise(true);
   m_clientStateButton->setFixedSize(22, 20);
   m_clientStateButton->setToolTip(QStringLiteral("Get client status"));

@@ -36,6 +36,7 @@ class TSqlHistoryBox;
 class TSqlHistoryCommands;
 class TSqlRunner;
 class TSqlSearchCommands;
+class TServerHelpPanel;
 class TMysqlClient;
 class TSshTunnel;
 class TStartPage;
@@ -43,6 +44,7 @@ class TConnectionTree;
 class TfrmExtraTable;
 class TMySQLTable;
 struct TStartTile;
+struct TCompletionObject;
 
 // Which way a connect was asked for; decides how a failure is reported.
 enum class TConnectEntry { ProfileTile, SessionManager, Direct };
@@ -159,6 +161,10 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   bool ActivateTileByCaption(const QString& caption);
   void ApplyCatalogCaptions();
   void ShowHelpTopic(const QString& topic);
+  // F1 in an SQL box: the word's help page, else the server's help in the Help panel.
+  void ShowHelpOnWord(const QString& topic, const QString& word);
+  // The Help panel with the server's help; nullptr until F1 first needed it.
+  TServerHelpPanel* ServerHelpPanel() const { return m_serverHelp; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -204,6 +210,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   // main_tree.cpp
   void CreateConnectionTree();
   void FeedCompletion();
+  // The completion's column source: reads the columns of the tables the editor names.
+  void LoadCompletionColumns(const QList<TCompletionObject>& tables);
 
   // main_busy.cpp
   void BuildBusyParts();
@@ -250,6 +258,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   TSqlHistoryBox* m_historyBox = nullptr;
   TSqlHistoryCommands* m_history = nullptr;
   TSqlSearchCommands* m_search = nullptr;
+  TServerHelpPanel* m_serverHelp = nullptr;
   TResultPages* m_resultPages = nullptr;
   TSqlRunner* m_runner = nullptr;
   QDockWidget* m_connectionDock = nullptr;

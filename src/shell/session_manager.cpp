@@ -126,6 +126,7 @@ TfrmSessions::TfrmSessions(QWidget* parent) : QDialog(parent) {
 
   m_list = new QTreeWidget(this);
   m_list->setObjectName(QStringLiteral("lvSessions"));
+  m_list->setAccessibleName(QStringLiteral("Connections"));
   m_list->setColumnCount(3);
   m_list->setHeaderLabels(
       {Catalog::Text("cptNameColumn"), Catalog::Text("cptHostColumn"), Catalog::Text("cptPortColumn")});

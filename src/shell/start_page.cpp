@@ -117,6 +117,7 @@ TStartPage::TStartPage(QWidget* parent) : QWidget(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea(this);
+  scroll->setAccessibleName(QStringLiteral("Start page"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* inner = new QWidget(scroll);
@@ -145,6 +146,7 @@ void TStartPage::DefineGroup(int group, const QString& caption) {
   if (Group* existing = FindGroup(group)) {
     existing->caption = caption;
     if (existing->header) existing->header->setText(caption);
+    if (existing->list) existing->list->setAccessibleName(caption);
     return;
   }
   Group g;
@@ -163,6 +165,7 @@ void TStartPage::MakeGroupWidgets(Group& g) {
   g.header->setFont(f);
   g.list = new QListWidget;
   g.list->setObjectName(QStringLiteral("StartPageGroup%1").arg(group));
+  g.list->setAccessibleName(g.caption);  // the list is announced by its group's caption
   g.list->setViewMode(QListView::IconMode);
   g.list->setIconSize(QSize(48, 48));
   g.list->setFlow(QListView::LeftToRight);

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "core/catalog.h"
+#include "ui/form_labels.h"
 #include "ui/wait_cursor.h"
 
 namespace {
@@ -162,12 +163,16 @@ void TranslateWindow(QWidget* window, const QString& languageFile) {
 }
 
 void TranslateDialog(QWidget* dialog) {
+  if (!dialog) return;
   const QString path = LanguageFilePath();
-  if (!dialog || !FileExists(path)) return;
-  // A dialog's value in the choice file is kept for the record only and never read
-  // back, so failing to write it does not keep the dialog from opening.
-  if (!dialog->objectName().isEmpty()) RecordLanguageChoice(dialog->objectName(), path, nullptr);
-  TranslateWindow(dialog, path);
+  if (FileExists(path)) {
+    // A dialog's value in the choice file is kept for the record only and never read
+    // back, so failing to write it does not keep the dialog from opening.
+    if (!dialog->objectName().isEmpty()) RecordLanguageChoice(dialog->objectName(), path, nullptr);
+    TranslateWindow(dialog, path);
+  }
+  // After the translation: a name taken from a label is in the label's language.
+  LinkFormLabels(dialog);
 }
 
 bool StartLanguage(QWidget* mainWindow, const QString& languageFolder, QString* error) {

@@ -56,15 +56,17 @@ class TstCommands : public QObject {
     TCommandState start;
     start.hasDumpTool = start.hasClientTool = true;
     QTest::newRow("start: the table's start states")
-        << start << QStringList{"actConnect", "actAddTrigger", "actDropTrigger", "actObjectTransfer", "actSettings"}
-        << QStringList{"actDisconnect", "actExecSQL", "actAlterTrigger", "actCheckDatabase", "actDumpDatabase"};
+        << start << QStringList{"actConnect",        "actAddTrigger", "actDropTrigger",
+                                "actObjectTransfer", "actSettings",   "actClearHistory"}
+        << QStringList{"actDisconnect", "actExecSQL",  "actAlterTrigger", "actCheckDatabase", "actDumpDatabase",
+                       "editFind",      "editReplace", "editFindNext",    "editFindPrior"};
     TCommandState disconnected = start;
     disconnected.everConnected = true;
     disconnected.tree = WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3).tree;  // what the tree showed last
     QTest::newRow("disconnected after a connection")
         << disconnected << QStringList{"actConnect", "actDataTransfer", "EditCopy1", "actClearHistory"}
-        << QStringList{"actDisconnect",  "actAddTrigger",     "actDropTrigger", "actEditField",      "actMoveTop",
-                       "actPrimaryKeys", "actRemoveDatabase", "actBackward",    "actRestoreDatabase"};
+        << QStringList{"actDisconnect",  "actAddTrigger",     "actDropTrigger", "actEditField",       "actMoveTop",
+                       "actPrimaryKeys", "actRemoveDatabase", "actBackward",    "actRestoreDatabase", "editFind"};
     TCommandState noTools = Connected();
     noTools.hasCheckTool = noTools.hasDumpTool = noTools.hasClientTool = false;
     QTest::newRow("tools missing") << noTools << QStringList{"actExecSQL"}
@@ -72,11 +74,12 @@ class TstCommands : public QObject {
                                                   "actRestoreDatabase", "actObjectTransfer",   "actDataTransfer"};
 
     QTest::newRow("server node") << Connected()
-                                 << QStringList{"actDisconnect",      "actChangeUser",    "actAddDatabase",
-                                                "actAddTable",        "actAddView",       "actAddStoredProc",
-                                                "actEditUser",        "actDropUDF",       "actFlushHosts",
-                                                "actDetailedReport",  "actCheckDatabase", "actDumpDatabase",
-                                                "actRestoreDatabase", "actObjectTransfer"}
+                                 << QStringList{"actDisconnect",      "actChangeUser",     "actAddDatabase",
+                                                "actAddTable",        "actAddView",        "actAddStoredProc",
+                                                "actEditUser",        "actDropUDF",        "actFlushHosts",
+                                                "actDetailedReport",  "actCheckDatabase",  "actDumpDatabase",
+                                                "actRestoreDatabase", "actObjectTransfer", "editFind",
+                                                "editReplace",        "editFindPrior"}
                                  << QStringList{"actConnect",    "actLevelUp",     "actRemoveDatabase",
                                                 "actEditTable",  "actDeleteField", "actDropIndex",
                                                 "actAddTrigger", "actDropTrigger", "actEditUserVariable"};
@@ -170,8 +173,8 @@ class TstCommands : public QObject {
 
     TCommandState busy = WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3);
     busy.busy = true;
-    QTest::newRow("busy") << busy
-                          << QStringList{"actDisconnect", "actSettings", "actExit", "EditCopy1", "actObjectTransfer"}
+    QTest::newRow("busy") << busy << QStringList{"actDisconnect",     "actSettings", "actExit",     "EditCopy1",
+                                                 "actObjectTransfer", "editFind",    "editFindNext"}
                           << QStringList{"actExecSQL",      "actRefreshAll", "actEditField", "actEditTable",
                                          "actDumpDatabase", "actChangeUser", "actConnect"};
   }

@@ -34,6 +34,7 @@ class TstServerStatements : public QObject {
     QTest::newRow("one account") << SelectAccount("o'k`", "%.example", Marked)
                                  << "SELECT * FROM `mysql`.`user` WHERE `User`=<o'k`> AND `Host`=<%.example>";
     QTest::newRow("functions") << SelectFunctions() << "SELECT * FROM `mysql`.`func`";
+    QTest::newRow("help, the word a value") << Help("it's `x`", Marked) << "HELP <it's `x`>";
     QTest::newRow("process list") << ShowProcessList() << "SHOW PROCESSLIST";
     QTest::newRow("one function") << SelectFunction("fünf'", QuoteValue)
                                   << "SELECT * FROM `mysql`.`func` WHERE `name`='fünf\\''";

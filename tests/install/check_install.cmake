@@ -24,6 +24,7 @@ set(expected
   ${BINDIR}/wendle
   ${HELPDIR}/index.html
   "${HELPDIR}/Introduction/Connection properties.htm"
+  "${HELPDIR}/MySQL Functions/NOW.htm"
   ${LANGDIR}/English.lng
   ${MODULEDIR}/wendle-secrets.so
   ${MODULEDIR}/libwendle-xlsx.so

@@ -189,6 +189,54 @@ class TestSqlCompletion : public QObject {
     QVERIFY(editor.ShownProposals().isEmpty());
   }
 
+  void tablesNamedInTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("tables");
+    QTest::newRow("bare, any case") << "SELECT * FROM ORDERS WHERE" << QStringList{"shop.orders"};
+    QTest::newRow("quoted with its database")
+        << "select * from `shop`.`order items` o" << QStringList{"shop.order items"};
+    QTest::newRow("another database's name does not count") << "SELECT * FROM `my-db`.orders" << QStringList{};
+    QTest::newRow("in a string or a part of a word: no") << "SELECT 'orders', orders_old" << QStringList{};
+    QTest::newRow("two tables, in list order")
+        << "SELECT * FROM `select` JOIN orders" << QStringList{"shop.orders", "my-db.select"};
+  }
+  void tablesNamedInTheText() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, tables);
+    QStringList named;
+    for (const TCompletionObject& o : m_completion.TablesNamedIn(text)) named << o.database + "." + o.table;
+    QCOMPARE(named, tables);
+  }
+
+  // Before a list opens the column source gets the named tables without columns, each
+  // once; the columns it adds are offered.
+  void columnsOfNamedTablesAreOffered() {
+    TSqlCompletion c;
+    c.SetObjects(ServerNames(), "root@127.0.0.1:3306");
+    QList<QStringList> asked;
+    c.SetColumnSource([&](const QList<TCompletionObject>& tables) {
+      QStringList names;
+      for (const TCompletionObject& t : tables) names << t.table;
+      asked << names;
+      if (!names.contains("order items")) return;
+      QList<TCompletionObject> more = ServerNames();
+      more << TCompletionObject{Kind::Column, "shop", "order items", "quantity"};
+      c.SetObjects(more, "root@127.0.0.1:3306");
+    });
+    TSqlEditor editor;
+    editor.SetCompletion(&c);
+    editor.setText("SELECT qu FROM `order items`, orders");
+    editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 9L);
+    QVERIFY(editor.ShowCompletion());
+    // orders already has its columns in the list: only the other table is asked for.
+    QCOMPARE(asked, (QList<QStringList>{{"order items"}}));
+    QCOMPARE(Inserts(editor.ShownProposals()).first(), QString("`shop`.`order items`.`quantity`"));
+    editor.cancelList();
+    QVERIFY(editor.ShowCompletion());
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.last(), QStringList());
+  }
+
   // The server's table names get the highlighter's table-name colour.
   void tableNamesAreColoured() {
     TSqlEditor editor;

@@ -6,6 +6,7 @@
 
 #include "query/object_drop.h"
 #include "query/query_toolbar.h"
+#include "query/server_help_panel.h"
 #include "query/sql_editor.h"
 #include "query/sql_lexer.h"
 #include "support/test_server.h"
@@ -134,9 +135,32 @@ class TestSqlEditor : public QObject {
     QCOMPARE(help.count(), 1);
     QCOMPARE(help.at(0).at(0).toString(), QString("MySQL Functions/NOW.htm"));
     QCOMPARE(help.at(0).at(1).toString(), QString("NOW"));
+    QCOMPARE(TSqlEditor::FunctionHelpTopic("group_Concat"), QString("MySQL Functions/GROUP_CONCAT.htm"));
     editor.setCursorPosition(0, 7);  // between the two blanks
     QTest::keyClick(&editor, Qt::Key_F1);
     QCOMPARE(help.count(), 1);
+  }
+
+  void serverHelpPages_data() {
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QStringList>("contains");
+    QTest::newRow("one topic") << QStringList{"name", "description", "example"}
+                               << QList<QStringList>{{"NOW", "Returns <the> time", "SELECT NOW();"}}
+                               << QStringList{"<h3>NOW</h3>", "Returns &lt;the&gt; time", "SELECT NOW();"};
+    QTest::newRow("several topics") << QStringList{"name", "is_it_category"}
+                                    << QList<QStringList>{{"SHOW TABLES", "N"}, {"Administration", "Y"}}
+                                    << QStringList{"<li>SHOW TABLES</li>", "<li>Administration (category)</li>"};
+    QTest::newRow("nothing") << QStringList{"name", "is_it_category"} << QList<QStringList>{}
+                             << QStringList{"no help on this word"};
+  }
+  void serverHelpPages() {
+    QFETCH(QStringList, columns);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QStringList, contains);
+    const QString html = ServerHelpHtml("a<b", columns, rows);
+    QVERIFY(html.startsWith("<h2>a&lt;b</h2>"));
+    for (const QString& part : contains) QVERIFY2(html.contains(part), qPrintable(html));
   }
 
   void undoAndRedoStatesAreSignalled() {

@@ -114,6 +114,22 @@ void TstAddonDatabase::readsWithoutAddonDatabaseAreEmpty() {
   QVERIFY(!addon.ReadDatatype("x", &one));
   QCOMPARE(model->LastError(), QString());
   QVERIFY(!DatabaseExists(m_addon));  // reading creates nothing
+
+  // Once the model knows the server's databases, a missing add-on database is not asked
+  // at all (the server would refuse every read, on every connect).
+  QVERIFY(model->Load());
+  m_queries.clear();
+  QVERIFY(addon.ReadDatatypes(&datatypes));
+  QVERIFY(addon.ReadTemplates(&templates));
+  QVERIFY(!addon.ReadDatatype("x", &one));
+  QCOMPARE(m_queries, QStringList());
+  // Made by the program itself, it is read from then on without a new Load.
+  QVERIFY(addon.EnsureStore());
+  m_queries.clear();
+  QVERIFY(addon.ReadDatatypes(&datatypes));
+  QCOMPARE(m_queries.size(), 1);
+  QVERIFY2(m_queries.first().contains("datatypes"), qPrintable(m_queries.first()));
+  QVERIFY(Exec("DROP DATABASE " + QuoteName(m_addon)));
 }
 
 void TstAddonDatabase::datatypesStoredOnFirstWrite() {

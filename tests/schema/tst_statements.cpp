@@ -50,6 +50,9 @@ class TstStatements : public QObject {
     QTest::newRow("create table") << ShowCreateTable(kDb, kTable) << "SHOW CREATE TABLE " + kDbQ + "." + kTableQ;
     QTest::newRow("drop table") << DropTableIfExists(kDb, kTable) << "DROP TABLE IF EXISTS " + kDbQ + "." + kTableQ;
     QTest::newRow("truncate") << TruncateTable(kDb, kTable) << "TRUNCATE TABLE " + kDbQ + "." + kTableQ;
+    QTest::newRow("drop database") << DropDatabase(kDb) << "DROP DATABASE " + kDbQ;
+    QTest::newRow("drop table, no IF EXISTS") << DropTable(kDb, kTable) << "DROP TABLE " + kDbQ + "." + kTableQ;
+    QTest::newRow("drop view") << DropViewIfExists(kDb, kTable) << "DROP VIEW IF EXISTS " + kDbQ + "." + kTableQ;
     QTest::newRow("raw triggers table")
         << CreateRawTriggersTable(kDb)
         << "CREATE TEMPORARY TABLE IF NOT EXISTS " + kDbQ +

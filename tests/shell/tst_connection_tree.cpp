@@ -15,6 +15,8 @@
 #include "mysql/server_version.h"
 #include "mysql/statement_flow.h"
 #include "platform/data_folders.h"
+#include "query/object_drop.h"
+#include "query/sql_editor.h"
 #include "schema/addon_database.h"
 #include "schema/mysql_databases.h"
 #include "schema/sql_text.h"
@@ -63,6 +65,8 @@ struct TTreeUnderTest final : TWorkbench {
   QStringList journal;
   QStringList errors;
   QString statusText;
+  QStringList questions;  // confirmations asked, answered with confirm
+  bool confirm = false;
 
   explicit TTreeUnderTest(TForm1* f) : form(f) {
     for (const char* page : {"tsFields", "tsIndexes", "tsData", "SQLBox"}) {
@@ -103,7 +107,10 @@ struct TTreeUnderTest final : TWorkbench {
   void ClearMessages() override {}
   void ReportFailure(const QString& message) override { errors << message; }
   void ShowError(const QString& text) override { errors << text; }
-  bool AskConfirmation(const QString&, const QString&) override { return false; }
+  bool AskConfirmation(const QString&, const QString& text) override {
+    questions << text;
+    return confirm;
+  }
   void RunCommand(TCommand command) override { form->RunCommand(command); }
   void UpdateCommands() override {
     if (!tree) return;
@@ -222,6 +229,9 @@ class TstConnectionTree : public QObject {
   void accountThatMayReadLittle();
   void databaseDroppedBetweenTwoClicks();
   void serverWithoutTriggersViewUsesTheAddonDatabase();
+  void refreshCommandsRefillTheirBranch();
+  void deleteKeyDropsTheNodesObject();
+  void nodesDragTheirQuotedNames();
 
  private:
   bool Exec(const QString& sql);
@@ -973,6 +983,112 @@ void TstConnectionTree::serverWithoutTriggersViewUsesTheAddonDatabase() {
   QCOMPARE(t.tree->TriggerList()->RowCount(), 0);
   QCOMPARE(t.errors, QStringList());
   QVERIFY(Exec("DROP DATABASE " + QuoteName(addon)));
+}
+
+// "Refresh database", "Refresh UDFs" and "Refresh datatypes" show what changed on the
+// server in their branch.
+void TstConnectionTree::refreshCommandsRefillTheirBranch() {
+  const QString db = "tst_tree_refresh_" + Pid();
+  QVERIFY(Exec("DROP DATABASE IF EXISTS " + QuoteName(db)));
+  QVERIFY(Exec("CREATE DATABASE " + QuoteName(db)));
+  OpenTree(db);
+  TTreeUnderTest& t = *m_t;
+  QVERIFY(t.Select({"root", db, "Tables ("}));
+  QVERIFY(Exec("CREATE TABLE " + QuoteName(db, "later " + kOdd) + " (i int)"));
+  QAction* refreshDatabase = m_form->Action("actRefreshDatabase");
+  QVERIFY(refreshDatabase->isEnabled());
+  refreshDatabase->trigger();
+  QVERIFY(t.At({"root", db, "Tables (", "later " + kOdd}).isValid());
+  QCOMPARE(t.At({"root", db, "Tables ("}).data().toString(), QString("Tables (1)"));
+
+  const QString udf = "tst_udf_later_" + Pid();
+  QVERIFY(Exec("INSERT INTO `mysql`.`func` (`name`, `ret`, `dl`, `type`) VALUES (" + m_admin->QuoteString(udf) +
+               ", 0, 'tst_udf.so', 'function')"));
+  QVERIFY(m_form->Action("actRefreshUDFs")->isEnabled());
+  m_form->Action("actRefreshUDFs")->trigger();
+  QVERIFY(t.At({"Objects", "Functions (", udf}).isValid());
+  QCOMPARE(t.Selected(), t.At({"Objects", "Functions ("}).data().toString());
+  QVERIFY(Exec("DELETE FROM `mysql`.`func` WHERE `name` = " + m_admin->QuoteString(udf)));
+
+  TMySQLDatabases store(FlowOver(m_admin.get()), 3);
+  store.AddonDatabaseName = m_addon;
+  QVERIFY(TAddonDatabase(store).AddDatatype({"later", "INT", "", "", false, false, false}));
+  m_form->Action("actRefreshUserVariables")->trigger();
+  QVERIFY(t.At({"Objects", "User defined datatypes (", "later"}).isValid());
+  QVERIFY(TAddonDatabase(store).DeleteDatatype("later"));
+
+  QVERIFY(m_form->Action("actRefreshUsers")->isEnabled());
+  m_form->Action("actRefreshUsers")->trigger();
+  QCOMPARE(t.Selected(), t.At({"Objects", "Users ("}).data().toString());
+  QCOMPARE(t.errors, QStringList());
+  QVERIFY(Exec("DROP DATABASE " + QuoteName(db)));
+}
+
+// The Delete key asks, then drops the table, view or database of the node; a "No"
+// leaves everything, other nodes drop nothing.
+void TstConnectionTree::deleteKeyDropsTheNodesObject() {
+  const QString db = "tst_tree_drop_" + Pid() + " " + kOdd.left(6);
+  QVERIFY(Exec("DROP DATABASE IF EXISTS " + QuoteName(db)));
+  QVERIFY(Exec("CREATE DATABASE " + QuoteName(db)));
+  for (const QString& table : {"a " + kOdd, QString("b"), QString("c")})
+    QVERIFY(Exec("CREATE TABLE " + QuoteName(db, table) + " (i int)"));
+  QVERIFY(Exec("CREATE VIEW " + QuoteName(db, "v " + kOdd) + " AS SELECT 1 AS one"));
+  OpenTree(db);
+  TTreeUnderTest& t = *m_t;
+  const auto tables = [&] { return t.ChildTexts(t.At({"root", db, "Tables ("})); };
+  const auto press = [&] { QTest::keyClick(t.treeView, Qt::Key_Delete); };
+
+  QVERIFY(t.Select({"root", db, "Tables (", "b"}));
+  press();
+  QCOMPARE(t.questions, QStringList{"Drop table " + db + ".b - are you sure?"});
+  QCOMPARE(tables(), (QStringList{"a " + kOdd, "b", "c"}));
+
+  t.confirm = true;
+  press();
+  QCOMPARE(tables(), (QStringList{"a " + kOdd, "c"}));
+  QCOMPARE(t.Selected(), QString("c"));  // the next one
+  QVERIFY(t.journal.contains("DROP TABLE " + QuoteName(db, "b")));
+  QVERIFY(t.journal.contains(">Table \"b\" dropped"));
+  press();
+  QCOMPARE(t.Selected(), QString("a " + kOdd));  // the last one: the one before
+  QVERIFY(t.Select({"root", db, "Views (", "v " + kOdd}));
+  press();
+  QCOMPARE(t.questions.last(), "Drop view " + db + ".v " + kOdd + " - are you sure?");
+  QCOMPARE(t.ChildTexts(t.At({"root", db, "Views ("})), QStringList());
+
+  // Nodes without a drop command: nothing is asked.
+  const int asked = t.questions.size();
+  QVERIFY(t.Select({"Objects", "Users ("}));
+  press();
+  QVERIFY(t.Select({"root", db, "Tables ("}));
+  press();
+  QCOMPARE(t.questions.size(), asked);
+
+  QVERIFY(t.Select({"root", db}));
+  press();
+  QCOMPARE(t.questions.last(), "Drop database " + db + " - are you sure?");
+  QVERIFY(!t.At({"root", db}).isValid());
+  std::unique_ptr<TMysqlResult> left;
+  QVERIFY(m_admin->Query("SHOW DATABASES LIKE " + m_admin->QuoteString(EscapeLikePattern(db)), TQueryMode::StoreResult,
+                         &left));
+  QVERIFY(left->Eof());
+  QCOMPARE(t.errors, QStringList());
+}
+
+void TstConnectionTree::nodesDragTheirQuotedNames() {
+  OpenTree(Filter());
+  TTreeUnderTest& t = *m_t;
+  const auto dragged = [&](const QModelIndex& at) -> QString {
+    if (!(t.Model()->flags(at) & Qt::ItemIsDragEnabled)) return "(no drag)";
+    std::unique_ptr<QMimeData> data(t.Model()->mimeData({at}));
+    return TSqlEditor::DropText(data.get());
+  };
+  QCOMPARE(dragged(t.At({"root", m_odd})), QuoteName(m_odd));
+  QCOMPARE(dragged(t.At({"root", m_odd, "Tables (", m_keyword})), QuoteName(m_odd, m_keyword));
+  QCOMPARE(dragged(t.At({"root", m_odd, "Views (", m_view})), QuoteName(m_odd, m_view));
+  QCOMPARE(dragged(t.At({"root"})), QString("(no drag)"));
+  QCOMPARE(dragged(t.At({"root", m_odd, "Tables ("})), QString("(no drag)"));
+  QCOMPARE(dragged(t.At({"Objects", "Users ("})), QString("(no drag)"));
 }
 
 QTEST_MAIN(TstConnectionTree)

@@ -24,6 +24,7 @@
 #include "platform/registry.h"
 #include "query/result_model.h"
 #include "query/result_pages.h"
+#include "query/server_help_panel.h"
 #include "query/sql_editor.h"
 #include "schema/mysql_table.h"
 #include "settings/app_settings.h"
@@ -31,6 +32,7 @@
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
 #include "shell/connection_tree.h"
+#include "shell/info_panel.h"
 #include "shell/main_window.h"
 #include "shell/object_list.h"
 #include "shell/start_page.h"
@@ -107,9 +109,10 @@ class TestMainWindow : public QObject {
     QTest::newRow("redo") << "editRedo"
                           << "Redo"
                           << "Ctrl+Alt+Z" << false << true;
+    // Nothing to search before the editor shows.
     QTest::newRow("find previous") << "editFindPrior"
                                    << "Find previous"
-                                   << "Ctrl+F3" << true << true;
+                                   << "Ctrl+F3" << false << true;
     QTest::newRow("backward") << "actBackward"
                               << "Backward"
                               << "Ctrl+Left" << false << true;
@@ -642,6 +645,147 @@ class TestMainWindow : public QObject {
     // Both statements went into the history; the newest is the current entry.
     QVERIFY(w.Action("actPriorHistory")->isEnabled());
     QVERIFY(!w.Action("actNextHistory")->isEnabled());
+  }
+
+  // The server keeps an old error in its diagnostics across statements that use no
+  // table: the Messages list shows what the last statement left, nothing else, on every
+  // connection.
+  void messagesShowOnlyTheLastStatementsDiagnostics() {
+    Settings().displayErrorDialogs = false;
+    TForm1 w;
+    w.show();
+    const auto run = [&w](const QString& sql) {
+      w.SqlEditor()->setText(sql);
+      w.Action("actExecSQL")->trigger();
+    };
+    const auto levels = [&w] {
+      QStringList rows;
+      for (int i = 0; i < w.MessagesList()->topLevelItemCount(); ++i)
+        rows << w.MessagesList()->topLevelItem(i)->text(0) + ' ' + w.MessagesList()->topLevelItem(i)->text(1);
+      return rows;
+    };
+    for (int round = 0; round < 2; ++round) {
+      QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+      run("SELECT no_such_column FROM (SELECT 1 AS a) AS t");
+      QCOMPARE(levels(), QStringList{"Error 1054"});
+      QCOMPARE(w.MessagesList()->property("pageImage").toInt(), 0);
+      run("SELECT 1");
+      QCOMPARE(levels(), QStringList());
+      QCOMPARE(w.MessagesList()->property("pageImage").toInt(), -1);
+      run("SELECT 1/0");
+      QCOMPARE(levels(), QStringList{"Warning 1365"});
+      run("SELECT 2");
+      QCOMPARE(levels(), QStringList());
+      w.CloseConnection();
+    }
+  }
+
+  // Clearing the history needs no connection; the editor's search commands are there
+  // exactly while the editor is.
+  void historyAndSearchBeforeTheFirstConnect() {
+    {
+      QFile history(TDataFolders::HistoryFile());
+      QVERIFY(history.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      history.write("SELECT 1\nSELECT 2\n");
+    }
+    TForm1 w;
+    w.show();
+    QVERIFY(w.Action("actClearHistory")->isEnabled());
+    w.Action("actClearHistory")->trigger();
+    QCOMPARE(QFileInfo(TDataFolders::HistoryFile()).size(), 0);
+    QVERIFY(!w.Action("actPriorHistory")->isEnabled());
+    for (const char* name : {"editFind", "editReplace", "editFindNext", "editFindPrior"})
+      QVERIFY2(!w.Action(name)->isEnabled(), name);
+
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    for (const char* name : {"editFind", "editReplace", "editFindNext", "editFindPrior"})
+      QVERIFY2(w.Action(name)->isEnabled(), name);
+    w.SqlEditor()->setText("SELECT a FROM t WHERE a = 1");
+    w.SqlEditor()->setSelection(0, 7, 0, 8);  // "a"
+    DialogAnswerer answers;
+    answers.Push([](QWidget* d) { qobject_cast<QDialog*>(d)->accept(); });
+    w.Action("editFind")->trigger();
+    QCOMPARE(answers.Pending(), 0);
+    int line = -1, from = -1, lineTo = -1, to = -1;
+    w.SqlEditor()->getSelection(&line, &from, &lineTo, &to);
+    QCOMPARE(from, 7);  // found from the start of the text
+    w.Action("editFindNext")->trigger();
+    w.SqlEditor()->getSelection(&line, &from, &lineTo, &to);
+    QCOMPARE(from, 22);
+    w.CloseConnection();
+    QVERIFY(!w.Action("editFind")->isEnabled());
+    QVERIFY(w.Action("actClearHistory")->isEnabled());
+  }
+
+  // A server without the add-on database is not asked for its datatypes on connect: no
+  // statement is refused, nothing reaches the error log.
+  void connectWithoutTheAddonDatabaseAsksNothingOfIt() {
+    Settings().logErrors = true;
+    TForm1 w;
+    w.show();
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    QCOMPARE(ValueOf(w, "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'orvalis_addons'"),
+             QString("0"));
+    const QString journal = w.JournalLines().join('\n');
+    QVERIFY2(journal.contains("Reading user variables..."), qPrintable(journal));
+    QVERIFY2(!journal.contains("orvalis_addons"), qPrintable(journal));
+    QVERIFY(!QFileInfo::exists(TDataFolders::ErrorLogFile()) || QFileInfo(TDataFolders::ErrorLogFile()).size() == 0);
+    w.CloseConnection();
+  }
+
+  // A double-click in the Info panel inserts an engine or character set into the SQL box
+  // in front, and only while an SQL page is in front; a drag carries the same text.
+  void infoPanelInsertsIntoTheSqlBoxInFront() {
+    TForm1 w;
+    w.show();
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    QTreeWidgetItem* engine = nullptr;
+    QTreeWidgetItem* status = nullptr;
+    for (int i = 0; i < w.InfoPanel()->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* group = w.InfoPanel()->topLevelItem(i);
+      if (group->text(0) == "Engines" && group->childCount() > 0) engine = group->child(0);
+      if (group->text(0) == "Status" && group->childCount() > 0) status = group->child(0);
+    }
+    QVERIFY(engine && status);
+    const QString inserted = " ENGINE=" + engine->text(0) + " ";
+    QCOMPARE(TInfoPanel::InsertText(engine), inserted);
+    QCOMPARE(TInfoPanel::InsertText(status), QString());
+    QCOMPARE(TInfoPanel::InsertText(engine->parent()), QString());
+
+    w.SqlEditor()->setText("CREATE TABLE t (i int)");
+    w.SqlEditor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    w.ObjectPages()->setCurrentIndex(0);  // the Fields page: nothing to insert into
+    emit w.InfoPanel()->itemDoubleClicked(engine, 0);
+    QCOMPARE(w.SqlEditor()->text(), QString("CREATE TABLE t (i int)"));
+    w.ShowSqlEditor();
+    emit w.InfoPanel()->itemDoubleClicked(status, 0);
+    emit w.InfoPanel()->itemDoubleClicked(engine, 0);
+    QCOMPARE(w.SqlEditor()->text(), "CREATE TABLE t (i int)" + inserted);
+  }
+
+  // F1 on a word without a page of its own shows the server's help in the Help panel.
+  void f1WithoutAPageShowsTheServersHelp() {
+    TForm1 w;
+    w.show();
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    const TStatementResult direct = w.Session()->Flow()->Read("HELP 'SHOW'");
+    QVERIFY(direct.ok());
+    const bool serverHasHelp = direct.rows && !direct.rows->Eof();
+    w.ShowSqlEditor();
+    w.SqlEditor()->setText("SHOW TABLES");
+    w.SqlEditor()->setCursorPosition(0, 2);
+    w.SqlEditor()->setFocus();
+    QTest::keyClick(w.SqlEditor(), Qt::Key_F1);
+    QVERIFY(w.ServerHelpPanel());
+    QVERIFY(w.ServerHelpPanel()->isVisible());
+    const QString html = w.ServerHelpPanel()->Html();
+    QVERIFY2(html.contains("SHOW"), qPrintable(html));
+    if (serverHasHelp) QVERIFY2(!html.contains("no help on this word"), qPrintable(html));
+    // A quote in the word goes as a value (a word at the caret has none, but the path is
+    // the same for any text).
+    w.ShowHelpOnWord("MySQL Functions/NO'PAGE.htm", "no'page");
+    QVERIFY(w.ServerHelpPanel()->Html().contains("no&apos;page") || w.ServerHelpPanel()->Html().contains("no'page"));
+    QVERIFY(!w.Client()->Error().IsSet());
   }
 
   void storeProfileOptionKeepsThePasswordOffTheCommandLine() {
