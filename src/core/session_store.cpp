@@ -177,6 +177,28 @@ QList<TSessionListEntry> SessionListEntries() {
   return rows;
 }
 
+QList<TSessionSummary> SessionSummaries() {
+  TRegistry registry;
+  QList<TSessionSummary> summaries;
+  const TSessionProfile d;
+  const QStringList names = registry.SubKeys(TRegistryKey::FromPath(kSessionsPath));
+  summaries.reserve(names.size());
+  for (const QString& name : names) {
+    const TRegistryKey key = SessionKey(name);
+    TSessionSummary s;
+    s.name = name;
+    s.hasHost = registry.ValueExists(key, QStringLiteral("Host"));
+    s.hasPort = registry.ValueExists(key, QStringLiteral("Port"));
+    s.hasUsername = registry.ValueExists(key, QStringLiteral("Username"));
+    if (s.hasHost) s.host = registry.ReadString(key, QStringLiteral("Host"));
+    s.port = s.hasPort ? registry.ReadInteger(key, QStringLiteral("Port"), d.port) : d.port;
+    if (s.hasUsername) s.username = registry.ReadString(key, QStringLiteral("Username"));
+    s.version = registry.ReadInteger(key, QStringLiteral("Version"), d.version);
+    summaries << s;
+  }
+  return summaries;
+}
+
 TSessionRead ReadSessionProfile(const QString& name, bool withPasswords) {
   TSessionRead read;
   if (name.isEmpty()) return read;

@@ -14,6 +14,7 @@ TRegistryKey PathsKey() { return TRegistryKey::FromPath(QStringLiteral("\\Softwa
 const QString kHighlighterPrefix = QStringLiteral("SQL_");
 const QString kToolbarSection = QStringLiteral("ToolBars_Layout");
 const QString kToolbarKey = QStringLiteral("State");
+const QString kColumnWidthsSection = QStringLiteral("ColumnWidths");
 constexpr int kMaxInt = std::numeric_limits<int>::max();
 constexpr int kMinInt = std::numeric_limits<int>::min();
 
@@ -199,6 +200,20 @@ bool TAppSettings::Load(const QString& settingsFile) {
   const auto decoded = QByteArray::fromBase64Encoding(layout, QByteArray::AbortOnBase64DecodingErrors);
   if (decoded) fresh.toolbarLayout = *decoded;
 
+  for (const QString& key : ini.Keys(kColumnWidthsSection)) {
+    QList<int> widths;
+    for (const QString& part : ini.ReadString(kColumnWidthsSection, key).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+      bool ok = false;
+      const int width = part.trimmed().toInt(&ok);
+      if (!ok || width < 0 || width > 100000) {
+        widths.clear();  // a damaged entry is dropped, not half used
+        break;
+      }
+      widths << width;
+    }
+    if (!widths.isEmpty()) fresh.columnWidths.insert(key, widths);
+  }
+
   fresh.m_document = std::move(ini);
   if (!read && !missing) fresh.m_unreadableFile = settingsFile;
   *this = std::move(fresh);
@@ -227,6 +242,13 @@ bool TAppSettings::Save(const QString& settingsFile, QString* error) const {
     if (attr.background) ini.WriteInteger(section, QStringLiteral("Background"), *attr.background);
     if (attr.foreground) ini.WriteInteger(section, QStringLiteral("Foreground"), *attr.foreground);
     if (attr.style) ini.WriteInteger(section, QStringLiteral("Style"), *attr.style);
+  }
+
+  ini.EraseSection(kColumnWidthsSection);
+  for (auto it = columnWidths.cbegin(); it != columnWidths.cend(); ++it) {
+    QStringList widths;
+    for (int width : it.value()) widths << QString::number(width);
+    ini.WriteString(kColumnWidthsSection, it.key(), widths.join(QLatin1Char(',')));
   }
 
   if (toolbarLayout.isEmpty())

@@ -76,10 +76,8 @@ TDialog::TDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
   buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
-    if (auto* main = qobject_cast<TForm1*>(parentWidget()))
-      main->ShowHelpTopic(QStringLiteral("Introduction/Connection properties.htm"));
-  });
+  connect(buttons, &QDialogButtonBox::helpRequested, this,
+          [] { ShowHelpPage(QStringLiteral("Introduction/Connection properties.htm")); });
   layout->addWidget(buttons);
 
   if (mode == Mode::Direct) m_name->setEnabled(false);
@@ -114,16 +112,16 @@ QWidget* TDialog::BuildConnectionPage() {
   m_user = NewEdit(page, QStringLiteral("edtUser"), QStringLiteral("root"), 128);
   m_password = NewEdit(page, QStringLiteral("edtPassword"), QString(), 512);
   m_password->setEchoMode(QLineEdit::Password);
-  form->addRow(NewLabel(page, QStringLiteral("lblName"), QStringLiteral("Friendly name")), m_name);
-  form->addRow(NewLabel(page, QStringLiteral("lblHost"), QStringLiteral("Hostname")), m_host);
-  form->addRow(NewLabel(page, QStringLiteral("lblPort"), QStringLiteral("Port")), m_port);
-  form->addRow(NewLabel(page, QStringLiteral("lblDatabases"), QStringLiteral("Databases")), m_databases);
+  form->addRow(NewLabel(page, QStringLiteral("lblName"), QStringLiteral("Friendly &name")), m_name);
+  form->addRow(NewLabel(page, QStringLiteral("lblHost"), QStringLiteral("&Hostname")), m_host);
+  form->addRow(NewLabel(page, QStringLiteral("lblPort"), QStringLiteral("Po&rt")), m_port);
+  form->addRow(NewLabel(page, QStringLiteral("lblDatabases"), QStringLiteral("&Databases")), m_databases);
   auto* hint = NewLabel(page, QStringLiteral("lblDatabasesHint"),
                         QStringLiteral("Comma-separated list; leave empty to display all databases"));
   hint->setWordWrap(true);
   form->addRow(QString(), hint);
-  form->addRow(NewLabel(page, QStringLiteral("lblUser"), QStringLiteral("Username")), m_user);
-  form->addRow(NewLabel(page, QStringLiteral("lblPassword"), QStringLiteral("Password")), m_password);
+  form->addRow(NewLabel(page, QStringLiteral("lblUser"), QStringLiteral("&Username")), m_user);
+  form->addRow(NewLabel(page, QStringLiteral("lblPassword"), QStringLiteral("Pass&word")), m_password);
   return page;
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -40,6 +41,10 @@ class TSshTunnel;
 class TStartPage;
 class TConnectionTree;
 struct TStartTile;
+
+// Opens a page of the shipped help (a path below the help folder) in the desktop's
+// viewer. Dialogs call it whoever opened them.
+void ShowHelpPage(const QString& topic);
 
 // Which way a connect was asked for; decides how a failure is reported.
 enum class TConnectEntry { ProfileTile, SessionManager, Direct };
@@ -145,7 +150,21 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void ApplyCatalogCaptions();
   void ShowHelpTopic(const QString& topic);
 
+  // View menu (main_view.cpp): its toggles by name ("actViewOutput"), the themes ("Default"
+  // first, then the styles Qt offers) and applying one (false for an unknown theme), and
+  // showing a user toolbar by its place in the user toolbars file (built when first shown).
+  QAction* ViewToggle(const QString& name) const;
+  static QStringList ThemeNames();
+  bool ApplyTheme(const QString& theme);
+  void ShowUserToolbar(int index, bool show);
+  QList<QToolBar*> UserToolbarsBuilt() const { return m_userToolbarBars; }
+  // How many user toolbars are built and placed at start-up; the others wait in the
+  // Toolbars menu.
+  static constexpr int kUserToolbarsBuiltAtStart = 100000;
+
  protected:
+  QMenu* createPopupMenu() override;
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -166,10 +185,21 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void OnClientState(int state);
   void RunCommandLineArgument();
 
+  // main_view.cpp
+  void CreateViewToggles(QMenu* view);
+  void FillToolbarsMenu(QMenu* menu);
+  void FillThemesMenu(QMenu* menu);
+  QToolBar* BuildUserToolbar(const TUserToolbar& def);
+  void ApplyQueryToolbarToggle();
+  bool InfoBannerWanted() const;
+
   // main_actions.cpp
   void CreateActions();
   void CreateMenus();
   void WireActions();
+  // Commands whose work is not built yet: off, with a tool tip saying so.
+  void MarkNotBuiltCommands();
+  QString NotBuiltHint() const;
 
   // main_sql.cpp
   QWidget* BuildSqlPage();
@@ -211,6 +241,11 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QStringList m_actionOrder;
   QHash<QString, QMenu*> m_menus;
   QList<TUserToolbar> m_userToolbars;
+  QAction* m_notBuiltHint = nullptr;  // its text is the "not available yet" tool tip
+  QHash<QString, QAction*> m_viewToggles;
+  QList<QAction*> m_notBuiltToggles;
+  QList<QToolBar*> m_userToolbarBars;  // per m_userToolbars entry; nullptr until built
+  QSet<QString> m_userToolbarNames;
 
   TStartPage* m_startPage = nullptr;
   QWidget* m_centre = nullptr;

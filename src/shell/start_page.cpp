@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
@@ -12,8 +13,11 @@
 
 namespace {
 
-// Room of one tile: the 48-pixel picture and three lines of text below it.
+// Room of one tile: the 48-pixel picture and three lines of text below it. A group's
+// tiles grow wider (up to kMaxTileWidth) to fit their longest line.
 constexpr QSize kTileGrid(260, 124);
+constexpr int kMaxTileWidth = 520;
+constexpr int kTileTextMargin = 16;
 
 // Tile pictures are drawn rather than loaded: a coloured badge with a simple white
 // sign made of lines and shapes, so the start page decodes no images and rasterises no
@@ -218,17 +222,31 @@ void TStartPage::AddTile(const TStartTile& tile) {
   if (!g->list) MakeGroupWidgets(*g);
   auto* item = new QListWidgetItem(StartPageIcon(tile.icon),
                                    tile.caption + QLatin1Char('\n') + tile.line1 + QLatin1Char('\n') + tile.line2);
-  item->setToolTip(tile.line1 + QLatin1Char('\n') + tile.line2);
+  item->setToolTip(tile.caption + QLatin1Char('\n') + tile.line1 + QLatin1Char('\n') + tile.line2);
+  if (!tile.unavailable.isEmpty()) {
+    item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    item->setToolTip(tile.unavailable);
+  }
   g->list->addItem(item);
   g->tiles << tile;
+  // Lines are not wrapped: the tile is made as wide as its longest line needs.
+  const QFontMetrics metrics(g->list->font());
+  int widest = 0;
+  for (const QString& line : {tile.caption, tile.line1, tile.line2})
+    widest = qMax(widest, metrics.horizontalAdvance(line));
+  const int width = qBound(kTileGrid.width(), widest + kTileTextMargin, kMaxTileWidth);
+  if (width > g->tileWidth) {
+    g->tileWidth = width;
+    g->list->setGridSize(QSize(width, kTileGrid.height()));
+  }
   FitGroupHeight(*g);
 }
 
 void TStartPage::FitGroupHeight(Group& g) {
   if (!g.list) return;
   // The page's width less its margins and a vertical scroll bar.
-  const int available = qMax(kTileGrid.width(), width() - 40);
-  const int perRow = qMax(1, available / kTileGrid.width());
+  const int available = qMax(g.tileWidth, width() - 40);
+  const int perRow = qMax(1, available / g.tileWidth);
   const int rows = (static_cast<int>(g.tiles.size()) + perRow - 1) / perRow;
   g.list->setFixedHeight(rows * kTileGrid.height() + 2 * g.list->frameWidth() + 4);
 }

@@ -33,6 +33,9 @@ struct TStartTile {
   QString line2;
   int icon = 0;
   int group = tgTasks;
+  // Why the tile cannot be used now; a tile with a reason is shown disabled and says it
+  // in its tool tip.
+  QString unavailable;
 };
 
 // The page shown before a connection exists: tiles in groups, each with a caption and
@@ -72,6 +75,7 @@ class TStartPage final : public QWidget {
     QLabel* header = nullptr;
     QListWidget* list = nullptr;
     QList<TStartTile> tiles;
+    int tileWidth = 260;  // grows with the longest line
   };
   Group* FindGroup(int id);
   void MakeGroupWidgets(Group& g);
