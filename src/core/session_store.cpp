@@ -181,19 +181,27 @@ QList<TSessionSummary> SessionSummaries() {
   TRegistry registry;
   QList<TSessionSummary> summaries;
   const TSessionProfile d;
-  const QStringList names = registry.SubKeys(TRegistryKey::FromPath(kSessionsPath));
+  const TRegistryKey sessions = TRegistryKey::FromPath(kSessionsPath);
+  const QStringList names = registry.SubKeys(sessions);
   summaries.reserve(names.size());
+  const QStringList values{QStringLiteral("Host"), QStringLiteral("Port"), QStringLiteral("Username"),
+                           QStringLiteral("Version")};
+  const auto number = [](const std::optional<QString>& text, int fallback) {
+    bool ok = false;
+    const int n = text ? text->trimmed().toInt(&ok, 10) : 0;
+    return ok ? n : fallback;
+  };
   for (const QString& name : names) {
-    const TRegistryKey key = SessionKey(name);
+    const QList<std::optional<QString>> texts = registry.ReadTexts(sessions.Child(name), values);
     TSessionSummary s;
     s.name = name;
-    s.hasHost = registry.ValueExists(key, QStringLiteral("Host"));
-    s.hasPort = registry.ValueExists(key, QStringLiteral("Port"));
-    s.hasUsername = registry.ValueExists(key, QStringLiteral("Username"));
-    if (s.hasHost) s.host = registry.ReadString(key, QStringLiteral("Host"));
-    s.port = s.hasPort ? registry.ReadInteger(key, QStringLiteral("Port"), d.port) : d.port;
-    if (s.hasUsername) s.username = registry.ReadString(key, QStringLiteral("Username"));
-    s.version = registry.ReadInteger(key, QStringLiteral("Version"), d.version);
+    s.hasHost = texts[0].has_value();
+    s.host = texts[0].value_or(QString());
+    s.hasPort = texts[1].has_value();
+    s.port = number(texts[1], d.port);
+    s.hasUsername = texts[2].has_value();
+    s.username = texts[2].value_or(QString());
+    s.version = number(texts[3], d.version);
     summaries << s;
   }
   return summaries;

@@ -38,6 +38,9 @@ struct TRegistryIndexNode {
   QHash<QString, std::shared_ptr<TRegistryIndexNode>> children;  // by stored name
   QHash<QString, QStringList> groupsByFold;                      // folded plain name -> stored names
   QHash<QString, QStringList> keysByFold;
+  // The text of values the file holds in plain form (see PlainIniValue), by stored name:
+  // read without asking QSettings, which parses a whole section for its first value.
+  QHash<QString, QString> plainValues;
 };
 
 namespace {
@@ -58,27 +61,133 @@ quint64 g_writeGeneration = 1;
 
 QString Fold(const QString& name) { return name.toCaseFolded(); }
 
-std::shared_ptr<const TIndexNode> BuildIndex(QSettings& settings) {
+// A name as QSettings writes it into an ini file, decoded: "\\" is a "/", "%XX" and
+// "%UXXXX" are characters; anything else stands for itself.
+QString IniUnescapedName(QByteArrayView raw) {
+  const QString text = QString::fromUtf8(raw);
+  if (!raw.contains('%') && !raw.contains('\\')) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\\')) {
+      out += QLatin1Char('/');
+      ++i;
+      continue;
+    }
+    if (c != QLatin1Char('%') || i == text.size() - 1) {
+      out += c;
+      ++i;
+      continue;
+    }
+    qsizetype first = i + 1;
+    int digits = 2;
+    if (text.at(first) == QLatin1Char('U')) {
+      ++first;
+      digits = 4;
+    }
+    bool ok = false;
+    const ushort code = first + digits <= text.size() ? QStringView(text).mid(first, digits).toUShort(&ok, 16) : 0;
+    if (!ok) {
+      out += QLatin1Char('%');
+      ++i;
+      continue;
+    }
+    out += QChar(code);
+    i = first + digits;
+  }
+  return out;
+}
+
+// A value written by QSettings that is its own text: printable ASCII without quotes,
+// escapes, list commas, "@" types or blanks at its ends. Anything else is left to QSettings.
+bool PlainIniValue(QByteArrayView raw) {
+  if (!raw.isEmpty() && (raw.front() == ' ' || raw.back() == ' ' || raw.front() == '@')) return false;
+  for (const char c : raw)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\' || c == ',' || c == ';' || c == '%') return false;
+  return true;
+}
+
+// The node of a group path below 'node' ("a/b"), made when missing.
+TIndexNode* IndexNodeOf(TIndexNode* node, QStringView path) {
+  qsizetype from = 0;
+  while (from < path.size()) {
+    qsizetype to = path.indexOf(QLatin1Char('/'), from);
+    if (to < 0) to = path.size();
+    const QString part = path.mid(from, to - from).toString();
+    auto it = node->children.find(part);
+    if (it == node->children.end()) {
+      it = node->children.insert(part, std::make_shared<TIndexNode>());
+      node->groups << part;
+      node->groupsByFold[Fold(UnescapeRegistryName(part))] << part;
+    }
+    node = it->get();
+    from = to + 1;
+  }
+  return node;
+}
+
+// Adds a value name (the last part of a path) to its group's node.
+void AddIndexedKey(TIndexNode* node, const QString& key, std::optional<QString> plainValue) {
+  if (node->keys.contains(key)) return;  // QSettings reads the first of repeated names
+  node->keys << key;
+  if (plainValue) node->plainValues.insert(key, std::move(*plainValue));
+  if (key != kKeyMarker) node->keysByFold[Fold(UnescapeRegistryName(key))] << key;
+}
+
+// The index straight from an ini file QSettings wrote, with the plain values; nothing
+// when the file cannot be read (a missing file is empty). Reading the names from the
+// text takes a fraction of QSettings::allKeys(), which parses every value and sorts all
+// names: with a thousand profiles that was most of start-up.
+std::shared_ptr<TIndexNode> IndexFromFile(const QString& file) {
   auto root = std::make_shared<TIndexNode>();
-  const QStringList entries = settings.allKeys();
-  for (const QString& entry : entries) {
-    const QStringList parts = entry.split(QLatin1Char('/'));
-    TIndexNode* node = root.get();
-    for (int i = 0; i + 1 < parts.size(); ++i) {
-      const QString& part = parts[i];
-      auto it = node->children.find(part);
-      if (it == node->children.end()) {
-        it = node->children.insert(part, std::make_shared<TIndexNode>());
-        node->groups << part;
-        node->groupsByFold[Fold(UnescapeRegistryName(part))] << part;
-      }
-      node = it->get();
+  QFile f(file);
+  if (!f.exists()) return root;
+  if (!f.open(QIODevice::ReadOnly)) return nullptr;
+  const QByteArray data = f.readAll();
+  TIndexNode* section = root.get();
+  qsizetype pos = 0;
+  while (pos < data.size()) {
+    qsizetype end = data.indexOf('\n', pos);
+    if (end < 0) end = data.size();
+    QByteArrayView line = QByteArrayView(data).sliced(pos, end - pos).trimmed();
+    pos = end + 1;
+    if (line.isEmpty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      const qsizetype close = line.indexOf(']');
+      const QByteArrayView raw = line.sliced(1, close < 0 ? line.size() - 1 : close - 1);
+      if (raw.compare("general", Qt::CaseInsensitive) == 0)
+        section = root.get();
+      else if (raw.compare("%general", Qt::CaseInsensitive) == 0)
+        section = IndexNodeOf(root.get(), u"General");
+      else
+        section = IndexNodeOf(root.get(), IniUnescapedName(raw));
+      continue;
     }
-    const QString& key = parts.last();
-    if (!node->keys.contains(key)) {
-      node->keys << key;
-      if (key != kKeyMarker) node->keysByFold[Fold(UnescapeRegistryName(key))] << key;
-    }
+    const qsizetype equals = line.indexOf('=');
+    const QByteArrayView rawKey = (equals < 0 ? line : line.first(equals)).trimmed();
+    if (rawKey.isEmpty()) continue;
+    const QString name = IniUnescapedName(rawKey);
+    const QByteArrayView value = equals < 0 ? QByteArrayView() : line.sliced(equals + 1).trimmed();
+    std::optional<QString> plain;
+    if (PlainIniValue(value)) plain = QString::fromLatin1(value);
+    // A name holding "/" names a value of a subgroup.
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+      AddIndexedKey(section, name, std::move(plain));
+    else
+      AddIndexedKey(IndexNodeOf(section, QStringView(name).left(slash)), name.mid(slash + 1), std::move(plain));
+  }
+  return root;
+}
+
+std::shared_ptr<const TIndexNode> BuildIndex(QSettings& settings) {
+  if (auto fromFile = IndexFromFile(settings.fileName())) return fromFile;
+  auto root = std::make_shared<TIndexNode>();
+  for (const QString& entry : settings.allKeys()) {
+    const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
+    TIndexNode* node = slash < 0 ? root.get() : IndexNodeOf(root.get(), QStringView(entry).left(slash));
+    AddIndexedKey(node, entry.mid(slash + 1), std::nullopt);
   }
   return root;
 }
@@ -129,6 +238,8 @@ QString EscapeRegistryName(const QString& name) {
 }
 
 QString UnescapeRegistryName(const QString& stored) {
+  // Most names hold no escape at all: they come back as they are, without a copy.
+  if (!stored.contains(QLatin1Char('%'))) return stored;
   QString out;
   out.reserve(stored.size());
   for (int i = 0; i < stored.size(); ++i) {
@@ -223,10 +334,14 @@ void TRegistry::Changed() {
 static const TRegistryIndexNode* NodeOf(const TRegistryIndexNode* root, const QString& group) {
   if (group.isEmpty()) return root;
   const TRegistryIndexNode* node = root;
-  for (const QString& part : group.split(QLatin1Char('/'))) {
-    const auto it = node->children.constFind(part);
+  qsizetype from = 0;
+  while (from <= group.size()) {
+    qsizetype to = group.indexOf(QLatin1Char('/'), from);
+    if (to < 0) to = group.size();
+    const auto it = node->children.constFind(group.mid(from, to - from));
     if (it == node->children.cend()) return nullptr;
     node = it->get();
+    from = to + 1;
   }
   return node;
 }
@@ -247,14 +362,15 @@ TRegistry::~TRegistry() = default;
 
 QString TRegistry::FileName() const { return m_settings->fileName(); }
 
-QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists) const {
+QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists, const TRegistryIndexNode** nodeOut) const {
   const auto index = Index();
   // A profile's values are read one by one from the same key: resolve its path once.
   const QString path = key.Names().join(QChar(0));
   const auto cached = m_groups.constFind(path);
   if (cached != m_groups.cend()) {
-    if (exists) *exists = cached->second;
-    return cached->first;
+    if (exists) *exists = cached->exists;
+    if (nodeOut) *nodeOut = cached->node;
+    return cached->group;
   }
   const TRegistryIndexNode* node = index.get();
   QString group;
@@ -271,9 +387,10 @@ QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists) const {
     }
     group = Join(group, stored);
   }
-  const bool present = found && (key.IsRoot() || GroupHasContent(group));
-  m_groups.insert(path, {group, present});
+  const bool present = found && (key.IsRoot() || (node && (!node->keys.isEmpty() || !node->groups.isEmpty())));
+  m_groups.insert(path, {group, present, found ? node : nullptr});
   if (exists) *exists = present;
+  if (nodeOut) *nodeOut = found ? node : nullptr;
   return group;
 }
 
@@ -331,15 +448,36 @@ QVariant TRegistry::RawValue(const TRegistryKey& key, const QString& name, bool*
   *found = false;
   if (!key.IsValid() || name.isEmpty()) return {};
   bool exists = false;
-  const QString group = GroupOf(key, &exists);
+  const TRegistryIndexNode* node = nullptr;
+  const QString group = GroupOf(key, &exists, &node);
   if (!exists) return {};
   // The index knows whether the value is there; only a present one is asked of QSettings.
-  const auto index = Index();
-  const TRegistryIndexNode* node = NodeOf(index.get(), group);
   const QString stored = node ? FindIndexed(node->keysByFold, name) : QString();
   if (stored.isEmpty()) return {};
   *found = true;
+  if (const auto plain = node->plainValues.constFind(stored); plain != node->plainValues.cend()) return *plain;
   return m_settings->value(Join(group, stored));
+}
+
+QList<std::optional<QString>> TRegistry::ReadTexts(const TRegistryKey& key, const QStringList& names) const {
+  QList<std::optional<QString>> texts(names.size());
+  if (!key.IsValid()) return texts;
+  bool exists = false;
+  const TRegistryIndexNode* node = nullptr;
+  const QString group = GroupOf(key, &exists, &node);
+  if (!exists || !node) return texts;
+  for (int i = 0; i < names.size(); ++i) {
+    const QString stored = names[i].isEmpty() ? QString() : FindIndexed(node->keysByFold, names[i]);
+    if (stored.isEmpty()) continue;
+    if (const auto plain = node->plainValues.constFind(stored); plain != node->plainValues.cend()) {
+      texts[i] = *plain;
+      continue;
+    }
+    bool isText = false;
+    const QString text = ValueText(m_settings->value(Join(group, stored)), &isText);
+    if (isText) texts[i] = text;
+  }
+  return texts;
 }
 
 bool TRegistry::ValueExists(const TRegistryKey& key, const QString& name) const {

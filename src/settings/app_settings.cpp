@@ -14,6 +14,7 @@ TRegistryKey PathsKey() { return TRegistryKey::FromPath(QStringLiteral("\\Softwa
 const QString kHighlighterPrefix = QStringLiteral("SQL_");
 const QString kToolbarSection = QStringLiteral("ToolBars_Layout");
 const QString kToolbarKey = QStringLiteral("State");
+const QString kShownToolbarsKey = QStringLiteral("Shown");
 const QString kColumnWidthsSection = QStringLiteral("ColumnWidths");
 constexpr int kMaxInt = std::numeric_limits<int>::max();
 constexpr int kMinInt = std::numeric_limits<int>::min();
@@ -199,6 +200,10 @@ bool TAppSettings::Load(const QString& settingsFile) {
   const QByteArray layout = ini.ReadString(kToolbarSection, kToolbarKey).toLatin1();
   const auto decoded = QByteArray::fromBase64Encoding(layout, QByteArray::AbortOnBase64DecodingErrors);
   if (decoded) fresh.toolbarLayout = *decoded;
+  if (const std::optional<QString> shown = ini.Value(kToolbarSection, kShownToolbarsKey)) {
+    fresh.shownUserToolbarsKnown = true;
+    fresh.shownUserToolbars = shown->split(QLatin1Char(','), Qt::SkipEmptyParts);
+  }
 
   for (const QString& key : ini.Keys(kColumnWidthsSection)) {
     QList<int> widths;
@@ -251,6 +256,10 @@ bool TAppSettings::Save(const QString& settingsFile, QString* error) const {
     ini.WriteString(kColumnWidthsSection, it.key(), widths.join(QLatin1Char(',')));
   }
 
+  if (shownUserToolbarsKnown)
+    ini.WriteString(kToolbarSection, kShownToolbarsKey, shownUserToolbars.join(QLatin1Char(',')));
+  else
+    ini.DeleteKey(kToolbarSection, kShownToolbarsKey);
   if (toolbarLayout.isEmpty())
     ini.DeleteKey(kToolbarSection, kToolbarKey);
   else

@@ -174,10 +174,16 @@ void TForm1::LoadUserToolbarsAndLayout() {
   for (const TUserToolbar& def : std::as_const(m_userToolbars)) m_userToolbarNames.insert(def.name);
   m_userToolbarBars.clear();
   m_userToolbarBars.resize(m_userToolbars.size());
-  // Only as many toolbars as fit are built at start-up and placed by the stored
-  // layout; the rest wait in the Toolbars menu until they are shown.
-  const int built = qMin<int>(m_userToolbars.size(), kUserToolbarsBuiltAtStart);
-  for (int i = 0; i < built; ++i) {
+  // Qt lays out every toolbar of the window again for each one added, so thousands of
+  // them would take minutes. Only the toolbars shown when the window last closed (the
+  // first kUserToolbarsBuiltAtStart on a first start) are built and placed by the stored
+  // layout; the others wait in the Toolbars menu and are built when shown.
+  const TAppSettings& s = Settings();
+  const QSet<QString> shown(s.shownUserToolbars.cbegin(), s.shownUserToolbars.cend());
+  for (int i = 0; i < m_userToolbars.size(); ++i) {
+    const bool build =
+        s.shownUserToolbarsKnown ? shown.contains(m_userToolbars[i].name) : i < kUserToolbarsBuiltAtStart;
+    if (!build) continue;
     m_userToolbarBars[i] = BuildUserToolbar(m_userToolbars[i]);
     addToolBar(m_userToolbarBars[i]);
   }
@@ -185,7 +191,14 @@ void TForm1::LoadUserToolbarsAndLayout() {
 }
 
 void TForm1::SaveUserToolbarsAndLayout() {
-  Settings().toolbarLayout = saveState(kLayoutVersion);
+  TAppSettings& s = Settings();
+  s.toolbarLayout = saveState(kLayoutVersion);
+  if (!m_userToolbars.isEmpty()) {
+    s.shownUserToolbars.clear();
+    for (QToolBar* bar : std::as_const(m_userToolbarBars))
+      if (bar && !bar->isHidden()) s.shownUserToolbars << bar->objectName();
+    s.shownUserToolbarsKnown = true;
+  }
   if (m_userToolbars.isEmpty()) return;
   QString error;
   if (!SaveUserToolbars(UserToolbarsFile(), m_userToolbars, &error)) AddJournal(error);

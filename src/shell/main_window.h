@@ -160,7 +160,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QList<QToolBar*> UserToolbarsBuilt() const { return m_userToolbarBars; }
   // How many user toolbars are built and placed at start-up; the others wait in the
   // Toolbars menu.
-  static constexpr int kUserToolbarsBuiltAtStart = 100000;
+  static constexpr int kUserToolbarsBuiltAtStart = 32;
 
  protected:
   QMenu* createPopupMenu() override;

@@ -230,16 +230,29 @@ void TStartPage::AddTile(const TStartTile& tile) {
   g->list->addItem(item);
   g->tiles << tile;
   // Lines are not wrapped: the tile is made as wide as its longest line needs.
-  const QFontMetrics metrics(g->list->font());
   int widest = 0;
-  for (const QString& line : {tile.caption, tile.line1, tile.line2})
-    widest = qMax(widest, metrics.horizontalAdvance(line));
+  for (const QString& line : {tile.caption, tile.line1, tile.line2}) widest = qMax(widest, TextWidth(*g, line));
   const int width = qBound(kTileGrid.width(), widest + kTileTextMargin, kMaxTileWidth);
   if (width > g->tileWidth) {
     g->tileWidth = width;
     g->list->setGridSize(QSize(width, kTileGrid.height()));
   }
   FitGroupHeight(*g);
+}
+
+// Shaping a thousand tiles' lines would cost more than the rest of start-up: Latin-1
+// lines are measured by their characters' advances (kept per group), others as a whole.
+int TStartPage::TextWidth(Group& g, const QString& text) {
+  const QFontMetrics metrics(g.list->font());
+  int width = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 256) return metrics.horizontalAdvance(text);
+    int& advance = g.latinAdvance[u];
+    if (advance < 0) advance = metrics.horizontalAdvance(c);
+    width += advance;
+  }
+  return width;
 }
 
 void TStartPage::FitGroupHeight(Group& g) {

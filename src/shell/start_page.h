@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <array>
 
 class QListWidget;
 class QListWidgetItem;
@@ -76,10 +77,17 @@ class TStartPage final : public QWidget {
     QListWidget* list = nullptr;
     QList<TStartTile> tiles;
     int tileWidth = 260;  // grows with the longest line
+    std::array<int, 256> latinAdvance = MakeUnknownAdvances();
   };
   Group* FindGroup(int id);
   void MakeGroupWidgets(Group& g);
   void FitGroupHeight(Group& g);
+  static int TextWidth(Group& g, const QString& text);
+  static std::array<int, 256> MakeUnknownAdvances() {
+    std::array<int, 256> a;
+    a.fill(-1);
+    return a;
+  }
 
   QVBoxLayout* m_layout = nullptr;
   QList<Group> m_groups;
