@@ -99,7 +99,11 @@ TDialog::TDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
 QWidget* TDialog::BuildConnectionPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("tsConnection"));
-  auto* form = new QFormLayout(page);
+  // The rows keep their natural heights at the top; the room left goes below them.
+  auto* pageLayout = new QVBoxLayout(page);
+  auto* form = new QFormLayout;
+  pageLayout->addLayout(form);
+  pageLayout->addStretch(1);
   m_name = NewEdit(page, QStringLiteral("edtName"));
   m_host = NewEdit(page, QStringLiteral("edtHost"), QStringLiteral("localhost"));
   m_port = NewEdit(page, QStringLiteral("edtPort"), QStringLiteral("3306"), 5);
@@ -119,9 +123,17 @@ QWidget* TDialog::BuildConnectionPage() {
   auto* hint = NewLabel(page, QStringLiteral("lblDatabasesHint"),
                         QStringLiteral("Comma-separated list; leave empty to display all databases"));
   hint->setWordWrap(true);
+  hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   form->addRow(QString(), hint);
   form->addRow(NewLabel(page, QStringLiteral("lblUser"), QStringLiteral("&Username")), m_user);
   form->addRow(NewLabel(page, QStringLiteral("lblPassword"), QStringLiteral("Pass&word")), m_password);
+  // The mnemonics of the labels move the focus to their fields.
+  for (int row = 0; row < form->rowCount(); ++row) {
+    auto* label = qobject_cast<QLabel*>(
+        form->itemAt(row, QFormLayout::LabelRole) ? form->itemAt(row, QFormLayout::LabelRole)->widget() : nullptr);
+    QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+    if (label && field && field->widget()) label->setBuddy(field->widget());
+  }
   return page;
 }
 

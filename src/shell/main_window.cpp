@@ -395,8 +395,7 @@ bool TForm1::event(QEvent* event) {
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // Off to a dialog or back from it: the hint of the control that opened it is stale.
-  if (event->type() == QEvent::ActivationChange && !m_statusPanels.isEmpty())
-    m_statusPanels[1]->clear();
+  if (event->type() == QEvent::ActivationChange && !m_statusPanels.isEmpty()) m_statusPanels[1]->clear();
   if (event->type() == QEvent::WindowStateChange) Settings().maximized = isMaximized();
 }
 

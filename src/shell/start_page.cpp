@@ -174,8 +174,9 @@ void TStartPage::MakeGroupWidgets(Group& g) {
   g.list->setResizeMode(QListView::Adjust);
   g.list->setMovement(QListView::Static);
   g.list->setGridSize(kTileGrid);
-  // Every tile has the grid's size: a thousand profiles are laid out without measuring each.
-  g.list->setUniformItemSizes(true);
+  // Tiles carry their size (AddTile): a thousand profiles are laid out without measuring
+  // any text.
+  g.list->setUniformItemSizes(false);
   // Lines are broken by the tile text itself; no word-wrapping layout pass is needed.
   g.list->setWordWrap(false);
   g.list->setTextElideMode(Qt::ElideRight);
@@ -227,15 +228,20 @@ void TStartPage::AddTile(const TStartTile& tile) {
     item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     item->setToolTip(tile.unavailable);
   }
-  g->list->addItem(item);
-  g->tiles << tile;
-  // Lines are not wrapped: the tile is made as wide as its longest line needs.
+  // Lines are not wrapped: the group's tiles are made as wide as its longest line needs.
+  // Each tile carries its size, so laying out a thousand of them measures none.
   int widest = 0;
   for (const QString& line : {tile.caption, tile.line1, tile.line2}) widest = qMax(widest, TextWidth(*g, line));
   const int width = qBound(kTileGrid.width(), widest + kTileTextMargin, kMaxTileWidth);
-  if (width > g->tileWidth) {
-    g->tileWidth = width;
-    g->list->setGridSize(QSize(width, kTileGrid.height()));
+  const bool wider = width > g->tileWidth;
+  g->tileWidth = qMax(g->tileWidth, width);
+  const QSize tileSize(g->tileWidth - 4, kTileGrid.height() - 4);
+  item->setSizeHint(tileSize);
+  g->list->addItem(item);
+  g->tiles << tile;
+  if (wider) {
+    g->list->setGridSize(QSize(g->tileWidth, kTileGrid.height()));
+    for (int i = 0; i < g->list->count() - 1; ++i) g->list->item(i)->setSizeHint(tileSize);
   }
   FitGroupHeight(*g);
 }

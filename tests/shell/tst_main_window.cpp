@@ -4,20 +4,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QPushButton>
 #include <QDockWidget>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusTipEvent>
 #include <QStyle>
-#include <QToolBar>
-#include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <csignal>
@@ -35,6 +35,7 @@
 #include "query/sql_editor.h"
 #include "schema/mysql_table.h"
 #include "settings/app_settings.h"
+#include "settings/user_toolbars.h"
 #include "shell/change_user_dialog.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
@@ -42,7 +43,6 @@
 #include "shell/main_window.h"
 #include "shell/object_list.h"
 #include "shell/session_manager.h"
-#include "settings/user_toolbars.h"
 #include "shell/start_page.h"
 #include "support/test_server.h"
 #include "ui/list_columns.h"
@@ -230,7 +230,8 @@ class TestMainWindow : public QObject {
     // Every line of every tile fits its tile.
     for (int i = 0; i < tasks->count(); ++i)
       for (const QString& line : tasks->item(i)->text().split('\n'))
-        QVERIFY2(tasks->fontMetrics().horizontalAdvance(line) < tasks->gridSize().width() - 8, qPrintable(line));
+        QVERIFY2(tasks->fontMetrics().horizontalAdvance(line) < tasks->visualItemRect(tasks->item(i)).width() - 4,
+                 qPrintable(line));
     QCOMPARE(w.ClientStateButton()->toolTip(), QString("Get client status"));
 
     Settings().displayCommonTasks = false;
@@ -815,7 +816,7 @@ class TestMainWindow : public QObject {
         if (!a->isSeparator()) entries << a->text();
       QCOMPARE(entries, (QStringList{"Modify toolbars", "Small one", "Large one"}));
       QVERIFY(!toolbars->actions().first()->isEnabled());  // the toolbar editor is not built yet
-      toolbars->actions().at(2)->trigger();                 // hide "Small one"
+      toolbars->actions().at(2)->trigger();                // hide "Small one"
       QVERIFY(smallBar->isHidden());
 
       QAction* output = w.ViewToggle("actViewOutput");
@@ -839,6 +840,46 @@ class TestMainWindow : public QObject {
       QCOMPARE(QApplication::style()->name(), start);
       w.close();
     }
+    QFile::remove(UserToolbarsFile());
+  }
+
+  // Thousands of user toolbars would take minutes to lay out: only those shown last time
+  // (at first the first ones) are built at start; the others are built when shown.
+  void userToolbarsBeyondTheShownOnesAreBuiltWhenShown() {
+    QList<TUserToolbar> bars;
+    for (int i = 0; i < TForm1::kUserToolbarsBuiltAtStart + 8; ++i)
+      bars << TUserToolbar{QString("Toolbar%1").arg(i), 0, 1, QString("Bar %1").arg(i), {{"actConnect", "b"}}};
+    QVERIFY(SaveUserToolbars(UserToolbarsFile(), bars));
+    const QString last = bars.last().name;
+    {
+      TForm1 w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QCOMPARE(w.findChildren<QToolBar*>(QRegularExpression("^Toolbar\\d+$")).size(),
+               TForm1::kUserToolbarsBuiltAtStart);
+      QVERIFY(!w.findChild<QToolBar*>(last));
+      auto* menu = w.findChild<QMenu*>("mnuToolbars");
+      emit menu->aboutToShow();
+      QAction* toggle = menu->actions().last();
+      QCOMPARE(toggle->text(), bars.last().caption);
+      QVERIFY(!toggle->isChecked());
+      toggle->trigger();
+      QVERIFY(w.findChild<QToolBar*>(last) && w.findChild<QToolBar*>(last)->isVisible());
+      w.findChild<QToolBar*>("Toolbar0")->hide();
+      w.close();
+    }
+    {
+      // The next start builds what was shown: the last one, and not the hidden first one.
+      TForm1 w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QVERIFY(w.findChild<QToolBar*>(last) && w.findChild<QToolBar*>(last)->isVisible());
+      QVERIFY(!w.findChild<QToolBar*>("Toolbar0"));
+      w.close();
+    }
+    Settings().shownUserToolbarsKnown = false;
+    Settings().shownUserToolbars.clear();
+    Settings().toolbarLayout.clear();
     QFile::remove(UserToolbarsFile());
   }
 
@@ -886,6 +927,19 @@ class TestMainWindow : public QObject {
     TDialog dialog(TDialog::Mode::Add, &sessions);
     dialog.findChild<QPushButton*>("btnHelp")->click();
     QCOMPARE(recorder.urls.size(), 2);
+    // Its first page: every label has a mnemonic that reaches its field, and the rows
+    // sit together with no gap between them.
+    for (const char* name : {"Name", "Host", "Port", "Databases", "User", "Password"}) {
+      auto* label = dialog.findChild<QLabel*>(QString("lbl") + name);
+      QVERIFY2(label->text().contains('&') && label->buddy(), name);
+    }
+    QCOMPARE(dialog.findChild<QLabel*>("lblHost")->buddy(), dialog.findChild<QLineEdit*>("edtHost"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect hint = dialog.findChild<QLabel*>("lblDatabasesHint")->geometry();
+    const QRect user = dialog.findChild<QLineEdit*>("edtUser")->geometry();
+    QVERIFY2(user.top() - hint.bottom() < 3 * user.height(), qPrintable(QString::number(user.top() - hint.bottom())));
+    dialog.hide();
     QVERIFY2(recorder.urls[0].endsWith("/Options/Connections management.htm"), qPrintable(recorder.urls[0]));
     QVERIFY2(recorder.urls[1].endsWith("/Introduction/Connection properties.htm"), qPrintable(recorder.urls[1]));
   }
