@@ -182,8 +182,6 @@ QList<TSessionSummary> SessionSummaries() {
   QList<TSessionSummary> summaries;
   const TSessionProfile d;
   const TRegistryKey sessions = TRegistryKey::FromPath(kSessionsPath);
-  const QStringList names = registry.SubKeys(sessions);
-  summaries.reserve(names.size());
   const QStringList values{QStringLiteral("Host"), QStringLiteral("Port"), QStringLiteral("Username"),
                            QStringLiteral("Version")};
   const auto number = [](const std::optional<QString>& text, int fallback) {
@@ -191,8 +189,9 @@ QList<TSessionSummary> SessionSummaries() {
     const int n = text ? text->trimmed().toInt(&ok, 10) : 0;
     return ok ? n : fallback;
   };
-  for (const QString& name : names) {
-    const QList<std::optional<QString>> texts = registry.ReadTexts(sessions.Child(name), values);
+  const auto rows = registry.ReadSubKeyTexts(sessions, values);
+  summaries.reserve(rows.size());
+  for (const auto& [name, texts] : rows) {
     TSessionSummary s;
     s.name = name;
     s.hasHost = texts[0].has_value();

@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QSettings>
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "platform/data_folders.h"
 
@@ -132,7 +134,15 @@ void AddIndexedKey(TIndexNode* node, const QString& key, std::optional<QString> 
   if (node->keys.contains(key)) return;  // QSettings reads the first of repeated names
   node->keys << key;
   if (plainValue) node->plainValues.insert(key, std::move(*plainValue));
-  if (key != kKeyMarker) node->keysByFold[Fold(UnescapeRegistryName(key))] << key;
+  if (key == kKeyMarker) return;
+  // Value names repeat from key to key ("Host", "Port"...): each is folded once.
+  thread_local QHash<QString, QString> folds;
+  auto fold = folds.constFind(key);
+  if (fold == folds.cend()) {
+    if (folds.size() > 4096) folds.clear();
+    fold = folds.insert(key, Fold(UnescapeRegistryName(key)));
+  }
+  node->keysByFold[*fold] << key;
 }
 
 // The index straight from an ini file QSettings wrote, with the plain values; nothing
@@ -181,10 +191,10 @@ std::shared_ptr<TIndexNode> IndexFromFile(const QString& file) {
   return root;
 }
 
-std::shared_ptr<const TIndexNode> BuildIndex(QSettings& settings) {
-  if (auto fromFile = IndexFromFile(settings.fileName())) return fromFile;
+std::shared_ptr<const TIndexNode> BuildIndex(const QString& file, const std::function<QSettings&()>& settings) {
+  if (auto fromFile = IndexFromFile(file)) return fromFile;
   auto root = std::make_shared<TIndexNode>();
-  for (const QString& entry : settings.allKeys()) {
+  for (const QString& entry : settings().allKeys()) {
     const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
     TIndexNode* node = slash < 0 ? root.get() : IndexNodeOf(root.get(), QStringView(entry).left(slash));
     AddIndexedKey(node, entry.mid(slash + 1), std::nullopt);
@@ -193,12 +203,16 @@ std::shared_ptr<const TIndexNode> BuildIndex(QSettings& settings) {
 }
 
 // Of the stored names that fold to 'name', the exact spelling first, else the first.
-QString FindIndexed(const QHash<QString, QStringList>& byFold, const QString& name) {
-  const auto it = byFold.constFind(Fold(name));
+QString FindIndexed(const QHash<QString, QStringList>& byFold, const QString& name, const QString& folded) {
+  const auto it = byFold.constFind(folded);
   if (it == byFold.cend()) return QString();
   for (const QString& s : *it)
     if (UnescapeRegistryName(s) == name) return s;
   return it->first();
+}
+
+QString FindIndexed(const QHash<QString, QStringList>& byFold, const QString& name) {
+  return FindIndexed(byFold, name, Fold(name));
 }
 
 // The text of a stored value. The file holds text only, but QSettings hands back what
@@ -299,20 +313,23 @@ bool TRegistryKey::IsValid() const {
 
 QString TRegistryKey::Display() const { return QLatin1Char('\\') + m_names.join(QLatin1Char('\\')); }
 
+static std::shared_ptr<QSettings> ExistingSharedSettings(const QString& file);
+
 std::shared_ptr<const TRegistryIndexNode> TRegistry::Index() const {
   QMutexLocker lock(&g_indexMutex);
   if (m_index && m_indexGeneration == g_writeGeneration) return m_index;
   // A plain stat: every registry object checks the file once, thousands at start-up.
   struct stat st {};
-  const bool exists = ::stat(QFile::encodeName(m_settings->fileName()).constData(), &st) == 0;
+  const bool exists = ::stat(QFile::encodeName(m_file).constData(), &st) == 0;
   const qint64 modified = exists ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
   const qint64 size = exists ? qint64(st.st_size) : -1;
-  if (!g_index.root || g_index.generation != g_writeGeneration || g_index.file != m_settings->fileName() ||
+  if (!g_index.root || g_index.generation != g_writeGeneration || g_index.file != m_file ||
       g_index.modified != modified || g_index.size != size) {
     // Another process may have changed the file since it was last read.
-    m_settings->sync();
-    g_index.root = BuildIndex(*m_settings);
-    g_index.file = m_settings->fileName();
+    // (A QSettings made later reads the file as it is then.)
+    if (const std::shared_ptr<QSettings> made = ExistingSharedSettings(m_file)) made->sync();
+    g_index.root = BuildIndex(m_file, [this]() -> QSettings& { return Qs(); });
+    g_index.file = m_file;
     g_index.modified = modified;
     g_index.size = size;
     g_index.generation = g_writeGeneration;
@@ -347,20 +364,33 @@ static const TRegistryIndexNode* NodeOf(const TRegistryIndexNode* root, const QS
 }
 
 // One QSettings per file and thread, kept for the life of the program: making one reads
-// the file again, and a registry object is made for every single operation.
-static std::shared_ptr<QSettings> SharedSettings(const QString& file) {
+// the file again, and a registry object is made for every single operation. It is made
+// when first needed: reads of plain values come from the index alone.
+static QHash<QString, std::shared_ptr<QSettings>>& SharedSettingsByFile() {
   thread_local QHash<QString, std::shared_ptr<QSettings>> settings;
-  std::shared_ptr<QSettings>& s = settings[file];
+  return settings;
+}
+
+static std::shared_ptr<QSettings> SharedSettings(const QString& file) {
+  std::shared_ptr<QSettings>& s = SharedSettingsByFile()[file];
   if (!s) s = std::make_shared<QSettings>(file, QSettings::IniFormat);
   return s;
 }
 
-TRegistry::TRegistry(const QString& file)
-    : m_settings(SharedSettings(file.isEmpty() ? TDataFolders::RegistryFile() : file)) {}
+static std::shared_ptr<QSettings> ExistingSharedSettings(const QString& file) {
+  return SharedSettingsByFile().value(file);
+}
+
+TRegistry::TRegistry(const QString& file) : m_file(file.isEmpty() ? TDataFolders::RegistryFile() : file) {}
 
 TRegistry::~TRegistry() = default;
 
-QString TRegistry::FileName() const { return m_settings->fileName(); }
+QSettings& TRegistry::Qs() const {
+  if (!m_settings) m_settings = SharedSettings(m_file);
+  return *m_settings;
+}
+
+QString TRegistry::FileName() const { return m_file; }
 
 QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists, const TRegistryIndexNode** nodeOut) const {
   const auto index = Index();
@@ -456,7 +486,7 @@ QVariant TRegistry::RawValue(const TRegistryKey& key, const QString& name, bool*
   if (stored.isEmpty()) return {};
   *found = true;
   if (const auto plain = node->plainValues.constFind(stored); plain != node->plainValues.cend()) return *plain;
-  return m_settings->value(Join(group, stored));
+  return Qs().value(Join(group, stored));
 }
 
 QList<std::optional<QString>> TRegistry::ReadTexts(const TRegistryKey& key, const QStringList& names) const {
@@ -474,10 +504,58 @@ QList<std::optional<QString>> TRegistry::ReadTexts(const TRegistryKey& key, cons
       continue;
     }
     bool isText = false;
-    const QString text = ValueText(m_settings->value(Join(group, stored)), &isText);
+    const QString text = ValueText(Qs().value(Join(group, stored)), &isText);
     if (isText) texts[i] = text;
   }
   return texts;
+}
+
+QList<std::pair<QString, QList<std::optional<QString>>>> TRegistry::ReadSubKeyTexts(const TRegistryKey& key,
+                                                                                    const QStringList& names) const {
+  QList<std::pair<QString, QList<std::optional<QString>>>> rows;
+  if (!key.IsValid()) return rows;
+  bool exists = false;
+  const TRegistryIndexNode* node = nullptr;
+  const QString group = GroupOf(key, &exists, &node);
+  if (!exists || !node) return rows;
+  QStringList folded;
+  for (const QString& name : names) folded << Fold(name);
+  // In SubKeys order: the names sorted once, by their folded form, before any value is read.
+  struct TSubKey {
+    QString name;
+    QString fold;
+    QString stored;
+  };
+  std::vector<TSubKey> subKeys;
+  subKeys.reserve(node->groups.size());
+  for (const QString& stored : node->groups) {
+    QString name = UnescapeRegistryName(stored);
+    QString fold = Fold(name);
+    subKeys.push_back({std::move(name), std::move(fold), stored});
+  }
+  std::sort(subKeys.begin(), subKeys.end(),
+            [](const TSubKey& a, const TSubKey& b) { return a.fold != b.fold ? a.fold < b.fold : a.name < b.name; });
+  rows.reserve(static_cast<qsizetype>(subKeys.size()));
+  for (const TSubKey& subKey : subKeys) {
+    const QString& stored = subKey.stored;
+    const TRegistryIndexNode* child = node->children.value(stored).get();
+    if (!child) continue;
+    QList<std::optional<QString>> texts(names.size());
+    const QString childGroup = Join(group, stored);
+    for (int i = 0; i < names.size(); ++i) {
+      const QString entry = names[i].isEmpty() ? QString() : FindIndexed(child->keysByFold, names[i], folded[i]);
+      if (entry.isEmpty()) continue;
+      if (const auto plain = child->plainValues.constFind(entry); plain != child->plainValues.cend()) {
+        texts[i] = *plain;
+        continue;
+      }
+      bool isText = false;
+      const QString text = ValueText(Qs().value(Join(childGroup, entry)), &isText);
+      if (isText) texts[i] = text;
+    }
+    rows.append({subKey.name, std::move(texts)});
+  }
+  return rows;
 }
 
 bool TRegistry::ValueExists(const TRegistryKey& key, const QString& name) const {
@@ -521,16 +599,16 @@ bool TRegistry::ReadBool(const TRegistryKey& key, const QString& name, bool fall
 }
 
 TRegistryStatus TRegistry::Flush(const QString& what) {
-  m_settings->sync();
+  Qs().sync();
   // sync() also takes in what other processes wrote meanwhile.
   Changed();
-  if (m_settings->status() == QSettings::NoError) return {};
-  return {false, QStringLiteral("Cannot %1 in %2").arg(what, m_settings->fileName())};
+  if (Qs().status() == QSettings::NoError) return {};
+  return {false, QStringLiteral("Cannot %1 in %2").arg(what, Qs().fileName())};
 }
 
 void TRegistry::MarkKeyIfEmpty(const QString& group) {
   if (group.isEmpty() || GroupHasContent(group)) return;
-  m_settings->setValue(Join(group, kKeyMarker), QString());
+  Qs().setValue(Join(group, kKeyMarker), QString());
   Changed();
 }
 
@@ -562,25 +640,25 @@ TRegistryStatus TRegistry::WriteValues(const TRegistryKey& key, const QList<TReg
   bool exists = false;
   const QString group = GroupOf(key, &exists);
   if (replaceKey && exists) {
-    m_settings->remove(group);
+    Qs().remove(group);
     Changed();
   }
   for (const TRegistryValue& v : values) {
     const QString entry = Join(group, replaceKey ? EscapeRegistryName(v.name) : EntryOf(group, v.name));
     switch (v.type) {
       case TRegistryValue::Type::String:
-        m_settings->setValue(entry, v.text);
+        Qs().setValue(entry, v.text);
         Changed();
         break;
       case TRegistryValue::Type::Integer:
       case TRegistryValue::Type::Boolean:
-        m_settings->setValue(entry, QString::number(v.number));
+        Qs().setValue(entry, QString::number(v.number));
         Changed();
         break;
     }
   }
   if (!values.isEmpty()) {
-    m_settings->remove(Join(group, kKeyMarker));
+    Qs().remove(Join(group, kKeyMarker));
     Changed();
   }
   MarkKeyIfEmpty(group);
@@ -593,8 +671,8 @@ TRegistryStatus TRegistry::DeleteValue(const TRegistryKey& key, const QString& n
   const QString group = GroupOf(key, &exists);
   if (!exists) return {};
   const QString entry = Join(group, EntryOf(group, name));
-  if (!m_settings->contains(entry)) return {};
-  m_settings->remove(entry);
+  if (!Qs().contains(entry)) return {};
+  Qs().remove(entry);
   Changed();
   // Like the registry, a key outlives its last value.
   MarkKeyIfEmpty(group);
@@ -606,7 +684,7 @@ TRegistryStatus TRegistry::DeleteKey(const TRegistryKey& key) {
   bool exists = false;
   const QString group = GroupOf(key, &exists);
   if (!exists) return {};
-  m_settings->remove(group);
+  Qs().remove(group);
   Changed();
   MarkKeyIfEmpty(group.section(QLatin1Char('/'), 0, -2));
   return Flush(QStringLiteral("delete the key %1").arg(key.Display()));
@@ -626,16 +704,15 @@ TRegistryStatus TRegistry::RenameKey(const TRegistryKey& key, const QString& new
   const QString newGroup = Join(parentGroup, EscapeRegistryName(newName));
   if (newGroup == oldGroup) return {};
 
-  m_settings->beginGroup(oldGroup);
-  const QStringList entries = m_settings->allKeys();
-  m_settings->endGroup();
-  for (const QString& entry : entries)
-    m_settings->setValue(Join(newGroup, entry), m_settings->value(Join(oldGroup, entry)));
+  Qs().beginGroup(oldGroup);
+  const QStringList entries = Qs().allKeys();
+  Qs().endGroup();
+  for (const QString& entry : entries) Qs().setValue(Join(newGroup, entry), Qs().value(Join(oldGroup, entry)));
   Changed();
   // The new key is on disk before the old one goes: a failure in between leaves both.
   TRegistryStatus status = Flush(QStringLiteral("write the key %1").arg(target.Display()));
   if (!status) return status;
-  m_settings->remove(oldGroup);
+  Qs().remove(oldGroup);
   Changed();
   return Flush(QStringLiteral("delete the key %1").arg(key.Display()));
 }

@@ -87,6 +87,9 @@ class TRegistry {
   // Several values of one key as text, in the order of 'names': nothing for a value
   // that is missing or not text. One lookup of the key for all of them.
   QList<std::optional<QString>> ReadTexts(const TRegistryKey& key, const QStringList& names) const;
+  // The same for every subkey of a key, in SubKeys order: each subkey's name with its texts.
+  QList<std::pair<QString, QList<std::optional<QString>>>> ReadSubKeyTexts(const TRegistryKey& key,
+                                                                           const QStringList& names) const;
 
   QString ReadString(const TRegistryKey& key, const QString& name, const QString& fallback = QString()) const;
   int ReadInteger(const TRegistryKey& key, const QString& name, int fallback = 0) const;
@@ -123,7 +126,10 @@ class TRegistry {
   // After every change made through this object: the index is built again.
   void Changed();
 
-  std::shared_ptr<QSettings> m_settings;
+  // The file's QSettings, made on first use (Qs()).
+  QSettings& Qs() const;
+  QString m_file;
+  mutable std::shared_ptr<QSettings> m_settings;
   mutable std::shared_ptr<const TRegistryIndexNode> m_index;
   mutable quint64 m_indexGeneration = 0;
   struct TGroupInfo {

@@ -352,7 +352,7 @@ TSessionProfile TDialog::Profile() const {
 void TDialog::SetPasswordNotKeptNote(bool show) {
   auto* note = findChild<QLabel*>(QStringLiteral("lblPasswordNotKept"));
   if (!note && show) {
-    auto* form = qobject_cast<QFormLayout*>(m_password->parentWidget()->layout());
+    auto* form = m_password->parentWidget()->findChild<QFormLayout*>();
     if (!form) return;
     note = new QLabel(QStringLiteral("No secret store answers: passwords will not be kept, and connecting will ask "
                                      "for them."),

@@ -267,7 +267,9 @@ void TStartPage::FitGroupHeight(Group& g) {
   const int available = qMax(g.tileWidth, width() - 40);
   const int perRow = qMax(1, available / g.tileWidth);
   const int rows = (static_cast<int>(g.tiles.size()) + perRow - 1) / perRow;
-  g.list->setFixedHeight(rows * kTileGrid.height() + 2 * g.list->frameWidth() + 4);
+  const int height = rows * kTileGrid.height() + 2 * g.list->frameWidth() + 4;
+  // Most tiles join a row that is already there: nothing to lay out again.
+  if (g.list->height() != height || g.list->minimumHeight() != height) g.list->setFixedHeight(height);
 }
 
 void TStartPage::resizeEvent(QResizeEvent* event) {
