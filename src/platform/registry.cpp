@@ -131,10 +131,10 @@ TIndexNode* IndexNodeOf(TIndexNode* node, QStringView path) {
 
 // Adds a value name (the last part of a path) to its group's node.
 void AddIndexedKey(TIndexNode* node, const QString& key, std::optional<QString> plainValue) {
-  if (node->keys.contains(key)) return;  // QSettings reads the first of repeated names
-  node->keys << key;
-  if (plainValue) node->plainValues.insert(key, std::move(*plainValue));
-  if (key == kKeyMarker) return;
+  if (key == kKeyMarker) {
+    if (!node->keys.contains(key)) node->keys << key;
+    return;
+  }
   // Value names repeat from key to key ("Host", "Port"...): each is folded once.
   thread_local QHash<QString, QString> folds;
   auto fold = folds.constFind(key);
@@ -142,7 +142,11 @@ void AddIndexedKey(TIndexNode* node, const QString& key, std::optional<QString> 
     if (folds.size() > 4096) folds.clear();
     fold = folds.insert(key, Fold(UnescapeRegistryName(key)));
   }
-  node->keysByFold[*fold] << key;
+  QStringList& sameFold = node->keysByFold[*fold];
+  if (sameFold.contains(key)) return;  // QSettings reads the first of repeated names
+  sameFold << key;
+  node->keys << key;
+  if (plainValue) node->plainValues.insert(key, std::move(*plainValue));
 }
 
 // The index straight from an ini file QSettings wrote, with the plain values; nothing

@@ -231,7 +231,9 @@ void TStartPage::AddTile(const TStartTile& tile) {
   // Lines are not wrapped: the group's tiles are made as wide as its longest line needs.
   // Each tile carries its size, so laying out a thousand of them measures none.
   int widest = 0;
-  for (const QString& line : {tile.caption, tile.line1, tile.line2}) widest = qMax(widest, TextWidth(*g, line));
+  const QFontMetrics metrics(g->list->font());
+  for (const QString& line : {tile.caption, tile.line1, tile.line2})
+    widest = qMax(widest, TextWidth(*g, metrics, line));
   const int width = qBound(kTileGrid.width(), widest + kTileTextMargin, kMaxTileWidth);
   const bool wider = width > g->tileWidth;
   g->tileWidth = qMax(g->tileWidth, width);
@@ -248,8 +250,7 @@ void TStartPage::AddTile(const TStartTile& tile) {
 
 // Shaping a thousand tiles' lines would cost more than the rest of start-up: Latin-1
 // lines are measured by their characters' advances (kept per group), others as a whole.
-int TStartPage::TextWidth(Group& g, const QString& text) {
-  const QFontMetrics metrics(g.list->font());
+int TStartPage::TextWidth(Group& g, const QFontMetrics& metrics, const QString& text) {
   int width = 0;
   for (const QChar c : text) {
     const char16_t u = c.unicode();

@@ -7,6 +7,7 @@
 
 class QListWidget;
 class QListWidgetItem;
+class QFontMetrics;
 class QLabel;
 class QVBoxLayout;
 
@@ -82,7 +83,7 @@ class TStartPage final : public QWidget {
   Group* FindGroup(int id);
   void MakeGroupWidgets(Group& g);
   void FitGroupHeight(Group& g);
-  static int TextWidth(Group& g, const QString& text);
+  static int TextWidth(Group& g, const QFontMetrics& metrics, const QString& text);
   static std::array<int, 256> MakeUnknownAdvances() {
     std::array<int, 256> a;
     a.fill(-1);
