@@ -11,6 +11,8 @@
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
 #include "shell/main_window.h"
+#include "shell/session_manager.h"
+#include "shell/sql_error_dialog.h"
 #include "ui/window_translation.h"
 
 int main(int argc, char* argv[]) {
@@ -58,7 +60,10 @@ int main(int argc, char* argv[]) {
   TDialog connection(TDialog::Mode::Direct);
   TfrmChangeUser changeUser(QString(), false);
   TfCharset charset(3, {}, nullptr);
-  if (!WriteBuiltInLanguageFile(output, {&mainWindow, &connection, &changeUser, &charset}, &error)) {
+  TfrmSessions sessions;
+  TfrmSqlError sqlError(QString(), nullptr);
+  if (!WriteBuiltInLanguageFile(output, {&mainWindow, &connection, &changeUser, &charset, &sessions, &sqlError},
+                                &error)) {
     std::fprintf(stderr, "make_lng: %s\n", qPrintable(error));
     return 1;
   }

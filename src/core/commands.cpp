@@ -70,6 +70,123 @@ constexpr C kConnected[] = {C::actAddUser,
                             C::actDropUDF,
                             C::actNewSQLPanel};
 
+// Commands without their work yet; see NotBuiltCommands(). Each block is one area: when
+// an area is built, its block goes.
+constexpr C kNotBuilt[] = {
+    // Services, users, variables and user datatypes.
+    C::actServices,
+    C::actAddUserVariable,
+    C::actEditUserVariable,
+    C::actDropUserVariable,
+    C::actRefreshVariables,
+    C::actAddUser,
+    C::actEditUser,
+    C::actDeleteUser,
+    C::actUserManager,
+    C::actAddUDF,
+    C::actDropUDF,
+    // Flush and reset.
+    C::actFlushHosts,
+    C::actFlushLogs,
+    C::actFlushQueryCache,
+    C::actFlushPrivileges,
+    C::actFlushUserResources,
+    C::actFlushTables,
+    C::actFlushStatus,
+    C::actResetMaster,
+    C::actResetSlave,
+    C::actResetCache,
+    // Database, table and routine designers and operations.
+    C::actAddDatabase,
+    C::actEditDatabase,
+    C::actRemoveDatabase,
+    C::actRenameDatabase,
+    C::actAddStoredProc,
+    C::actEditStoredProc,
+    C::actDropStoredProc,
+    C::actShowCreateDatabase,
+    C::actAddTable,
+    C::actAddView,
+    C::actEditTable,
+    C::actEditView,
+    C::actRenameTable,
+    C::actCopyTable,
+    C::actMoveTable,
+    C::actEmptyTable,
+    C::actRemoveTable,
+    C::actAddTrigger,
+    C::actAlterTrigger,
+    C::actDropTrigger,
+    C::actRefreshTable,
+    C::actShowCreateTable,
+    // Columns, indexes and foreign keys.
+    C::actAddField,
+    C::actEditField,
+    C::actRenameField,
+    C::actDeleteField,
+    C::actFirstField,
+    C::actLastField,
+    C::actPriorField,
+    C::actNextField,
+    C::actMoveBottom,
+    C::actMoveTop,
+    C::actTopMost,
+    C::actBottomMost,
+    C::actCreateIndex,
+    C::actEditIndex,
+    C::actPrimaryKeys,
+    C::actDropIndex,
+    C::actAddForeignKey,
+    C::actDropForeignKey,
+    // Reports, transfers, code generator, maintenance, dump and restore, settings dialog.
+    C::actDatabaseReport,
+    C::actTableReport,
+    C::actVarReport,
+    C::actStatusReport,
+    C::actEnginesReport,
+    C::actPrivilegesReport,
+    C::actCharsetsReport,
+    C::actDetailedReport,
+    C::actObjectTransfer,
+    C::actDataTransfer,
+    C::actGenerateCode,
+    C::actCheckDatabase,
+    C::actRepairDatabase,
+    C::actAnalyseDatabase,
+    C::actOptimizeDatabase,
+    C::actDumpDatabase,
+    C::actRestoreDatabase,
+    C::actSettings,
+    // The tree's expand and collapse commands.
+    C::actFullExpand,
+    C::actFullCollapse,
+    // Refreshing parts of the tree.
+    C::actRefreshDatabase,
+    C::actRefreshUsers,
+    C::actRefreshUDFs,
+    C::actRefreshUserVariables,
+    // The data sheet.
+    C::actEditData,
+    C::nactDataFirst,
+    C::nactDataPrev,
+    C::nactDataNext,
+    C::nactDataLast,
+    C::nactDataEdit,
+    C::nactDataInsert,
+    C::nactDataDelete,
+    C::nactDataPost,
+    C::nactDataCancel,
+    C::nactDataRefresh,
+    C::actDataPrevPage,
+    C::actDataNextPage,
+    C::actDataPages,
+    C::nactDataLoad,
+    C::nactDataSave,
+    C::nactDataClear,
+    C::nactDataNull,
+    C::actExportData,
+};
+
 class TSetter {
  public:
   explicit TSetter(TCommandSet& set) : m_set(set) {}
@@ -127,7 +244,21 @@ TCommandSet AreaCommands() {
   return area;
 }
 
-TCommandSet EnabledCommands(const TCommandState& s) {
+TCommandSet NotBuiltCommands() {
+  static const TCommandSet kSet = [] {
+    TCommandSet set;
+    for (C c : kNotBuilt) set.set(static_cast<size_t>(c));
+    return set;
+  }();
+  return kSet;
+}
+
+bool IsNotBuilt(TCommand command) {
+  const int i = static_cast<int>(command);
+  return i >= 0 && i < kCommandCount && NotBuiltCommands().test(static_cast<size_t>(i));
+}
+
+TCommandSet CommandsByState(const TCommandState& s) {
   TCommandSet on;
   const TSetter set(on);
   set(kAlways, true);
@@ -230,3 +361,5 @@ TCommandSet EnabledCommands(const TCommandState& s) {
   }
   return on;
 }
+
+TCommandSet EnabledCommands(const TCommandState& state) { return CommandsByState(state) & ~NotBuiltCommands(); }

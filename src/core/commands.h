@@ -7,48 +7,152 @@
 // Every command of the main window, in the order of its command table. The enumerator is
 // the command's action name, which stays the QAction's objectName (toolbars and language
 // files refer to it).
-#define WENDLE_COMMANDS(X)                                                                                             \
-  X(actConnect)                                                                                                        \
-  X(actDisconnect)                                                                                                     \
-  X(actChangeUser) X(actChangeCharset) X(actAddConnection) X(actSessions) X(actServices) X(actExit) X(editUndo) X(     \
-      editRedo) X(EditCut1) X(EditCopy1) X(EditPaste1) X(EditDelete1) X(EditSelectAll1) X(editFind) X(editReplace)     \
-      X(editFindNext) X(editFindPrior) X(actRefreshUserVariables) X(actAddUserVariable) X(actEditUserVariable) X(      \
-          actDropUserVariable) X(actRefreshVariables) X(actShowWarnings) X(actHideSysDb) X(actBackward) X(actForward)  \
-          X(actLevelUp) X(actAddUser) X(actEditUser) X(actDeleteUser) X(actUserManager) X(actAddUDF) X(actDropUDF) X(  \
-              actFlushHosts) X(actFlushLogs) X(actFlushQueryCache) X(actFlushPrivileges) X(actFlushUserResources)      \
-              X(actFlushTables) X(actFlushStatus) X(actResetMaster) X(actResetSlave) X(actResetCache) X(               \
-                  actAddDatabase) X(actEditDatabase) X(actRemoveDatabase) X(actRenameDatabase) X(actRefreshDatabase)   \
-                  X(actAddStoredProc) X(actEditStoredProc) X(actDropStoredProc) X(actShowCreateDatabase)               \
-                      X(actRefreshAll) X(actEditData) X(actAddTable) X(actAddView) X(actEditTable) X(actEditView) X(   \
-                          actRenameTable) X(actCopyTable) X(actMoveTable) X(actEmptyTable) X(actRemoveTable)           \
-                          X(actAddTrigger) X(actAlterTrigger) X(actDropTrigger) X(actRefreshTable) X(                  \
-                              actShowCreateTable) X(actAddField) X(actEditField) X(actRenameField) X(actDeleteField)   \
-                              X(actFirstField) X(actLastField) X(actPriorField) X(actNextField) X(actMoveBottom) X(    \
-                                  actMoveTop) X(actTopMost) X(actBottomMost)                                           \
-                                  X(actCreateIndex) X(actEditIndex) X(                                                 \
-                                      actPrimaryKeys) X(actDropIndex) X(actAddForeignKey) X(actDropForeignKey)         \
-                                      X(nactDataFirst) X(nactDataPrev) X(nactDataNext) X(nactDataLast) X(nactDataEdit) \
-                                          X(nactDataInsert) X(                                                         \
-                                              nactDataDelete) X(nactDataPost) X(nactDataCancel) X(nactDataRefresh)     \
-                                              X(actDataPrevPage) X(actDataNextPage) X(actDataPages) X(nactDataLoad) X( \
-                                                  nactDataSave) X(nactDataClear) X(nactDataNull) X(actExportData)      \
-                                                  X(actNewSQLPanel) X(actQBEnabled) X(actUseGroupBy) X(actExecSQL) X(  \
-                                                      actExecSQLFile) X(actLoadSQLFromFile) X(actSaveSQLToFile)        \
-                                                      X(actPriorHistory) X(actNextHistory) X(actDoAddHistory) X(       \
-                                                          actClearHistory) X(actCloseAllResults) X(actDatabaseReport)  \
-                                                          X(actTableReport) X(actVarReport) X(actStatusReport) X(      \
-                                                              actEnginesReport) X(actPrivilegesReport)                 \
-                                                              X(actCharsetsReport) X(actDetailedReport)                \
-                                                                  X(actObjectTransfer) X(actDataTransfer)              \
-                                                                      X(actGenerateCode) X(actCheckDatabase) X(        \
-                                                                          actRepairDatabase) X(actAnalyseDatabase)     \
-                                                                          X(actOptimizeDatabase) X(actDumpDatabase)    \
-                                                                              X(actRestoreDatabase) X(actSettings) X(  \
-                                                                                  actHelp) X(actMainSite)              \
-                                                                                  X(actProgramSite) X(actRefreshUsers) \
-                                                                                      X(actRefreshUDFs)                \
-                                                                                          X(actFullExpand)             \
-                                                                                              X(actFullCollapse)
+// clang-format off
+#define WENDLE_COMMANDS(X) \
+  X(actConnect) \
+  X(actDisconnect) \
+  X(actChangeUser) \
+  X(actChangeCharset) \
+  X(actAddConnection) \
+  X(actSessions) \
+  X(actServices) \
+  X(actExit) \
+  X(editUndo) \
+  X(editRedo) \
+  X(EditCut1) \
+  X(EditCopy1) \
+  X(EditPaste1) \
+  X(EditDelete1) \
+  X(EditSelectAll1) \
+  X(editFind) \
+  X(editReplace) \
+  X(editFindNext) \
+  X(editFindPrior) \
+  X(actRefreshUserVariables) \
+  X(actAddUserVariable) \
+  X(actEditUserVariable) \
+  X(actDropUserVariable) \
+  X(actRefreshVariables) \
+  X(actShowWarnings) \
+  X(actHideSysDb) \
+  X(actBackward) \
+  X(actForward) \
+  X(actLevelUp) \
+  X(actAddUser) \
+  X(actEditUser) \
+  X(actDeleteUser) \
+  X(actUserManager) \
+  X(actAddUDF) \
+  X(actDropUDF) \
+  X(actFlushHosts) \
+  X(actFlushLogs) \
+  X(actFlushQueryCache) \
+  X(actFlushPrivileges) \
+  X(actFlushUserResources) \
+  X(actFlushTables) \
+  X(actFlushStatus) \
+  X(actResetMaster) \
+  X(actResetSlave) \
+  X(actResetCache) \
+  X(actAddDatabase) \
+  X(actEditDatabase) \
+  X(actRemoveDatabase) \
+  X(actRenameDatabase) \
+  X(actRefreshDatabase) \
+  X(actAddStoredProc) \
+  X(actEditStoredProc) \
+  X(actDropStoredProc) \
+  X(actShowCreateDatabase) \
+  X(actRefreshAll) \
+  X(actEditData) \
+  X(actAddTable) \
+  X(actAddView) \
+  X(actEditTable) \
+  X(actEditView) \
+  X(actRenameTable) \
+  X(actCopyTable) \
+  X(actMoveTable) \
+  X(actEmptyTable) \
+  X(actRemoveTable) \
+  X(actAddTrigger) \
+  X(actAlterTrigger) \
+  X(actDropTrigger) \
+  X(actRefreshTable) \
+  X(actShowCreateTable) \
+  X(actAddField) \
+  X(actEditField) \
+  X(actRenameField) \
+  X(actDeleteField) \
+  X(actFirstField) \
+  X(actLastField) \
+  X(actPriorField) \
+  X(actNextField) \
+  X(actMoveBottom) \
+  X(actMoveTop) \
+  X(actTopMost) \
+  X(actBottomMost) \
+  X(actCreateIndex) \
+  X(actEditIndex) \
+  X(actPrimaryKeys) \
+  X(actDropIndex) \
+  X(actAddForeignKey) \
+  X(actDropForeignKey) \
+  X(nactDataFirst) \
+  X(nactDataPrev) \
+  X(nactDataNext) \
+  X(nactDataLast) \
+  X(nactDataEdit) \
+  X(nactDataInsert) \
+  X(nactDataDelete) \
+  X(nactDataPost) \
+  X(nactDataCancel) \
+  X(nactDataRefresh) \
+  X(actDataPrevPage) \
+  X(actDataNextPage) \
+  X(actDataPages) \
+  X(nactDataLoad) \
+  X(nactDataSave) \
+  X(nactDataClear) \
+  X(nactDataNull) \
+  X(actExportData) \
+  X(actNewSQLPanel) \
+  X(actQBEnabled) \
+  X(actUseGroupBy) \
+  X(actExecSQL) \
+  X(actExecSQLFile) \
+  X(actLoadSQLFromFile) \
+  X(actSaveSQLToFile) \
+  X(actPriorHistory) \
+  X(actNextHistory) \
+  X(actDoAddHistory) \
+  X(actClearHistory) \
+  X(actCloseAllResults) \
+  X(actDatabaseReport) \
+  X(actTableReport) \
+  X(actVarReport) \
+  X(actStatusReport) \
+  X(actEnginesReport) \
+  X(actPrivilegesReport) \
+  X(actCharsetsReport) \
+  X(actDetailedReport) \
+  X(actObjectTransfer) \
+  X(actDataTransfer) \
+  X(actGenerateCode) \
+  X(actCheckDatabase) \
+  X(actRepairDatabase) \
+  X(actAnalyseDatabase) \
+  X(actOptimizeDatabase) \
+  X(actDumpDatabase) \
+  X(actRestoreDatabase) \
+  X(actSettings) \
+  X(actHelp) \
+  X(actMainSite) \
+  X(actProgramSite) \
+  X(actRefreshUsers) \
+  X(actRefreshUDFs) \
+  X(actFullExpand) \
+  X(actFullCollapse)
+// clang-format on
 
 enum class TCommand : int {
 #define WENDLE_COMMAND_ENUM(name) name,
@@ -153,4 +257,13 @@ struct TCommandState {
 TCommandSet AreaCommands();
 
 // The enabled commands for a state. Pure: the window applies the result to its actions.
+// The rules for every command (CommandsByState) less the commands not built yet.
 TCommandSet EnabledCommands(const TCommandState& state);
+TCommandSet CommandsByState(const TCommandState& state);
+
+// Commands whose work the program does not do yet: they stay in the menus (so menus,
+// shortcuts and language files are complete) but are never enabled, and their tool tip
+// says they are not available yet. The one list of them: the window, its start page and
+// the tests all ask here.
+TCommandSet NotBuiltCommands();
+bool IsNotBuilt(TCommand command);

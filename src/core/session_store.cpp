@@ -177,6 +177,35 @@ QList<TSessionListEntry> SessionListEntries() {
   return rows;
 }
 
+QList<TSessionSummary> SessionSummaries() {
+  TRegistry registry;
+  QList<TSessionSummary> summaries;
+  const TSessionProfile d;
+  const TRegistryKey sessions = TRegistryKey::FromPath(kSessionsPath);
+  const QStringList values{QStringLiteral("Host"), QStringLiteral("Port"), QStringLiteral("Username"),
+                           QStringLiteral("Version")};
+  const auto number = [](const std::optional<QString>& text, int fallback) {
+    bool ok = false;
+    const int n = text ? text->trimmed().toInt(&ok, 10) : 0;
+    return ok ? n : fallback;
+  };
+  const auto rows = registry.ReadSubKeyTexts(sessions, values);
+  summaries.reserve(rows.size());
+  for (const auto& [name, texts] : rows) {
+    TSessionSummary s;
+    s.name = name;
+    s.hasHost = texts[0].has_value();
+    s.host = texts[0].value_or(QString());
+    s.hasPort = texts[1].has_value();
+    s.port = number(texts[1], d.port);
+    s.hasUsername = texts[2].has_value();
+    s.username = texts[2].value_or(QString());
+    s.version = number(texts[3], d.version);
+    summaries << s;
+  }
+  return summaries;
+}
+
 TSessionRead ReadSessionProfile(const QString& name, bool withPasswords) {
   TSessionRead read;
   if (name.isEmpty()) return read;

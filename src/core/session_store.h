@@ -53,10 +53,26 @@ QString SecretKey(const QString& name, bool ssh);
 bool PasswordsCanBeKept(QString* why = nullptr);
 }  // namespace SessionStore
 
+// What a start-page tile shows of a profile: its name and the values Host, Port,
+// Username and Version (with whether the key holds them).
+struct TSessionSummary {
+  QString name;
+  QString host;
+  int port = 0;
+  QString username;
+  int version = 0;
+  bool hasHost = false;
+  bool hasPort = false;
+  bool hasUsername = false;
+};
+
 // Profile names in registry order (case-insensitive alphabetical).
 QStringList SessionNames();
 bool SessionExists(const QString& name);
 QList<TSessionListEntry> SessionListEntries();
+// Every profile's summary in registry order, read in one pass (start-up shows a tile per
+// profile: it reads no more than the tiles show).
+QList<TSessionSummary> SessionSummaries();
 
 // Reads every value with its default (a missing profile reads as the defaults, with
 // exists false; nothing is created). The SSL values are read only when Version > 0.

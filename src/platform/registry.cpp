@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QSettings>
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "platform/data_folders.h"
 
@@ -38,6 +40,9 @@ struct TRegistryIndexNode {
   QHash<QString, std::shared_ptr<TRegistryIndexNode>> children;  // by stored name
   QHash<QString, QStringList> groupsByFold;                      // folded plain name -> stored names
   QHash<QString, QStringList> keysByFold;
+  // The text of values the file holds in plain form (see PlainIniValue), by stored name:
+  // read without asking QSettings, which parses a whole section for its first value.
+  QHash<QString, QString> plainValues;
 };
 
 namespace {
@@ -58,38 +63,160 @@ quint64 g_writeGeneration = 1;
 
 QString Fold(const QString& name) { return name.toCaseFolded(); }
 
-std::shared_ptr<const TIndexNode> BuildIndex(QSettings& settings) {
+// A name as QSettings writes it into an ini file, decoded: "\\" is a "/", "%XX" and
+// "%UXXXX" are characters; anything else stands for itself.
+QString IniUnescapedName(QByteArrayView raw) {
+  const QString text = QString::fromUtf8(raw);
+  if (!raw.contains('%') && !raw.contains('\\')) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\\')) {
+      out += QLatin1Char('/');
+      ++i;
+      continue;
+    }
+    if (c != QLatin1Char('%') || i == text.size() - 1) {
+      out += c;
+      ++i;
+      continue;
+    }
+    qsizetype first = i + 1;
+    int digits = 2;
+    if (text.at(first) == QLatin1Char('U')) {
+      ++first;
+      digits = 4;
+    }
+    bool ok = false;
+    const ushort code = first + digits <= text.size() ? QStringView(text).mid(first, digits).toUShort(&ok, 16) : 0;
+    if (!ok) {
+      out += QLatin1Char('%');
+      ++i;
+      continue;
+    }
+    out += QChar(code);
+    i = first + digits;
+  }
+  return out;
+}
+
+// A value written by QSettings that is its own text: printable ASCII without quotes,
+// escapes, list commas, "@" types or blanks at its ends. Anything else is left to QSettings.
+bool PlainIniValue(QByteArrayView raw) {
+  if (!raw.isEmpty() && (raw.front() == ' ' || raw.back() == ' ' || raw.front() == '@')) return false;
+  for (const char c : raw)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\' || c == ',' || c == ';' || c == '%') return false;
+  return true;
+}
+
+// The node of a group path below 'node' ("a/b"), made when missing.
+TIndexNode* IndexNodeOf(TIndexNode* node, QStringView path) {
+  qsizetype from = 0;
+  while (from < path.size()) {
+    qsizetype to = path.indexOf(QLatin1Char('/'), from);
+    if (to < 0) to = path.size();
+    const QString part = path.mid(from, to - from).toString();
+    auto it = node->children.find(part);
+    if (it == node->children.end()) {
+      it = node->children.insert(part, std::make_shared<TIndexNode>());
+      node->groups << part;
+      node->groupsByFold[Fold(UnescapeRegistryName(part))] << part;
+    }
+    node = it->get();
+    from = to + 1;
+  }
+  return node;
+}
+
+// Adds a value name (the last part of a path) to its group's node.
+void AddIndexedKey(TIndexNode* node, const QString& key, std::optional<QString> plainValue) {
+  if (key == kKeyMarker) {
+    if (!node->keys.contains(key)) node->keys << key;
+    return;
+  }
+  // Value names repeat from key to key ("Host", "Port"...): each is folded once.
+  thread_local QHash<QString, QString> folds;
+  auto fold = folds.constFind(key);
+  if (fold == folds.cend()) {
+    if (folds.size() > 4096) folds.clear();
+    fold = folds.insert(key, Fold(UnescapeRegistryName(key)));
+  }
+  QStringList& sameFold = node->keysByFold[*fold];
+  if (sameFold.contains(key)) return;  // QSettings reads the first of repeated names
+  sameFold << key;
+  node->keys << key;
+  if (plainValue) node->plainValues.insert(key, std::move(*plainValue));
+}
+
+// The index straight from an ini file QSettings wrote, with the plain values; nothing
+// when the file cannot be read (a missing file is empty). Reading the names from the
+// text takes a fraction of QSettings::allKeys(), which parses every value and sorts all
+// names: with a thousand profiles that was most of start-up.
+std::shared_ptr<TIndexNode> IndexFromFile(const QString& file) {
   auto root = std::make_shared<TIndexNode>();
-  const QStringList entries = settings.allKeys();
-  for (const QString& entry : entries) {
-    const QStringList parts = entry.split(QLatin1Char('/'));
-    TIndexNode* node = root.get();
-    for (int i = 0; i + 1 < parts.size(); ++i) {
-      const QString& part = parts[i];
-      auto it = node->children.find(part);
-      if (it == node->children.end()) {
-        it = node->children.insert(part, std::make_shared<TIndexNode>());
-        node->groups << part;
-        node->groupsByFold[Fold(UnescapeRegistryName(part))] << part;
-      }
-      node = it->get();
+  QFile f(file);
+  if (!f.exists()) return root;
+  if (!f.open(QIODevice::ReadOnly)) return nullptr;
+  const QByteArray data = f.readAll();
+  TIndexNode* section = root.get();
+  qsizetype pos = 0;
+  while (pos < data.size()) {
+    qsizetype end = data.indexOf('\n', pos);
+    if (end < 0) end = data.size();
+    QByteArrayView line = QByteArrayView(data).sliced(pos, end - pos).trimmed();
+    pos = end + 1;
+    if (line.isEmpty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      const qsizetype close = line.indexOf(']');
+      const QByteArrayView raw = line.sliced(1, close < 0 ? line.size() - 1 : close - 1);
+      if (raw.compare("general", Qt::CaseInsensitive) == 0)
+        section = root.get();
+      else if (raw.compare("%general", Qt::CaseInsensitive) == 0)
+        section = IndexNodeOf(root.get(), u"General");
+      else
+        section = IndexNodeOf(root.get(), IniUnescapedName(raw));
+      continue;
     }
-    const QString& key = parts.last();
-    if (!node->keys.contains(key)) {
-      node->keys << key;
-      if (key != kKeyMarker) node->keysByFold[Fold(UnescapeRegistryName(key))] << key;
-    }
+    const qsizetype equals = line.indexOf('=');
+    const QByteArrayView rawKey = (equals < 0 ? line : line.first(equals)).trimmed();
+    if (rawKey.isEmpty()) continue;
+    const QString name = IniUnescapedName(rawKey);
+    const QByteArrayView value = equals < 0 ? QByteArrayView() : line.sliced(equals + 1).trimmed();
+    std::optional<QString> plain;
+    if (PlainIniValue(value)) plain = QString::fromLatin1(value);
+    // A name holding "/" names a value of a subgroup.
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+      AddIndexedKey(section, name, std::move(plain));
+    else
+      AddIndexedKey(IndexNodeOf(section, QStringView(name).left(slash)), name.mid(slash + 1), std::move(plain));
+  }
+  return root;
+}
+
+std::shared_ptr<const TIndexNode> BuildIndex(const QString& file, const std::function<QSettings&()>& settings) {
+  if (auto fromFile = IndexFromFile(file)) return fromFile;
+  auto root = std::make_shared<TIndexNode>();
+  for (const QString& entry : settings().allKeys()) {
+    const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
+    TIndexNode* node = slash < 0 ? root.get() : IndexNodeOf(root.get(), QStringView(entry).left(slash));
+    AddIndexedKey(node, entry.mid(slash + 1), std::nullopt);
   }
   return root;
 }
 
 // Of the stored names that fold to 'name', the exact spelling first, else the first.
-QString FindIndexed(const QHash<QString, QStringList>& byFold, const QString& name) {
-  const auto it = byFold.constFind(Fold(name));
+QString FindIndexed(const QHash<QString, QStringList>& byFold, const QString& name, const QString& folded) {
+  const auto it = byFold.constFind(folded);
   if (it == byFold.cend()) return QString();
   for (const QString& s : *it)
     if (UnescapeRegistryName(s) == name) return s;
   return it->first();
+}
+
+QString FindIndexed(const QHash<QString, QStringList>& byFold, const QString& name) {
+  return FindIndexed(byFold, name, Fold(name));
 }
 
 // The text of a stored value. The file holds text only, but QSettings hands back what
@@ -129,6 +256,8 @@ QString EscapeRegistryName(const QString& name) {
 }
 
 QString UnescapeRegistryName(const QString& stored) {
+  // Most names hold no escape at all: they come back as they are, without a copy.
+  if (!stored.contains(QLatin1Char('%'))) return stored;
   QString out;
   out.reserve(stored.size());
   for (int i = 0; i < stored.size(); ++i) {
@@ -188,20 +317,23 @@ bool TRegistryKey::IsValid() const {
 
 QString TRegistryKey::Display() const { return QLatin1Char('\\') + m_names.join(QLatin1Char('\\')); }
 
+static std::shared_ptr<QSettings> ExistingSharedSettings(const QString& file);
+
 std::shared_ptr<const TRegistryIndexNode> TRegistry::Index() const {
   QMutexLocker lock(&g_indexMutex);
   if (m_index && m_indexGeneration == g_writeGeneration) return m_index;
   // A plain stat: every registry object checks the file once, thousands at start-up.
   struct stat st {};
-  const bool exists = ::stat(QFile::encodeName(m_settings->fileName()).constData(), &st) == 0;
+  const bool exists = ::stat(QFile::encodeName(m_file).constData(), &st) == 0;
   const qint64 modified = exists ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
   const qint64 size = exists ? qint64(st.st_size) : -1;
-  if (!g_index.root || g_index.generation != g_writeGeneration || g_index.file != m_settings->fileName() ||
+  if (!g_index.root || g_index.generation != g_writeGeneration || g_index.file != m_file ||
       g_index.modified != modified || g_index.size != size) {
     // Another process may have changed the file since it was last read.
-    m_settings->sync();
-    g_index.root = BuildIndex(*m_settings);
-    g_index.file = m_settings->fileName();
+    // (A QSettings made later reads the file as it is then.)
+    if (const std::shared_ptr<QSettings> made = ExistingSharedSettings(m_file)) made->sync();
+    g_index.root = BuildIndex(m_file, [this]() -> QSettings& { return Qs(); });
+    g_index.file = m_file;
     g_index.modified = modified;
     g_index.size = size;
     g_index.generation = g_writeGeneration;
@@ -223,38 +355,56 @@ void TRegistry::Changed() {
 static const TRegistryIndexNode* NodeOf(const TRegistryIndexNode* root, const QString& group) {
   if (group.isEmpty()) return root;
   const TRegistryIndexNode* node = root;
-  for (const QString& part : group.split(QLatin1Char('/'))) {
-    const auto it = node->children.constFind(part);
+  qsizetype from = 0;
+  while (from <= group.size()) {
+    qsizetype to = group.indexOf(QLatin1Char('/'), from);
+    if (to < 0) to = group.size();
+    const auto it = node->children.constFind(group.mid(from, to - from));
     if (it == node->children.cend()) return nullptr;
     node = it->get();
+    from = to + 1;
   }
   return node;
 }
 
 // One QSettings per file and thread, kept for the life of the program: making one reads
-// the file again, and a registry object is made for every single operation.
-static std::shared_ptr<QSettings> SharedSettings(const QString& file) {
+// the file again, and a registry object is made for every single operation. It is made
+// when first needed: reads of plain values come from the index alone.
+static QHash<QString, std::shared_ptr<QSettings>>& SharedSettingsByFile() {
   thread_local QHash<QString, std::shared_ptr<QSettings>> settings;
-  std::shared_ptr<QSettings>& s = settings[file];
+  return settings;
+}
+
+static std::shared_ptr<QSettings> SharedSettings(const QString& file) {
+  std::shared_ptr<QSettings>& s = SharedSettingsByFile()[file];
   if (!s) s = std::make_shared<QSettings>(file, QSettings::IniFormat);
   return s;
 }
 
-TRegistry::TRegistry(const QString& file)
-    : m_settings(SharedSettings(file.isEmpty() ? TDataFolders::RegistryFile() : file)) {}
+static std::shared_ptr<QSettings> ExistingSharedSettings(const QString& file) {
+  return SharedSettingsByFile().value(file);
+}
+
+TRegistry::TRegistry(const QString& file) : m_file(file.isEmpty() ? TDataFolders::RegistryFile() : file) {}
 
 TRegistry::~TRegistry() = default;
 
-QString TRegistry::FileName() const { return m_settings->fileName(); }
+QSettings& TRegistry::Qs() const {
+  if (!m_settings) m_settings = SharedSettings(m_file);
+  return *m_settings;
+}
 
-QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists) const {
+QString TRegistry::FileName() const { return m_file; }
+
+QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists, const TRegistryIndexNode** nodeOut) const {
   const auto index = Index();
   // A profile's values are read one by one from the same key: resolve its path once.
   const QString path = key.Names().join(QChar(0));
   const auto cached = m_groups.constFind(path);
   if (cached != m_groups.cend()) {
-    if (exists) *exists = cached->second;
-    return cached->first;
+    if (exists) *exists = cached->exists;
+    if (nodeOut) *nodeOut = cached->node;
+    return cached->group;
   }
   const TRegistryIndexNode* node = index.get();
   QString group;
@@ -271,9 +421,10 @@ QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists) const {
     }
     group = Join(group, stored);
   }
-  const bool present = found && (key.IsRoot() || GroupHasContent(group));
-  m_groups.insert(path, {group, present});
+  const bool present = found && (key.IsRoot() || (node && (!node->keys.isEmpty() || !node->groups.isEmpty())));
+  m_groups.insert(path, {group, present, found ? node : nullptr});
   if (exists) *exists = present;
+  if (nodeOut) *nodeOut = found ? node : nullptr;
   return group;
 }
 
@@ -331,15 +482,84 @@ QVariant TRegistry::RawValue(const TRegistryKey& key, const QString& name, bool*
   *found = false;
   if (!key.IsValid() || name.isEmpty()) return {};
   bool exists = false;
-  const QString group = GroupOf(key, &exists);
+  const TRegistryIndexNode* node = nullptr;
+  const QString group = GroupOf(key, &exists, &node);
   if (!exists) return {};
   // The index knows whether the value is there; only a present one is asked of QSettings.
-  const auto index = Index();
-  const TRegistryIndexNode* node = NodeOf(index.get(), group);
   const QString stored = node ? FindIndexed(node->keysByFold, name) : QString();
   if (stored.isEmpty()) return {};
   *found = true;
-  return m_settings->value(Join(group, stored));
+  if (const auto plain = node->plainValues.constFind(stored); plain != node->plainValues.cend()) return *plain;
+  return Qs().value(Join(group, stored));
+}
+
+QList<std::optional<QString>> TRegistry::ReadTexts(const TRegistryKey& key, const QStringList& names) const {
+  QList<std::optional<QString>> texts(names.size());
+  if (!key.IsValid()) return texts;
+  bool exists = false;
+  const TRegistryIndexNode* node = nullptr;
+  const QString group = GroupOf(key, &exists, &node);
+  if (!exists || !node) return texts;
+  for (int i = 0; i < names.size(); ++i) {
+    const QString stored = names[i].isEmpty() ? QString() : FindIndexed(node->keysByFold, names[i]);
+    if (stored.isEmpty()) continue;
+    if (const auto plain = node->plainValues.constFind(stored); plain != node->plainValues.cend()) {
+      texts[i] = *plain;
+      continue;
+    }
+    bool isText = false;
+    const QString text = ValueText(Qs().value(Join(group, stored)), &isText);
+    if (isText) texts[i] = text;
+  }
+  return texts;
+}
+
+QList<std::pair<QString, QList<std::optional<QString>>>> TRegistry::ReadSubKeyTexts(const TRegistryKey& key,
+                                                                                    const QStringList& names) const {
+  QList<std::pair<QString, QList<std::optional<QString>>>> rows;
+  if (!key.IsValid()) return rows;
+  bool exists = false;
+  const TRegistryIndexNode* node = nullptr;
+  const QString group = GroupOf(key, &exists, &node);
+  if (!exists || !node) return rows;
+  QStringList folded;
+  for (const QString& name : names) folded << Fold(name);
+  // In SubKeys order: the names sorted once, by their folded form, before any value is read.
+  struct TSubKey {
+    QString name;
+    QString fold;
+    QString stored;
+  };
+  std::vector<TSubKey> subKeys;
+  subKeys.reserve(node->groups.size());
+  for (const QString& stored : node->groups) {
+    QString name = UnescapeRegistryName(stored);
+    QString fold = Fold(name);
+    subKeys.push_back({std::move(name), std::move(fold), stored});
+  }
+  std::sort(subKeys.begin(), subKeys.end(),
+            [](const TSubKey& a, const TSubKey& b) { return a.fold != b.fold ? a.fold < b.fold : a.name < b.name; });
+  rows.reserve(static_cast<qsizetype>(subKeys.size()));
+  for (const TSubKey& subKey : subKeys) {
+    const QString& stored = subKey.stored;
+    const TRegistryIndexNode* child = node->children.value(stored).get();
+    if (!child) continue;
+    QList<std::optional<QString>> texts(names.size());
+    const QString childGroup = Join(group, stored);
+    for (int i = 0; i < names.size(); ++i) {
+      const QString entry = names[i].isEmpty() ? QString() : FindIndexed(child->keysByFold, names[i], folded[i]);
+      if (entry.isEmpty()) continue;
+      if (const auto plain = child->plainValues.constFind(entry); plain != child->plainValues.cend()) {
+        texts[i] = *plain;
+        continue;
+      }
+      bool isText = false;
+      const QString text = ValueText(Qs().value(Join(childGroup, entry)), &isText);
+      if (isText) texts[i] = text;
+    }
+    rows.append({subKey.name, std::move(texts)});
+  }
+  return rows;
 }
 
 bool TRegistry::ValueExists(const TRegistryKey& key, const QString& name) const {
@@ -383,16 +603,16 @@ bool TRegistry::ReadBool(const TRegistryKey& key, const QString& name, bool fall
 }
 
 TRegistryStatus TRegistry::Flush(const QString& what) {
-  m_settings->sync();
+  Qs().sync();
   // sync() also takes in what other processes wrote meanwhile.
   Changed();
-  if (m_settings->status() == QSettings::NoError) return {};
-  return {false, QStringLiteral("Cannot %1 in %2").arg(what, m_settings->fileName())};
+  if (Qs().status() == QSettings::NoError) return {};
+  return {false, QStringLiteral("Cannot %1 in %2").arg(what, Qs().fileName())};
 }
 
 void TRegistry::MarkKeyIfEmpty(const QString& group) {
   if (group.isEmpty() || GroupHasContent(group)) return;
-  m_settings->setValue(Join(group, kKeyMarker), QString());
+  Qs().setValue(Join(group, kKeyMarker), QString());
   Changed();
 }
 
@@ -424,25 +644,25 @@ TRegistryStatus TRegistry::WriteValues(const TRegistryKey& key, const QList<TReg
   bool exists = false;
   const QString group = GroupOf(key, &exists);
   if (replaceKey && exists) {
-    m_settings->remove(group);
+    Qs().remove(group);
     Changed();
   }
   for (const TRegistryValue& v : values) {
     const QString entry = Join(group, replaceKey ? EscapeRegistryName(v.name) : EntryOf(group, v.name));
     switch (v.type) {
       case TRegistryValue::Type::String:
-        m_settings->setValue(entry, v.text);
+        Qs().setValue(entry, v.text);
         Changed();
         break;
       case TRegistryValue::Type::Integer:
       case TRegistryValue::Type::Boolean:
-        m_settings->setValue(entry, QString::number(v.number));
+        Qs().setValue(entry, QString::number(v.number));
         Changed();
         break;
     }
   }
   if (!values.isEmpty()) {
-    m_settings->remove(Join(group, kKeyMarker));
+    Qs().remove(Join(group, kKeyMarker));
     Changed();
   }
   MarkKeyIfEmpty(group);
@@ -455,8 +675,8 @@ TRegistryStatus TRegistry::DeleteValue(const TRegistryKey& key, const QString& n
   const QString group = GroupOf(key, &exists);
   if (!exists) return {};
   const QString entry = Join(group, EntryOf(group, name));
-  if (!m_settings->contains(entry)) return {};
-  m_settings->remove(entry);
+  if (!Qs().contains(entry)) return {};
+  Qs().remove(entry);
   Changed();
   // Like the registry, a key outlives its last value.
   MarkKeyIfEmpty(group);
@@ -468,7 +688,7 @@ TRegistryStatus TRegistry::DeleteKey(const TRegistryKey& key) {
   bool exists = false;
   const QString group = GroupOf(key, &exists);
   if (!exists) return {};
-  m_settings->remove(group);
+  Qs().remove(group);
   Changed();
   MarkKeyIfEmpty(group.section(QLatin1Char('/'), 0, -2));
   return Flush(QStringLiteral("delete the key %1").arg(key.Display()));
@@ -488,16 +708,15 @@ TRegistryStatus TRegistry::RenameKey(const TRegistryKey& key, const QString& new
   const QString newGroup = Join(parentGroup, EscapeRegistryName(newName));
   if (newGroup == oldGroup) return {};
 
-  m_settings->beginGroup(oldGroup);
-  const QStringList entries = m_settings->allKeys();
-  m_settings->endGroup();
-  for (const QString& entry : entries)
-    m_settings->setValue(Join(newGroup, entry), m_settings->value(Join(oldGroup, entry)));
+  Qs().beginGroup(oldGroup);
+  const QStringList entries = Qs().allKeys();
+  Qs().endGroup();
+  for (const QString& entry : entries) Qs().setValue(Join(newGroup, entry), Qs().value(Join(oldGroup, entry)));
   Changed();
   // The new key is on disk before the old one goes: a failure in between leaves both.
   TRegistryStatus status = Flush(QStringLiteral("write the key %1").arg(target.Display()));
   if (!status) return status;
-  m_settings->remove(oldGroup);
+  Qs().remove(oldGroup);
   Changed();
   return Flush(QStringLiteral("delete the key %1").arg(key.Display()));
 }

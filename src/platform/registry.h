@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class QSettings;
 struct TRegistryIndexNode;
@@ -83,6 +84,12 @@ class TRegistry {
   QStringList SubKeys(const TRegistryKey& key) const;
   QStringList ValueNames(const TRegistryKey& key) const;
   bool ValueExists(const TRegistryKey& key, const QString& name) const;
+  // Several values of one key as text, in the order of 'names': nothing for a value
+  // that is missing or not text. One lookup of the key for all of them.
+  QList<std::optional<QString>> ReadTexts(const TRegistryKey& key, const QStringList& names) const;
+  // The same for every subkey of a key, in SubKeys order: each subkey's name with its texts.
+  QList<std::pair<QString, QList<std::optional<QString>>>> ReadSubKeyTexts(const TRegistryKey& key,
+                                                                           const QStringList& names) const;
 
   QString ReadString(const TRegistryKey& key, const QString& name, const QString& fallback = QString()) const;
   int ReadInteger(const TRegistryKey& key, const QString& name, int fallback = 0) const;
@@ -107,7 +114,7 @@ class TRegistry {
  private:
   QStringList ChildNames(const TRegistryKey& key, bool subKeys) const;
   // The QSettings group of a key: stored spellings where they exist, else escaped names.
-  QString GroupOf(const TRegistryKey& key, bool* exists = nullptr) const;
+  QString GroupOf(const TRegistryKey& key, bool* exists = nullptr, const TRegistryIndexNode** node = nullptr) const;
   QString EntryOf(const QString& group, const QString& name) const;
   QVariant RawValue(const TRegistryKey& key, const QString& name, bool* found) const;
   TRegistryStatus Flush(const QString& what);
@@ -119,10 +126,18 @@ class TRegistry {
   // After every change made through this object: the index is built again.
   void Changed();
 
-  std::shared_ptr<QSettings> m_settings;
+  // The file's QSettings, made on first use (Qs()).
+  QSettings& Qs() const;
+  QString m_file;
+  mutable std::shared_ptr<QSettings> m_settings;
   mutable std::shared_ptr<const TRegistryIndexNode> m_index;
   mutable quint64 m_indexGeneration = 0;
-  mutable QHash<QString, std::pair<QString, bool>> m_groups;  // key path -> group, exists
+  struct TGroupInfo {
+    QString group;
+    bool exists = false;
+    const TRegistryIndexNode* node = nullptr;  // in m_index; nullptr when not in the file
+  };
+  mutable QHash<QString, TGroupInfo> m_groups;  // key path -> group
 };
 
 // The escaped form of one key or value name, and back; exposed for tests.

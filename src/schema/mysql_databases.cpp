@@ -134,9 +134,19 @@ bool TMySQLDatabases::LoadRoutines() {
   if (VersionClass != 3) return true;
   // MySQL 8 has no mysql.proc, and an account may not read it: the standard view then
   // lists the routines the account may see.
-  if (ReadRoutinesFromProc()) return true;
-  Routines.Clear();
-  return ReadRoutinesFromSchema();
+  bool ok = ReadRoutinesFromProc();
+  if (!ok) {
+    Routines.Clear();
+    ok = ReadRoutinesFromSchema();
+  }
+  // The server lists them in no useful order: by database, then name (letter case
+  // ignored), a procedure before a function of the same name.
+  Routines.Sort([](const TMySQLStoredProc& a, const TMySQLStoredProc& b) {
+    if (const int c = QString::compare(a.Database, b.Database); c != 0) return c < 0;
+    if (const int c = QString::compare(a.Name, b.Name, Qt::CaseInsensitive); c != 0) return c < 0;
+    return !a.IsFunction() && b.IsFunction();
+  });
+  return ok;
 }
 
 bool TMySQLDatabases::ReadRoutinesFromProc() {

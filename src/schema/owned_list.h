@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,12 @@ class TOwnedList {
     if (index >= 0 && index < Count()) m_items.erase(m_items.begin() + index);
   }
   void Clear() { m_items.clear(); }
+  // Orders the items (stable); addresses stay valid.
+  template <typename Less>
+  void Sort(Less less) {
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [&less](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) { return less(*a, *b); });
+  }
 
   class const_iterator {
    public:

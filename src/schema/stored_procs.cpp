@@ -31,3 +31,5 @@ void TMySQLStoredProc::SetText(int index, const QString& value) {
                              &Created,         &Modified,     &SqlMode,   &Comment};
   if (index >= 0 && index < 16) *fields[index] = value;
 }
+
+bool TMySQLStoredProc::IsFunction() const { return Type.compare(QLatin1String("FUNCTION"), Qt::CaseInsensitive) == 0; }

@@ -19,6 +19,8 @@ struct TMySQLStoredProc {
   // The routine table's column names for the sixteen texts: "db", "name", ...
   static const QStringList& ColumnNames();
   void SetText(int index, const QString& value);
+  // A function (type "FUNCTION"); anything else is a procedure.
+  bool IsFunction() const;
 };
 
 using TMySQLStoredProcs = TOwnedList<TMySQLStoredProc>;

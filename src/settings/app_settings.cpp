@@ -14,6 +14,8 @@ TRegistryKey PathsKey() { return TRegistryKey::FromPath(QStringLiteral("\\Softwa
 const QString kHighlighterPrefix = QStringLiteral("SQL_");
 const QString kToolbarSection = QStringLiteral("ToolBars_Layout");
 const QString kToolbarKey = QStringLiteral("State");
+const QString kShownToolbarsKey = QStringLiteral("Shown");
+const QString kColumnWidthsSection = QStringLiteral("ColumnWidths");
 constexpr int kMaxInt = std::numeric_limits<int>::max();
 constexpr int kMinInt = std::numeric_limits<int>::min();
 
@@ -201,6 +203,24 @@ bool TAppSettings::Load(const QString& settingsFile) {
   const QByteArray layout = ini.ReadString(kToolbarSection, kToolbarKey).toLatin1();
   const auto decoded = QByteArray::fromBase64Encoding(layout, QByteArray::AbortOnBase64DecodingErrors);
   if (decoded) fresh.toolbarLayout = *decoded;
+  if (const std::optional<QString> shown = ini.Value(kToolbarSection, kShownToolbarsKey)) {
+    fresh.shownUserToolbarsKnown = true;
+    fresh.shownUserToolbars = shown->split(QLatin1Char(','), Qt::SkipEmptyParts);
+  }
+
+  for (const QString& key : ini.Keys(kColumnWidthsSection)) {
+    QList<int> widths;
+    for (const QString& part : ini.ReadString(kColumnWidthsSection, key).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+      bool ok = false;
+      const int width = part.trimmed().toInt(&ok);
+      if (!ok || width < 0 || width > 100000) {
+        widths.clear();  // a damaged entry is dropped, not half used
+        break;
+      }
+      widths << width;
+    }
+    if (!widths.isEmpty()) fresh.columnWidths.insert(key, widths);
+  }
 
   fresh.m_document = std::move(ini);
   if (!read && !missing) fresh.m_unreadableFile = settingsFile;
@@ -232,6 +252,17 @@ bool TAppSettings::Save(const QString& settingsFile, QString* error) const {
     if (attr.style) ini.WriteInteger(section, QStringLiteral("Style"), *attr.style);
   }
 
+  ini.EraseSection(kColumnWidthsSection);
+  for (auto it = columnWidths.cbegin(); it != columnWidths.cend(); ++it) {
+    QStringList widths;
+    for (int width : it.value()) widths << QString::number(width);
+    ini.WriteString(kColumnWidthsSection, it.key(), widths.join(QLatin1Char(',')));
+  }
+
+  if (shownUserToolbarsKnown)
+    ini.WriteString(kToolbarSection, kShownToolbarsKey, shownUserToolbars.join(QLatin1Char(',')));
+  else
+    ini.DeleteKey(kToolbarSection, kShownToolbarsKey);
   if (toolbarLayout.isEmpty())
     ini.DeleteKey(kToolbarSection, kToolbarKey);
   else

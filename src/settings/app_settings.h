@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -128,6 +129,13 @@ struct TAppSettings {
   // The main window's toolbar and dock layout (QMainWindow::saveState), kept in the
   // section "ToolBars_Layout"; empty until the window stores one.
   QByteArray toolbarLayout;
+  // The user toolbars shown when the window closed (key "Shown" of that section, names
+  // joined by ","); only these are built at the next start. Unknown until first stored.
+  QStringList shownUserToolbars;
+  bool shownUserToolbarsKnown = false;
+  // Column widths the user gave the lists, by list and column set (section
+  // "ColumnWidths", one key per list: "120,80,200").
+  QMap<QString, QList<int>> columnWidths;
 
   // Tools folder (registry layer) and what it holds.
   QString toolsFolder = QStringLiteral("/usr/bin");

@@ -76,10 +76,8 @@ TDialog::TDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
   buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("btnHelp"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
-    if (auto* main = qobject_cast<TForm1*>(parentWidget()))
-      main->ShowHelpTopic(QStringLiteral("Introduction/Connection properties.htm"));
-  });
+  connect(buttons, &QDialogButtonBox::helpRequested, this,
+          [] { ShowHelpPage(QStringLiteral("Introduction/Connection properties.htm")); });
   layout->addWidget(buttons);
 
   if (mode == Mode::Direct) m_name->setEnabled(false);
@@ -101,7 +99,11 @@ TDialog::TDialog(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode) {
 QWidget* TDialog::BuildConnectionPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("tsConnection"));
-  auto* form = new QFormLayout(page);
+  // The rows keep their natural heights at the top; the room left goes below them.
+  auto* pageLayout = new QVBoxLayout(page);
+  auto* form = new QFormLayout;
+  pageLayout->addLayout(form);
+  pageLayout->addStretch(1);
   m_name = NewEdit(page, QStringLiteral("edtName"));
   m_host = NewEdit(page, QStringLiteral("edtHost"), QStringLiteral("localhost"));
   m_port = NewEdit(page, QStringLiteral("edtPort"), QStringLiteral("3306"), 5);
@@ -114,16 +116,24 @@ QWidget* TDialog::BuildConnectionPage() {
   m_user = NewEdit(page, QStringLiteral("edtUser"), QStringLiteral("root"), 128);
   m_password = NewEdit(page, QStringLiteral("edtPassword"), QString(), 512);
   m_password->setEchoMode(QLineEdit::Password);
-  form->addRow(NewLabel(page, QStringLiteral("lblName"), QStringLiteral("Friendly name")), m_name);
-  form->addRow(NewLabel(page, QStringLiteral("lblHost"), QStringLiteral("Hostname")), m_host);
-  form->addRow(NewLabel(page, QStringLiteral("lblPort"), QStringLiteral("Port")), m_port);
-  form->addRow(NewLabel(page, QStringLiteral("lblDatabases"), QStringLiteral("Databases")), m_databases);
+  form->addRow(NewLabel(page, QStringLiteral("lblName"), QStringLiteral("Friendly &name")), m_name);
+  form->addRow(NewLabel(page, QStringLiteral("lblHost"), QStringLiteral("&Hostname")), m_host);
+  form->addRow(NewLabel(page, QStringLiteral("lblPort"), QStringLiteral("Po&rt")), m_port);
+  form->addRow(NewLabel(page, QStringLiteral("lblDatabases"), QStringLiteral("&Databases")), m_databases);
   auto* hint = NewLabel(page, QStringLiteral("lblDatabasesHint"),
                         QStringLiteral("Comma-separated list; leave empty to display all databases"));
   hint->setWordWrap(true);
+  hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   form->addRow(QString(), hint);
-  form->addRow(NewLabel(page, QStringLiteral("lblUser"), QStringLiteral("Username")), m_user);
-  form->addRow(NewLabel(page, QStringLiteral("lblPassword"), QStringLiteral("Password")), m_password);
+  form->addRow(NewLabel(page, QStringLiteral("lblUser"), QStringLiteral("&Username")), m_user);
+  form->addRow(NewLabel(page, QStringLiteral("lblPassword"), QStringLiteral("Pass&word")), m_password);
+  // The mnemonics of the labels move the focus to their fields.
+  for (int row = 0; row < form->rowCount(); ++row) {
+    auto* label = qobject_cast<QLabel*>(
+        form->itemAt(row, QFormLayout::LabelRole) ? form->itemAt(row, QFormLayout::LabelRole)->widget() : nullptr);
+    QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+    if (label && field && field->widget()) label->setBuddy(field->widget());
+  }
   return page;
 }
 
@@ -342,7 +352,7 @@ TSessionProfile TDialog::Profile() const {
 void TDialog::SetPasswordNotKeptNote(bool show) {
   auto* note = findChild<QLabel*>(QStringLiteral("lblPasswordNotKept"));
   if (!note && show) {
-    auto* form = qobject_cast<QFormLayout*>(m_password->parentWidget()->layout());
+    auto* form = m_password->parentWidget()->findChild<QFormLayout*>();
     if (!form) return;
     note = new QLabel(QStringLiteral("No secret store answers: passwords will not be kept, and connecting will ask "
                                      "for them."),

@@ -27,6 +27,7 @@
 #include "shell/object_list.h"
 #include "shell/tree_icons.h"
 #include "ui/command_actions.h"
+#include "ui/list_columns.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ void TConnectionTree::SetUpListView(QTreeView* view, TObjectListModel* model, co
   view->setContextMenuPolicy(Qt::CustomContextMenu);
   view->header()->setStretchLastSection(false);
   view->header()->setSectionsMovable(false);
+  FitListColumns(view, QLatin1String(name), &Settings().columnWidths);
 }
 
 void TConnectionTree::SetUpPages() {
@@ -328,7 +330,8 @@ void TConnectionTree::FillDatabaseNode(TTreeNode* node, TAddonDatabase* triggerF
   if (procs)
     for (TMySQLStoredProc* routine : schema->Routines)
       if (routine->Database == database->DatabaseName)
-        m_model->AddNode(procs, TNodeKind::Routine, routine->Name, routine);
+        m_model->AddNode(procs, TNodeKind::Routine, routine->Name, routine)->icon =
+            TreeIcon::OfRoutine(routine->IsFunction());
   m_model->SetText(tables, Counted(Catalog::Text("cptTables"), tables->ChildCount()));
   if (views) m_model->SetText(views, Counted(Catalog::Text("cptViews"), views->ChildCount()));
   if (procs) m_model->SetText(procs, Counted(Catalog::Text("cptStoredProcs"), procs->ChildCount()));

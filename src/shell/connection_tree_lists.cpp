@@ -379,7 +379,8 @@ QList<TListRow> TConnectionTree::RoutineRows(const QString& database) const {
   for (TMySQLStoredProc* routine : Schema()->Routines) {
     if (routine->Database != database) continue;
     const QStringList texts = routine->Texts();
-    rows.append({QStringList{routine->Name} + texts.mid(2), TreeIcon::Routine, routine, TNodeKind::Routine});
+    rows.append({QStringList{routine->Name} + texts.mid(2), TreeIcon::OfRoutine(routine->IsFunction()), routine,
+                 TNodeKind::Routine});
   }
   return rows;
 }

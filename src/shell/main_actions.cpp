@@ -197,7 +197,7 @@ void TForm1::CreateActions() {
     const QString name = CommandName(def.command);
     action->setObjectName(name);
     if (*def.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
-    action->setEnabled(def.enabled);
+    action->setEnabled(def.enabled && !IsNotBuilt(def.command));
     action->setVisible(def.visible);
     action->setCheckable(def.checkable);
     action->setChecked(def.checked);
@@ -211,24 +211,39 @@ void TForm1::CreateActions() {
   }
 }
 
+void TForm1::MarkNotBuiltCommands() {
+  if (!m_notBuiltHint) {
+    // Not in any menu: it carries the text, so language files translate it like a caption.
+    m_notBuiltHint = new QAction(QStringLiteral("Not available yet"), this);
+    m_notBuiltHint->setObjectName(QStringLiteral("NotAvailableYet"));
+  }
+  for (int i = 0; i < kCommandCount; ++i) {
+    if (!IsNotBuilt(static_cast<TCommand>(i))) continue;
+    QAction* action = m_commands[static_cast<size_t>(i)];
+    action->setEnabled(false);
+    action->setToolTip(action->text().remove(QLatin1Char('&')) + QStringLiteral(": ") + m_notBuiltHint->text());
+  }
+  for (QAction* toggle : std::as_const(m_notBuiltToggles))
+    toggle->setToolTip(toggle->text().remove(QLatin1Char('&')) + QStringLiteral(": ") + m_notBuiltHint->text());
+}
+
+QString TForm1::NotBuiltHint() const { return m_notBuiltHint ? m_notBuiltHint->text() : QString(); }
+
 void TForm1::CreateMenus() {
   for (const char* top : kTopMenus) {
     const QString name = QString::fromLatin1(top);
     QMenu* menu = menuBar()->addMenu(QStringLiteral("&") + name);
     menu->setObjectName(QStringLiteral("mnu") + name);
+    // Disabled commands tell why in their tool tip.
+    menu->setToolTipsVisible(true);
     m_menus.insert(name, menu);
     if (name == QLatin1String("View")) {
       QMenu* toolbars = menu->addMenu(QStringLiteral("Toolbars"));
       toolbars->setObjectName(QStringLiteral("mnuToolbars"));
       m_menus.insert(QStringLiteral("View/Toolbars"), toolbars);
-      menu->addAction(m_outputDock->toggleViewAction());
-      menu->addAction(m_connectionDock->toggleViewAction());
-      menu->addAction(m_infoDock->toggleViewAction());
-      auto* banner = menu->addAction(QStringLiteral("Infopanel"));
-      banner->setObjectName(QStringLiteral("actViewInfopanel"));
-      banner->setCheckable(true);
-      banner->setChecked(true);
-      connect(banner, &QAction::toggled, m_infoBanner, &QWidget::setVisible);
+      // Rebuilt at every opening: toolbars come and go.
+      connect(toolbars, &QMenu::aboutToShow, this, [this, toolbars] { FillToolbarsMenu(toolbars); });
+      CreateViewToggles(menu);
       menu->addSeparator();
     }
   }
@@ -241,6 +256,7 @@ void TForm1::CreateMenus() {
       QMenu* parent = m_menus.value(path.left(slash));
       menu = parent->addMenu(path.mid(slash + 1));
       menu->setObjectName(QStringLiteral("mnu") + path.mid(slash + 1).remove(QLatin1Char(' ')));
+      menu->setToolTipsVisible(true);
       m_menus.insert(path, menu);
     }
     menu->addAction(Action(def.command));
@@ -251,6 +267,7 @@ void TForm1::CreateMenus() {
   QMenu* language = view->addMenu(QStringLiteral("Language"));
   language->setObjectName(QStringLiteral("mnuLanguage"));
   m_menus.insert(QStringLiteral("View/Themes"), themes);
+  connect(themes, &QMenu::aboutToShow, this, [this, themes] { FillThemesMenu(themes); });
   m_menus.insert(QStringLiteral("View/Language"), language);
   connect(language, &QMenu::aboutToShow, this, [this, language] {
     FillLanguageMenu(language, InstallPaths::LanguageFolder(), LanguageFilePath(), [this](const QString& file) {
@@ -261,6 +278,7 @@ void TForm1::CreateMenus() {
       }
       Settings().lang = file;
       TranslateWindow(this, file);
+      MarkNotBuiltCommands();
       LoadStartPage();
       ApplyCatalogCaptions();
     });

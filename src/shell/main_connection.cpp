@@ -127,7 +127,7 @@ void TForm1::ReportConnectFailure(TConnectEntry entry, const QString& error) {
       AddJournal(QStringLiteral("Not connected"));
       break;
     case TConnectEntry::Direct:
-      ShowMessage(this, QMessageBox::Critical, error);
+      // One dialog says it; the same error twice in a row only hides it.
       ShowTaskDialog(this, Catalog::Text("cptErrorHeader"), Catalog::Text("cptMySQLErrorHeader"), error,
                      QMessageBox::Critical);
       break;
@@ -205,11 +205,13 @@ void TForm1::ShowMainState(bool connected) {
     m_journal->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   m_startPage->setVisible(!connected);
   m_objectPages->setVisible(connected);
-  m_infoBanner->setVisible(connected);
+  m_infoBanner->setVisible(connected && InfoBannerWanted());
   m_connectionDock->setVisible(connected);
   m_infoDock->setVisible(connected);
   m_outputDock->setVisible(connected);
   if (connected) m_connectionDock->raise();
+  // What the panels said belonged to the connection (or the last hint): it goes with it.
+  for (QLabel* panel : std::as_const(m_statusPanels)) panel->clear();
 }
 
 void TForm1::LoadServerInfo(bool withGrantsLine) {

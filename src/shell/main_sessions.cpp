@@ -26,26 +26,17 @@ bool AskPassword(QWidget* parent, const QString& prompt, QString* password) {
 }  // namespace
 
 void TForm1::AddProfileTiles() {
-  for (const QString& name : SessionNames()) {
-    const TSessionRead read = ReadSessionProfile(name, false);
+  const QString userLabel = Catalog::Text("cptListUsername");
+  for (const TSessionSummary& p : SessionSummaries()) {
     TStartTile tile;
-    tile.caption = name;
+    tile.caption = p.name;
     tile.group = tgMyConnections;
-    if (!read.exists) {
-      tile.line1 = QStringLiteral("Host: N/A");
-      tile.line2 = Catalog::Text("cptListUsername") + QStringLiteral(" N/A");
-      tile.icon = tiRemoteProfile;
-      m_startPage->AddTile(tile);
-      continue;
-    }
-    const TSessionProfile& p = read.profile;
-    const QString host = read.hasHost ? p.host : QStringLiteral("Unknown");
-    tile.icon = p.UseSSL()                                                           ? tiSslProfile
+    const QString host = p.hasHost ? p.host : QStringLiteral("Unknown");
+    tile.icon = p.version > 0                                                        ? tiSslProfile
                 : host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ? tiLocalProfile
                                                                                      : tiRemoteProfile;
-    tile.line1 = host + QLatin1Char(':') + (read.hasPort ? QString::number(p.port) : QStringLiteral("??"));
-    tile.line2 =
-        Catalog::Text("cptListUsername") + (read.hasUsername ? QLatin1Char(' ') + p.username : QStringLiteral(" N/A"));
+    tile.line1 = host + QLatin1Char(':') + (p.hasPort ? QString::number(p.port) : QStringLiteral("??"));
+    tile.line2 = userLabel + (p.hasUsername ? QLatin1Char(' ') + p.username : QStringLiteral(" N/A"));
     m_startPage->AddTile(tile);
   }
 }

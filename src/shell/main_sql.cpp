@@ -49,6 +49,7 @@ void TForm1::EnsureSqlPage() {
   m_queryToolBar->setObjectName(QStringLiteral("ToolbarQuery"));
   m_queryToolBar->setIconSize(QSize(16, 16));
   layout->addWidget(m_queryToolBar);
+  ApplyQueryToolbarToggle();
   m_sqlEditor = new TSqlEditor(page);
   m_sqlEditor->setObjectName(QStringLiteral("SQLBox"));
   layout->addWidget(m_sqlEditor, 1);

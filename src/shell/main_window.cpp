@@ -2,6 +2,7 @@
 #include "core/server_statements.h"
 #include "mysql/statement_flow.h"
 #include "ui/follow_end.h"
+#include "ui/list_columns.h"
 #include "ui/task_dialog.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -47,8 +49,6 @@
 namespace {
 
 const char* const kBaseCaption = "Corvane (Disconnected)";
-// Version stamp of the stored toolbar and dock layout.
-constexpr int kLayoutVersion = 1;
 
 // The client-state button's pictures, one per client state number.
 QIcon ClientStateIcon(int state) {
@@ -83,7 +83,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);
   // The language file replaces catalog texts and window texts before anything shows them.
   QString languageError;
+  MarkNotBuiltCommands();  // first, so the language file translates the hint too
   if (!StartLanguage(this, InstallPaths::LanguageFolder(), &languageError)) AddJournal(languageError);
+  MarkNotBuiltCommands();
   ApplyCatalogCaptions();
 
   // The help pages travel beside the program.
@@ -160,6 +162,7 @@ void TForm1::BuildLayout() {
   m_infoPanel->setObjectName(QStringLiteral("InfoTree"));
   m_infoPanel->setColumnCount(3);
   m_infoPanel->setUniformRowHeights(true);
+  FitListColumns(m_infoPanel, QStringLiteral("InfoTree"), &Settings().columnWidths);
   m_infoDock->setWidget(m_infoPanel);
   addDockWidget(Qt::LeftDockWidgetArea, m_infoDock);
   tabifyDockWidget(m_connectionDock, m_infoDock);
@@ -187,6 +190,7 @@ void TForm1::BuildLayout() {
   m_messages->header()->setSectionsClickable(false);
   m_messages->setColumnWidth(0, 120);
   m_messages->setColumnWidth(1, 80);
+  FitListColumns(m_messages, QStringLiteral("MessagesList"), &Settings().columnWidths);
   m_messages->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* clearMessages = new QAction(QStringLiteral("Clear messages"), m_messages);
   clearMessages->setObjectName(QStringLiteral("actClearMessages"));
@@ -220,11 +224,15 @@ void TForm1::BuildStatusBar() {
   connect(m_clientStateButton, &QToolButton::clicked, this, &TForm1::ShowClientStatus);
   statusBar()->addPermanentWidget(m_clientStateButton);
   // Hints of commands and controls go to the second panel, not over the others.
-  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
-    if (!text.isEmpty()) {
-      m_statusPanels[1]->setText(text);
-      statusBar()->clearMessage();
-    }
+  // An empty hint (the mouse left the control) clears the panel.
+  auto forwarding = std::make_shared<bool>(false);
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this, forwarding](const QString& text) {
+    if (*forwarding) return;
+    m_statusPanels[1]->setText(text);
+    if (text.isEmpty()) return;
+    *forwarding = true;
+    statusBar()->clearMessage();
+    *forwarding = false;
   });
 }
 
@@ -267,9 +275,11 @@ void TForm1::ShowClientStatus() {
   ShowMessage(this, QMessageBox::Information, text);
 }
 
-void TForm1::ShowHelpTopic(const QString& topic) {
+void ShowHelpPage(const QString& topic) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(TDataFolders::HelpFolder() + QLatin1Char('/') + topic));
 }
+
+void TForm1::ShowHelpTopic(const QString& topic) { ShowHelpPage(topic); }
 
 void TForm1::LoadStartPage() {
   const TAppSettings& s = Settings();
@@ -280,16 +290,24 @@ void TForm1::LoadStartPage() {
   if (s.displayCommonTasks) {
     const TStartTile tasks[] = {
         {Catalog::Text("cptAddConnection"), Catalog::Text("cptCreatenewConnection"),
-         Catalog::Text("cptAddConnectionLong"), tiAddConnection, tgTasks},
+         Catalog::Text("cptAddConnectionLong"), tiAddConnection, tgTasks, QString()},
         {Catalog::Text("cptConnect"), Catalog::Text("cptConnectToServer"), Catalog::Text("cptConnectLong"), tiConnect,
-         tgTasks},
-        {Catalog::Text("cptTransfertables"), Catalog::Text("cptTransferTablesLong"), QString(), tiTransfer, tgTasks},
+         tgTasks, QString()},
+        {Catalog::Text("cptTransfertables"), Catalog::Text("cptTransferTablesLong"), QString(), tiTransfer, tgTasks,
+         QString()},
         {Catalog::Text("cptSynchronizeTables"), Catalog::Text("cptSynchronizeTablesLong"), QString(), tiSynchronize,
-         tgTasks},
-        {Catalog::Text("cptSettings"), Catalog::Text("cptSettingsLong"), QString(), tiSettings, tgTasks},
-        {Catalog::Text("cptHelp"), Catalog::Text("cptHelpLong"), QString(), tiHelp, tgTasks},
+         tgTasks, QString()},
+        {Catalog::Text("cptSettings"), Catalog::Text("cptSettingsLong"), QString(), tiSettings, tgTasks, QString()},
+        {Catalog::Text("cptHelp"), Catalog::Text("cptHelpLong"), QString(), tiHelp, tgTasks, QString()},
     };
-    for (const TStartTile& t : tasks) m_startPage->AddTile(t);
+    for (TStartTile t : tasks) {
+      const std::optional<TCommand> command = t.icon == tiTransfer      ? std::optional(TCommand::actObjectTransfer)
+                                              : t.icon == tiSynchronize ? std::optional(TCommand::actDataTransfer)
+                                              : t.icon == tiSettings    ? std::optional(TCommand::actSettings)
+                                                                        : std::nullopt;
+      if (command && !Action(*command)->isEnabled()) t.unavailable = Action(*command)->toolTip();
+      m_startPage->AddTile(t);
+    }
   }
   if (s.displayMyConnections) AddProfileTiles();
 }
@@ -328,32 +346,9 @@ void TForm1::showEvent(QShowEvent* event) {
   FinishStartup();
 }
 
-void TForm1::LoadUserToolbarsAndLayout() {
-  for (const TUserToolbar& def : LoadUserToolbars(UserToolbarsFile())) {
-    auto* bar = addToolBar(def.caption);
-    bar->setObjectName(def.name);
-    bar->setToolButtonStyle(def.state == 0   ? Qt::ToolButtonIconOnly
-                            : def.state == 1 ? Qt::ToolButtonTextUnderIcon
-                                             : Qt::ToolButtonTextBesideIcon);
-    for (const TUserToolbarButton& button : def.buttons) {
-      if (button.IsSeparator())
-        bar->addSeparator();
-      else if (QAction* a = Action(button.action))
-        bar->addAction(a);
-    }
-    m_userToolbars << def;
-  }
-  if (!Settings().toolbarLayout.isEmpty()) restoreState(Settings().toolbarLayout, kLayoutVersion);
-}
-
-void TForm1::SaveUserToolbarsAndLayout() {
-  Settings().toolbarLayout = saveState(kLayoutVersion);
-  if (m_userToolbars.isEmpty()) return;
-  QString error;
-  if (!SaveUserToolbars(UserToolbarsFile(), m_userToolbars, &error)) AddJournal(error);
-}
-
 void TForm1::FinishStartup() {
+  // The stored theme; an unknown one leaves the program's own style.
+  ApplyTheme(Settings().theme);
   LoadUserToolbarsAndLayout();
   m_connectionDock->setVisible(false);
   m_infoDock->setVisible(false);
@@ -405,8 +400,20 @@ void TForm1::SavePlacement() {
   RememberPlacement();
 }
 
+bool TForm1::event(QEvent* event) {
+  // Hints go to their status panel, the empty one (the mouse left) too: the status bar
+  // would ignore an empty hint after a shown one.
+  if (event->type() == QEvent::StatusTip && !m_statusPanels.isEmpty()) {
+    m_statusPanels[1]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  // Off to a dialog or back from it: the hint of the control that opened it is stale.
+  if (event->type() == QEvent::ActivationChange && !m_statusPanels.isEmpty()) m_statusPanels[1]->clear();
   if (event->type() == QEvent::WindowStateChange) Settings().maximized = isMaximized();
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -45,6 +46,10 @@ class TfrmExtraTable;
 class TMySQLTable;
 struct TStartTile;
 struct TCompletionObject;
+
+// Opens a page of the shipped help (a path below the help folder) in the desktop's
+// viewer. Dialogs call it whoever opened them.
+void ShowHelpPage(const QString& topic);
 
 // Which way a connect was asked for; decides how a failure is reported.
 enum class TConnectEntry { ProfileTile, SessionManager, Direct };
@@ -166,7 +171,21 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   // The Help panel with the server's help; nullptr until F1 first needed it.
   TServerHelpPanel* ServerHelpPanel() const { return m_serverHelp; }
 
+  // View menu (main_view.cpp): its toggles by name ("actViewOutput"), the themes ("Default"
+  // first, then the styles Qt offers) and applying one (false for an unknown theme), and
+  // showing a user toolbar by its place in the user toolbars file (built when first shown).
+  QAction* ViewToggle(const QString& name) const;
+  static QStringList ThemeNames();
+  bool ApplyTheme(const QString& theme);
+  void ShowUserToolbar(int index, bool show);
+  QList<QToolBar*> UserToolbarsBuilt() const { return m_userToolbarBars; }
+  // How many user toolbars are built and placed at start-up; the others wait in the
+  // Toolbars menu.
+  static constexpr int kUserToolbarsBuiltAtStart = 32;
+
  protected:
+  QMenu* createPopupMenu() override;
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -187,10 +206,21 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void OnClientState(int state);
   void RunCommandLineArgument();
 
+  // main_view.cpp
+  void CreateViewToggles(QMenu* view);
+  void FillToolbarsMenu(QMenu* menu);
+  void FillThemesMenu(QMenu* menu);
+  QToolBar* BuildUserToolbar(const TUserToolbar& def);
+  void ApplyQueryToolbarToggle();
+  bool InfoBannerWanted() const;
+
   // main_actions.cpp
   void CreateActions();
   void CreateMenus();
   void WireActions();
+  // Commands whose work is not built yet: off, with a tool tip saying so.
+  void MarkNotBuiltCommands();
+  QString NotBuiltHint() const;
 
   // main_sql.cpp
   QWidget* BuildSqlPage();
@@ -246,6 +276,11 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QStringList m_actionOrder;
   QHash<QString, QMenu*> m_menus;
   QList<TUserToolbar> m_userToolbars;
+  QAction* m_notBuiltHint = nullptr;  // its text is the "not available yet" tool tip
+  QHash<QString, QAction*> m_viewToggles;
+  QList<QAction*> m_notBuiltToggles;
+  QList<QToolBar*> m_userToolbarBars;  // per m_userToolbars entry; nullptr until built
+  QSet<QString> m_userToolbarNames;
 
   TStartPage* m_startPage = nullptr;
   QWidget* m_centre = nullptr;

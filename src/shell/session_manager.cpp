@@ -13,8 +13,11 @@
 #include "core/catalog.h"
 #include "core/session_store.h"
 #include "platform/desktop_shortcut.h"
+#include "settings/app_settings.h"
 #include "shell/connection_dialog.h"
 #include "shell/main_window.h"
+#include "ui/list_columns.h"
+#include "ui/window_translation.h"
 
 namespace {
 
@@ -133,6 +136,7 @@ TfrmSessions::TfrmSessions(QWidget* parent) : QDialog(parent) {
   m_list->setColumnWidth(0, 150);
   m_list->setColumnWidth(1, 120);
   m_list->setColumnWidth(2, 70);
+  FitListColumns(m_list, QStringLiteral("Sessions"), &Settings().columnWidths);
   m_list->setRootIsDecorated(false);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   // Only Rename opens the name for editing; a double-click chooses the row.
@@ -143,7 +147,7 @@ TfrmSessions::TfrmSessions(QWidget* parent) : QDialog(parent) {
   m_delete = NewButton(this, "btnDelete", QStringLiteral("Delete"));
   m_rename = NewButton(this, "btnRename", QStringLiteral("Rename"));
   auto* help = NewButton(this, "btnHelp", QStringLiteral("Help"));
-  m_connect = NewButton(this, "btnConnect", Catalog::Text("cptConnect"));
+  m_connect = NewButton(this, "btnConnect", QStringLiteral("Connect"));
   auto* cancel = NewButton(this, "btnCancel", QStringLiteral("Cancel"));
   m_connect->setDefault(true);
 
@@ -171,16 +175,17 @@ TfrmSessions::TfrmSessions(QWidget* parent) : QDialog(parent) {
   connect(m_rename, &QPushButton::clicked, this, &TfrmSessions::RenameSession);
   connect(m_connect, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(help, &QPushButton::clicked, this, [this] {
-    if (auto* main = qobject_cast<TForm1*>(parentWidget()))
-      main->ShowHelpTopic(QStringLiteral("Options/Connections management.htm"));
-  });
+  connect(help, &QPushButton::clicked, this,
+          [] { ShowHelpPage(QStringLiteral("Options/Connections management.htm")); });
   connect(m_list, &QTreeWidget::itemSelectionChanged, this, &TfrmSessions::UpdateButtons);
   connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (item) accept();
   });
   connect(m_list, &QTreeWidget::itemChanged, this, &TfrmSessions::OnItemChanged);
 
+  // The fixed texts first, then the catalog's, so the catalog's win.
+  TranslateDialog(this);
+  m_connect->setText(Catalog::Text("cptConnect"));
   Reload();
 }
 

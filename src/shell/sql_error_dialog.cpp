@@ -9,10 +9,11 @@
 #include <QVBoxLayout>
 
 #include "core/catalog.h"
+#include "ui/window_translation.h"
 
 TfrmSqlError::TfrmSqlError(const QString& errorText, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmSQLError"));
-  setWindowTitle(Catalog::Text("cptSQLError"));
+  setWindowTitle(QStringLiteral("SQL Error"));
   setMinimumSize(534, 161);
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
@@ -28,7 +29,7 @@ TfrmSqlError::TfrmSqlError(const QString& errorText, QWidget* parent) : QDialog(
   row->addWidget(text, 1);
   layout->addLayout(row, 1);
   auto* bottom = new QHBoxLayout;
-  m_neverShow = new QCheckBox(Catalog::Text("cptNeverShow"), this);
+  m_neverShow = new QCheckBox(QStringLiteral("Never show again"), this);
   m_neverShow->setObjectName(QStringLiteral("chkNeverShow"));
   auto* ok = new QPushButton(QStringLiteral("&OK"), this);
   ok->setObjectName(QStringLiteral("btnOK"));
@@ -38,6 +39,10 @@ TfrmSqlError::TfrmSqlError(const QString& errorText, QWidget* parent) : QDialog(
   bottom->addStretch(1);
   bottom->addWidget(ok);
   layout->addLayout(bottom);
+  // The fixed texts first, then the catalog's, so the catalog's win.
+  TranslateDialog(this);
+  setWindowTitle(Catalog::Text("cptSQLError"));
+  m_neverShow->setText(Catalog::Text("cptNeverShow"));
 }
 
 bool TfrmSqlError::NeverShowAgain() const { return m_neverShow->isChecked(); }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
 #include <QListWidget>
@@ -12,8 +13,11 @@
 
 namespace {
 
-// Room of one tile: the 48-pixel picture and three lines of text below it.
+// Room of one tile: the 48-pixel picture and three lines of text below it. A group's
+// tiles grow wider (up to kMaxTileWidth) to fit their longest line.
 constexpr QSize kTileGrid(260, 124);
+constexpr int kMaxTileWidth = 520;
+constexpr int kTileTextMargin = 16;
 
 // Tile pictures are drawn rather than loaded: a coloured badge with a simple white
 // sign made of lines and shapes, so the start page decodes no images and rasterises no
@@ -173,8 +177,9 @@ void TStartPage::MakeGroupWidgets(Group& g) {
   g.list->setResizeMode(QListView::Adjust);
   g.list->setMovement(QListView::Static);
   g.list->setGridSize(kTileGrid);
-  // Every tile has the grid's size: a thousand profiles are laid out without measuring each.
-  g.list->setUniformItemSizes(true);
+  // Tiles carry their size (AddTile): a thousand profiles are laid out without measuring
+  // any text.
+  g.list->setUniformItemSizes(false);
   // Lines are broken by the tile text itself; no word-wrapping layout pass is needed.
   g.list->setWordWrap(false);
   g.list->setTextElideMode(Qt::ElideRight);
@@ -221,19 +226,54 @@ void TStartPage::AddTile(const TStartTile& tile) {
   if (!g->list) MakeGroupWidgets(*g);
   auto* item = new QListWidgetItem(StartPageIcon(tile.icon),
                                    tile.caption + QLatin1Char('\n') + tile.line1 + QLatin1Char('\n') + tile.line2);
-  item->setToolTip(tile.line1 + QLatin1Char('\n') + tile.line2);
+  item->setToolTip(tile.caption + QLatin1Char('\n') + tile.line1 + QLatin1Char('\n') + tile.line2);
+  if (!tile.unavailable.isEmpty()) {
+    item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    item->setToolTip(tile.unavailable);
+  }
+  // Lines are not wrapped: the group's tiles are made as wide as its longest line needs.
+  // Each tile carries its size, so laying out a thousand of them measures none.
+  int widest = 0;
+  const QFontMetrics metrics(g->list->font());
+  for (const QString& line : {tile.caption, tile.line1, tile.line2})
+    widest = qMax(widest, TextWidth(*g, metrics, line));
+  const int width = qBound(kTileGrid.width(), widest + kTileTextMargin, kMaxTileWidth);
+  const bool wider = width > g->tileWidth;
+  g->tileWidth = qMax(g->tileWidth, width);
+  const QSize tileSize(g->tileWidth - 4, kTileGrid.height() - 4);
+  item->setSizeHint(tileSize);
   g->list->addItem(item);
   g->tiles << tile;
+  if (wider) {
+    g->list->setGridSize(QSize(g->tileWidth, kTileGrid.height()));
+    for (int i = 0; i < g->list->count() - 1; ++i) g->list->item(i)->setSizeHint(tileSize);
+  }
   FitGroupHeight(*g);
+}
+
+// Shaping a thousand tiles' lines would cost more than the rest of start-up: Latin-1
+// lines are measured by their characters' advances (kept per group), others as a whole.
+int TStartPage::TextWidth(Group& g, const QFontMetrics& metrics, const QString& text) {
+  int width = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 256) return metrics.horizontalAdvance(text);
+    int& advance = g.latinAdvance[u];
+    if (advance < 0) advance = metrics.horizontalAdvance(c);
+    width += advance;
+  }
+  return width;
 }
 
 void TStartPage::FitGroupHeight(Group& g) {
   if (!g.list) return;
   // The page's width less its margins and a vertical scroll bar.
-  const int available = qMax(kTileGrid.width(), width() - 40);
-  const int perRow = qMax(1, available / kTileGrid.width());
+  const int available = qMax(g.tileWidth, width() - 40);
+  const int perRow = qMax(1, available / g.tileWidth);
   const int rows = (static_cast<int>(g.tiles.size()) + perRow - 1) / perRow;
-  g.list->setFixedHeight(rows * kTileGrid.height() + 2 * g.list->frameWidth() + 4);
+  const int height = rows * kTileGrid.height() + 2 * g.list->frameWidth() + 4;
+  // Most tiles join a row that is already there: nothing to lay out again.
+  if (g.list->height() != height || g.list->minimumHeight() != height) g.list->setFixedHeight(height);
 }
 
 void TStartPage::resizeEvent(QResizeEvent* event) {

@@ -3,9 +3,11 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <array>
 
 class QListWidget;
 class QListWidgetItem;
+class QFontMetrics;
 class QLabel;
 class QVBoxLayout;
 
@@ -33,6 +35,9 @@ struct TStartTile {
   QString line2;
   int icon = 0;
   int group = tgTasks;
+  // Why the tile cannot be used now; a tile with a reason is shown disabled and says it
+  // in its tool tip.
+  QString unavailable;
 };
 
 // The page shown before a connection exists: tiles in groups, each with a caption and
@@ -72,10 +77,18 @@ class TStartPage final : public QWidget {
     QLabel* header = nullptr;
     QListWidget* list = nullptr;
     QList<TStartTile> tiles;
+    int tileWidth = 260;  // grows with the longest line
+    std::array<int, 256> latinAdvance = MakeUnknownAdvances();
   };
   Group* FindGroup(int id);
   void MakeGroupWidgets(Group& g);
   void FitGroupHeight(Group& g);
+  static int TextWidth(Group& g, const QFontMetrics& metrics, const QString& text);
+  static std::array<int, 256> MakeUnknownAdvances() {
+    std::array<int, 256> a;
+    a.fill(-1);
+    return a;
+  }
 
   QVBoxLayout* m_layout = nullptr;
   QList<Group> m_groups;

@@ -169,6 +169,11 @@ void Draw(QPainter& p, int icon) {
       Badge(p, Lighter(kRoutine, icon == RoutineSelected));
       Letter(p, QRectF(1.5, 1.5, 13, 13), QStringLiteral("P"), Qt::white);
       break;
+    case StoredFunction:
+    case StoredFunctionSelected:
+      Badge(p, Lighter(kFunction, icon == StoredFunctionSelected));
+      Letter(p, QRectF(1.5, 1.5, 13, 13), QStringLiteral("F"), Qt::white);
+      break;
     case TriggerBefore:
     case TriggerAfter:
       Bolt(p, kFolder);
@@ -327,6 +332,8 @@ int OfKind(TNodeKind kind) {
   return -1;
 }
 
+int OfRoutine(bool function) { return function ? StoredFunction : Routine; }
+
 int SelectedOf(int icon) {
   switch (icon) {
     case Database: return DatabaseSelected;
@@ -336,6 +343,7 @@ int SelectedOf(int icon) {
     case ViewsFolder: return ViewsFolderSelected;
     case ProcsFolder: return ProcsFolderSelected;
     case Routine: return RoutineSelected;
+    case StoredFunction: return StoredFunctionSelected;
     case Objects: return ObjectsSelected;
     case Functions: return FunctionsSelected;
     case Function: return FunctionSelected;

@@ -52,11 +52,16 @@ enum : int {
   SystemVariablesSelected = 42,
   VariableScope = 43,
   Variable = 44,
-  Count = 45
+  StoredFunction = 45,  // a stored function among the routines (Routine is a procedure)
+  StoredFunctionSelected = 46,
+  Count = 47
 };
 
 // The picture of a tree node of this kind (-1 for none).
 int OfKind(TNodeKind kind);
+
+// The picture of a stored routine: procedure or function.
+int OfRoutine(bool function);
 
 // The picture shown while a node with this picture is selected.
 int SelectedOf(int icon);

@@ -1,5 +1,8 @@
 #include "ui/task_dialog.h"
 
+#include <QGridLayout>
+#include <QSpacerItem>
+
 #include "ui/window_translation.h"
 
 QMessageBox::StandardButton ShowTaskDialog(QWidget* parent, const QString& title, const QString& instruction,
@@ -10,6 +13,11 @@ QMessageBox::StandardButton ShowTaskDialog(QWidget* parent, const QString& title
   box.setTextFormat(Qt::PlainText);
   box.setText(instruction);
   box.setInformativeText(content);
+  // The box is as wide as its short instruction; long content would wrap into a thin
+  // column below it. A floor on the width keeps it readable.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(440, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
   ApplyDialogTexts(&box);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -182,7 +182,7 @@ class TstCommands : public QObject {
     QFETCH(TCommandState, state);
     QFETCH(QStringList, on);
     QFETCH(QStringList, off);
-    const TCommandSet enabled = EnabledCommands(state);
+    const TCommandSet enabled = CommandsByState(state);
     for (const QString& name : on) {
       const auto command = CommandFromName(name);
       QVERIFY2(command, qPrintable(name));
@@ -195,6 +195,21 @@ class TstCommands : public QObject {
     }
     // The areas' own commands are never decided here.
     QVERIFY((enabled & AreaCommands()).none());
+    // A command whose work is not built yet is never on, whatever the rules say.
+    const TCommandSet applied = EnabledCommands(state);
+    QVERIFY((applied & NotBuiltCommands()).none());
+    QCOMPARE(applied, enabled & ~NotBuiltCommands());
+  }
+
+  void notBuiltCommandsAreThoseWithoutWork() {
+    // The commands the window does their work for, and the ones still waiting for it.
+    for (const char* name : {"actConnect", "actExecSQL", "actRefreshAll", "actHelp", "editFind", "actNewSQLPanel"})
+      QVERIFY2(!IsNotBuilt(*CommandFromName(name)), name);
+    for (const char* name : {"actSettings", "actObjectTransfer", "actEditTable", "actShowCreateTable", "actEditData",
+                             "nactDataPost", "actFlushHosts", "actAddTrigger"})
+      QVERIFY2(IsNotBuilt(*CommandFromName(name)), name);
+    QVERIFY(!IsNotBuilt(TCommand::Count));
+    QVERIFY((NotBuiltCommands() & AreaCommands()).none());
   }
 };
 

@@ -43,14 +43,15 @@ class TestRegistry : public QObject {
       TRegistry registry(file);
       const TRegistryKey key = m_sessions.Child(name);
       QVERIFY(registry.WriteString(key, "Host", "db.example").ok);
-      QVERIFY(registry.WriteString(key, name, "named value").ok);
+      // A value that looks like more lines of the file when its line breaks are read.
+      QVERIFY(registry.WriteString(key, name, "named value\n[Other]\nx=y").ok);
       QVERIFY(registry.CreateKey(key.Child(name)).ok);
     }
     TRegistry disk(DiskCopy(file));
     const TRegistryKey key = m_sessions.Child(name);
     QCOMPARE(disk.SubKeys(m_sessions), QStringList{name});
     QCOMPARE(disk.ReadString(key, "Host"), QString("db.example"));
-    QCOMPARE(disk.ReadString(key, name), QString("named value"));
+    QCOMPARE(disk.ReadString(key, name), QString("named value\n[Other]\nx=y"));
     const QStringList values = disk.ValueNames(key);
     QCOMPARE(QSet<QString>(values.begin(), values.end()), (QSet<QString>{name, "Host"}));
     QCOMPARE(disk.SubKeys(key), QStringList{name});

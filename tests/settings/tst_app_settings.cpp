@@ -252,6 +252,24 @@ class TestAppSettings : public QObject {
     QCOMPARE(back.HighlighterAttr("Keyword")->style, std::optional<int>(1));
   }
 
+  void columnWidthsRoundTripAndDamagedEntriesAreDropped() {
+    const QString in = m_home.path() + "/columns.cfg";
+    WriteText(in,
+              "[ColumnWidths]\n"
+              "ObjectList/Field|Type|Null=120,80,45\n"
+              "InfoTree/Name|Value=200,-3\n"
+              "Sessions/Name|Host|Port=abc\n");
+    TAppSettings s;
+    QVERIFY(s.Load(in));
+    QCOMPARE(s.columnWidths.size(), 1);
+    QCOMPARE(s.columnWidths.value("ObjectList/Field|Type|Null"), (QList<int>{120, 80, 45}));
+    s.columnWidths.insert("Sessions/Name|Host|Port", {250, 160, 70});
+    QVERIFY(s.Save(in));
+    TAppSettings back;
+    QVERIFY(back.Load(in));
+    QCOMPARE(back.columnWidths, s.columnWidths);
+  }
+
   void garbageValuesGiveTheirDefaults_data() {
     QTest::addColumn<QString>("value");
     QTest::newRow("letters") << "abc";

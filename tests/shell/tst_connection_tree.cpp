@@ -118,8 +118,11 @@ struct TTreeUnderTest final : TWorkbench {
     state.everConnected = state.connected = session.Client()->Connected();
     state.versionClass = session.VersionClass();
     state.tree = tree->Selection();
+    ruled = CommandsByState(state);
     form->ApplyCommands(EnabledCommands(state));
   }
+  // What the enabling rules said last (the window leaves commands not built yet off).
+  TCommandSet ruled;
   void PutIntoSqlEditor(const QString&) override {}
   void ShowSqlEditor() override {}
   bool HistoryEnabled() const override { return false; }
@@ -423,8 +426,8 @@ void TstConnectionTree::buildsTheTreeWithCountsAndServerValues() {
     QVERIFY2(t.journal.contains(line), qPrintable(line));
   QVERIFY(t.tree->TableNames().contains(m_view));
   QVERIFY(t.tree->TableNames().contains(m_child));
-  QVERIFY(m_form->Action("actAddDatabase")->isEnabled());
-  QVERIFY(m_form->Action("actAddView")->isEnabled());
+  QVERIFY(m_t->ruled.test(size_t(TCommand::actAddDatabase)));
+  QVERIFY(m_t->ruled.test(size_t(TCommand::actAddView)));
 
   // After connecting the server node is selected and lists the databases.
   QCOMPARE(t.Selected(), qEnvironmentVariable("WENDLE_TEST_HOST"));
@@ -575,7 +578,8 @@ void TstConnectionTree::tableAndViewNodesFillFieldsIndexesForeignKeysAndTriggers
   QCOMPARE(triggers->Row(0)->icon, int(TreeIcon::TriggerBefore));
   QCOMPARE(triggers->Row(1)->icon, int(TreeIcon::TriggerAfter));
 
-  auto enabled = [this](const char* name) { return m_form->Action(name)->isEnabled(); };
+  // The enabling rules (commands not built yet are off in the window whatever they say).
+  auto enabled = [this](const char* name) { return m_t->ruled.test(size_t(*CommandFromName(name))); };
   for (const char* name : {"actEditTable", "actRenameTable", "actCopyTable", "actAddTrigger", "actAddForeignKey",
                            "actCreateIndex", "actRemoveTable"})
     QVERIFY2(enabled(name), name);
@@ -636,7 +640,8 @@ void TstConnectionTree::objectListInteractionEnablesCommands() {
   TTreeUnderTest& t = *m_t;
   QTreeView* view = t.tree->ObjectListView();
   const TObjectListModel* list = t.tree->ObjectList();
-  auto enabled = [this](const char* name) { return m_form->Action(name)->isEnabled(); };
+  // The enabling rules (commands not built yet are off in the window whatever they say).
+  auto enabled = [this](const char* name) { return m_t->ruled.test(size_t(*CommandFromName(name))); };
 
   QVERIFY(t.Select({"root", m_db, "Tables (", "t1"}));
   QVERIFY(!enabled("actEditField"));
@@ -685,7 +690,8 @@ void TstConnectionTree::objectListInteractionEnablesCommands() {
 void TstConnectionTree::backwardForwardAndLevelUp() {
   OpenTree(m_db);
   TTreeUnderTest& t = *m_t;
-  auto enabled = [this](const char* name) { return m_form->Action(name)->isEnabled(); };
+  // The enabling rules (commands not built yet are off in the window whatever they say).
+  auto enabled = [this](const char* name) { return m_t->ruled.test(size_t(*CommandFromName(name))); };
   const TNavigationHistory& history = t.tree->History();
   QCOMPARE(history.Count(), 1);
   QVERIFY(!enabled("actBackward") && !enabled("actForward"));

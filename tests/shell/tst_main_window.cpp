@@ -3,13 +3,21 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStatusTipEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <csignal>
@@ -28,6 +36,7 @@
 #include "query/sql_editor.h"
 #include "schema/mysql_table.h"
 #include "settings/app_settings.h"
+#include "settings/user_toolbars.h"
 #include "shell/change_user_dialog.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
@@ -35,8 +44,10 @@
 #include "shell/info_panel.h"
 #include "shell/main_window.h"
 #include "shell/object_list.h"
+#include "shell/session_manager.h"
 #include "shell/start_page.h"
 #include "support/test_server.h"
+#include "ui/list_columns.h"
 
 namespace {
 
@@ -52,6 +63,27 @@ QStringList EnabledActions(const TForm1& w) {
     if (w.Action(name)->isEnabled()) on << name;
   return on;
 }
+
+// How many slots listen to an action's triggered signal.
+struct TSignalPeek : QObject {
+  // Menus listen to their actions themselves; only the other listeners count.
+  static int TriggeredReceivers(QAction* action) {
+    int menus = 0;
+    for (QObject* o : action->associatedObjects())
+      if (qobject_cast<QMenu*>(o)) ++menus;
+    return static_cast<TSignalPeek*>(static_cast<QObject*>(action))->receivers(SIGNAL(triggered(bool))) - menus;
+  }
+};
+
+// Records the pages the program asks the desktop to open.
+class TUrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  TUrlRecorder() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+  ~TUrlRecorder() override { QDesktopServices::unsetUrlHandler("file"); }
+  Q_INVOKABLE void Open(const QUrl& url) { urls << url.toLocalFile(); }
+  QStringList urls;
+};
 
 // The first value of a statement sent through the window's statement flow (neither
 // journalled nor reported); empty when it failed.
@@ -125,15 +157,16 @@ class TestMainWindow : public QObject {
     QTest::newRow("refresh all") << "actRefreshAll"
                                  << "Refresh all"
                                  << "F5" << false << true;
-    QTest::newRow("create trigger") << "actAddTrigger"
-                                    << "Create trigger"
-                                    << "" << true << true;
+    // Commands whose work is not built yet start off, whatever the table says.
+    QTest::newRow("create trigger: not built") << "actAddTrigger"
+                                               << "Create trigger"
+                                               << "" << false << true;
     QTest::newRow("edit trigger") << "actAlterTrigger"
                                   << "Edit trigger"
                                   << "" << false << true;
-    QTest::newRow("drop trigger") << "actDropTrigger"
-                                  << "Drop trigger"
-                                  << "" << true << true;
+    QTest::newRow("drop trigger: not built") << "actDropTrigger"
+                                             << "Drop trigger"
+                                             << "" << false << true;
     QTest::newRow("next field hidden") << "actNextField"
                                        << "Next field"
                                        << "" << false << false;
@@ -152,9 +185,9 @@ class TestMainWindow : public QObject {
     QTest::newRow("clear history") << "actClearHistory"
                                    << "Clear history"
                                    << "" << true << true;
-    QTest::newRow("settings") << "actSettings"
-                              << "Settings"
-                              << "" << true << true;
+    QTest::newRow("settings: not built") << "actSettings"
+                                         << "Settings"
+                                         << "" << false << true;
     QTest::newRow("help") << "actHelp"
                           << "Help"
                           << "" << true << true;
@@ -187,8 +220,21 @@ class TestMainWindow : public QObject {
     for (const TStartTile& t : w.StartPage()->Tiles()) captions << t.caption;
     QCOMPARE(captions,
              (QStringList{"Add connection", "Connect", "Transfer tables", "Synchronize tables", "Settings", "Help"}));
-    // The client tools are installed, so the transfers are on.
-    QVERIFY(w.Action("actObjectTransfer")->isEnabled());
+    // The transfers and the settings dialog are not built yet: their tiles say so.
+    QVERIFY(!w.Action("actObjectTransfer")->isEnabled());
+    for (const TStartTile& t : w.StartPage()->Tiles()) {
+      const bool notBuilt = t.icon == tiTransfer || t.icon == tiSynchronize || t.icon == tiSettings;
+      QCOMPARE(t.unavailable.contains("Not available yet"), notBuilt);
+    }
+    auto* tasks = w.StartPage()->findChild<QListWidget*>("StartPageGroup0");
+    QVERIFY(tasks);
+    QVERIFY(!(tasks->item(4)->flags() & Qt::ItemIsEnabled));
+    QVERIFY(tasks->item(4)->toolTip().contains("Not available yet"));
+    // Every line of every tile fits its tile.
+    for (int i = 0; i < tasks->count(); ++i)
+      for (const QString& line : tasks->item(i)->text().split('\n'))
+        QVERIFY2(tasks->fontMetrics().horizontalAdvance(line) < tasks->visualItemRect(tasks->item(i)).width() - 4,
+                 qPrintable(line));
     QCOMPARE(w.ClientStateButton()->toolTip(), QString("Get client status"));
 
     Settings().displayCommonTasks = false;
@@ -239,11 +285,11 @@ class TestMainWindow : public QObject {
 
     // Enabling across connect and disconnect.
     const QStringList connectedOn = EnabledActions(w);
-    for (const char* name : {"actDisconnect", "actChangeUser", "actChangeCharset", "actExecSQL", "actAddDatabase",
-                             "actAddView", "actAddStoredProc", "actFlushHosts", "actDetailedReport", "actNewSQLPanel",
-                             "actCheckDatabase", "actDumpDatabase", "actRestoreDatabase"})
+    for (const char* name :
+         {"actDisconnect", "actChangeUser", "actChangeCharset", "actExecSQL", "actNewSQLPanel", "actRefreshAll"})
       QVERIFY2(connectedOn.contains(name), name);
-    for (const char* name : {"actConnect", "actDeleteField", "actRemoveDatabase", "actEditTable", "actDropIndex"})
+    for (const char* name : {"actConnect", "actDeleteField", "actRemoveDatabase", "actEditTable", "actDropIndex",
+                             "actAddDatabase", "actFlushHosts", "actCheckDatabase"})
       QVERIFY2(!connectedOn.contains(name), name);
 
     // The tree's selection switches the object commands on.
@@ -253,21 +299,27 @@ class TestMainWindow : public QObject {
     QVERIFY(w.Client()->Execute("CREATE TABLE `" + db + "`.t (id int PRIMARY KEY, k int, KEY kk (k))"));
     TConnectionTree* tree = w.ConnectionTree();
     tree->RefreshAll();
+    // (Most object commands are not built yet: the rules they will follow are checked.)
+    const auto ruled = [&w](TCommand c) { return CommandsByState(w.CommandState()).test(size_t(c)); };
     tree->SelectNode(tree->FindDatabaseNode(db));
-    QVERIFY(w.Action("actEditDatabase")->isEnabled());
+    QVERIFY(ruled(TCommand::actEditDatabase));
     tree->SelectNode(tree->FindTableNode(db, "t"));
-    QVERIFY(w.Action("actAddTrigger")->isEnabled());
-    QVERIFY(!w.Action("actDropTrigger")->isEnabled());  // no trigger selected
-    QVERIFY(!w.Action("actEditIndex")->isEnabled());    // no index selected
+    QCOMPARE(w.StatusPanel(0)->text(), db + ".t");
+    QVERIFY(ruled(TCommand::actAddTrigger));
+    QVERIFY(!ruled(TCommand::actDropTrigger));  // no trigger selected
+    QVERIFY(!ruled(TCommand::actEditIndex));    // no index selected
     tree->IndexListView()->setCurrentIndex(tree->IndexList()->index(1, 0));
     QCOMPARE(tree->SelectedIndex()->IndexName, QString("kk"));
-    QVERIFY(w.Action("actEditIndex")->isEnabled());
+    QVERIFY(ruled(TCommand::actEditIndex));
+    QVERIFY(!w.Action("actEditIndex")->isEnabled());
     QVERIFY(w.Client()->Execute("DROP DATABASE `" + db + "`"));
 
     const int before = w.JournalLines().size();
     w.Action("actDisconnect")->trigger();
     QCOMPARE(w.JournalLines().mid(before), QStringList{"USER " + p.username + " disconnected"});
     QCOMPARE(w.windowTitle(), QString("Corvane (Disconnected)"));
+    // The selection of the closed connection is gone from the status bar.
+    QCOMPARE(w.StatusPanel(0)->text(), QString());
     QVERIFY(!w.Client()->Connected());
     QCOMPARE(w.VersionClass(), 0);
     QVERIFY(!w.HasAllPrivileges());
@@ -291,7 +343,7 @@ class TestMainWindow : public QObject {
     QTest::addColumn<bool>("notConnectedLine");
     QTest::newRow("profile tile") << int(TConnectEntry::ProfileTile) << 1 << true;
     QTest::newRow("session manager") << int(TConnectEntry::SessionManager) << 1 << true;
-    QTest::newRow("direct") << int(TConnectEntry::Direct) << 2 << false;
+    QTest::newRow("direct: one dialog") << int(TConnectEntry::Direct) << 1 << false;
   }
   void connectFailuresAreReportedPerEntryPoint() {
     QFETCH(int, entry);
@@ -301,15 +353,22 @@ class TestMainWindow : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     DialogAnswerer answers;
+    int width = 0;
+    answers.Push([&](QWidget* box) {
+      width = box->width();
+      answers.Press(QMessageBox::Ok)(box);
+    });
     TSessionProfile p = ServerProfile();
     p.password = "definitely-wrong-password";
     QVERIFY(!w.ConnectWith(p, "profile", static_cast<TConnectEntry>(entry)));
     QTRY_COMPARE(answers.boxes.size(), boxes);
+    // The task dialog is wide enough to read the error without it wrapping into a thin column.
+    if (entry != int(TConnectEntry::ProfileTile)) QVERIFY2(width >= 440, qPrintable(QString::number(width)));
     for (const QString& box : answers.boxes) {
       QVERIFY2(box.contains("Access denied"), qPrintable(box));
       QVERIFY(!box.contains(p.password));
     }
-    if (boxes == 2) QVERIFY(answers.boxes[1].startsWith("Error|MySQL Error|"));
+    if (entry != int(TConnectEntry::ProfileTile)) QVERIFY(answers.boxes[0].startsWith("Error|MySQL Error|"));
     QCOMPARE(w.JournalLines(), notConnectedLine ? QStringList{"Not connected"} : QStringList{});
     QVERIFY(!w.Client()->Connected());
     QVERIFY(w.StartPage()->isVisible());
@@ -834,6 +893,231 @@ class TestMainWindow : public QObject {
     back.Load(file);
     QCOMPARE(back.placement.size(), QSize(1000, 700));
     QVERIFY(back.maximized);
+  }
+
+  // No command is enabled and silent: an enabled command has its work connected, and a
+  // command whose work is not built yet is off and says so.
+  void everyCommandIsBuiltOrSaysItIsNot() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.SqlEditor();  // the SQL page wires its commands when first needed
+    for (const QString& name : EnabledActions(w))
+      QVERIFY2(TSignalPeek::TriggeredReceivers(w.Action(name)) > 0 || w.Action(name)->isCheckable(), qPrintable(name));
+    // Connected, every area has wired its commands.
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    for (int i = 0; i < kCommandCount; ++i) {
+      const auto command = static_cast<TCommand>(i);
+      QAction* a = w.Action(command);
+      const QString name = CommandName(command);
+      const bool handled = TSignalPeek::TriggeredReceivers(a) > 0 || a->isCheckable();
+      if (IsNotBuilt(command)) {
+        QVERIFY2(!a->isEnabled(), qPrintable(name));
+        QVERIFY2(a->toolTip().contains("Not available yet"), qPrintable(name));
+        // Work connected for a command still listed as not built: take it off the list.
+        QVERIFY2(!handled, qPrintable(name + " has its work now: remove it from the not-built commands"));
+      } else {
+        QVERIFY2(handled, qPrintable(name + " has no work connected"));
+      }
+    }
+    QStringList toggles;
+    for (QAction* a : w.findChild<QMenu*>("mnuView")->actions())
+      if (a->objectName().startsWith("actView")) {
+        toggles << a->text();
+        QVERIFY2(!a->isEnabled() || TSignalPeek::TriggeredReceivers(a) > 0, qPrintable(a->objectName()));
+        if (!a->isEnabled()) QVERIFY(a->toolTip().contains("Not available yet"));
+      }
+    QCOMPARE(toggles, (QStringList{"Query", "Edit data", "Blob", "Output", "Connection objects", "Info", "Variables",
+                                   "Infopanel", "Query builder", "Query options"}));
+    w.CloseConnection();
+  }
+
+  void viewMenuTogglesPanelsThemesAndToolbars() {
+    // Two user toolbars, one in the small and one in the large font.
+    TUserToolbar small{"ToolbarSmall", 2, 0, "Small one", {{"actConnect", "tbi1"}, {"-", "tbiSep"}}};
+    TUserToolbar large{"ToolbarLarge", 0, 2, "Large one", {{"actExecSQL", "tbi2"}}};
+    QVERIFY(SaveUserToolbars(UserToolbarsFile(), {small, large}));
+    const QString start = QApplication::style()->name();
+    const QString stored = start.compare("Windows", Qt::CaseInsensitive) == 0 ? "Fusion" : "Windows";
+    Settings().theme = stored;
+    {
+      TForm1 w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      // The stored theme is in effect from the start.
+      QCOMPARE(QApplication::style()->name().toLower(), stored.toLower());
+      auto* smallBar = w.findChild<QToolBar*>("ToolbarSmall");
+      auto* largeBar = w.findChild<QToolBar*>("ToolbarLarge");
+      QVERIFY(smallBar && largeBar);
+      QVERIFY(qAbs(smallBar->font().pointSizeF() - w.font().pointSizeF() * 0.82) < 0.01);
+      QVERIFY(qAbs(largeBar->font().pointSizeF() - w.font().pointSizeF() * 1.18) < 0.01);
+      QCOMPARE(smallBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+
+      auto* toolbars = w.findChild<QMenu*>("mnuToolbars");
+      emit toolbars->aboutToShow();
+      QStringList entries;
+      for (QAction* a : toolbars->actions())
+        if (!a->isSeparator()) entries << a->text();
+      QCOMPARE(entries, (QStringList{"Modify toolbars", "Small one", "Large one"}));
+      QVERIFY(!toolbars->actions().first()->isEnabled());  // the toolbar editor is not built yet
+      toolbars->actions().at(2)->trigger();                // hide "Small one"
+      QVERIFY(smallBar->isHidden());
+
+      QAction* output = w.ViewToggle("actViewOutput");
+      QVERIFY(!output->isChecked());
+      output->trigger();
+      QVERIFY(!w.OutputDock()->isHidden());
+      w.OutputDock()->close();
+      QVERIFY(!output->isChecked());
+
+      auto* themes = w.findChild<QMenu*>("mnuThemes");
+      emit themes->aboutToShow();
+      QStringList names;
+      for (QAction* a : themes->actions()) names << a->text();
+      QCOMPARE(names, TForm1::ThemeNames());
+      QCOMPARE(names.first(), QString("Default"));
+      QVERIFY(themes->actions().at(names.indexOf(stored))->isChecked());
+      themes->actions().first()->trigger();
+      QCOMPARE(Settings().theme, QString("Default"));
+      QCOMPARE(QApplication::style()->name(), start);
+      QVERIFY(!w.ApplyTheme("No such theme"));
+      QCOMPARE(QApplication::style()->name(), start);
+      w.close();
+    }
+    QFile::remove(UserToolbarsFile());
+  }
+
+  // Thousands of user toolbars would take minutes to lay out: only those shown last time
+  // (at first the first ones) are built at start; the others are built when shown.
+  void userToolbarsBeyondTheShownOnesAreBuiltWhenShown() {
+    QList<TUserToolbar> bars;
+    for (int i = 0; i < TForm1::kUserToolbarsBuiltAtStart + 8; ++i)
+      bars << TUserToolbar{QString("Toolbar%1").arg(i), 0, 1, QString("Bar %1").arg(i), {{"actConnect", "b"}}};
+    QVERIFY(SaveUserToolbars(UserToolbarsFile(), bars));
+    const QString last = bars.last().name;
+    {
+      TForm1 w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QCOMPARE(w.findChildren<QToolBar*>(QRegularExpression("^Toolbar\\d+$")).size(),
+               TForm1::kUserToolbarsBuiltAtStart);
+      QVERIFY(!w.findChild<QToolBar*>(last));
+      auto* menu = w.findChild<QMenu*>("mnuToolbars");
+      emit menu->aboutToShow();
+      QAction* toggle = menu->actions().last();
+      QCOMPARE(toggle->text(), bars.last().caption);
+      QVERIFY(!toggle->isChecked());
+      toggle->trigger();
+      QVERIFY(w.findChild<QToolBar*>(last) && w.findChild<QToolBar*>(last)->isVisible());
+      w.findChild<QToolBar*>("Toolbar0")->hide();
+      w.close();
+    }
+    {
+      // The next start builds what was shown: the last one, and not the hidden first one.
+      TForm1 w;
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QVERIFY(w.findChild<QToolBar*>(last) && w.findChild<QToolBar*>(last)->isVisible());
+      QVERIFY(!w.findChild<QToolBar*>("Toolbar0"));
+      w.close();
+    }
+    Settings().shownUserToolbarsKnown = false;
+    Settings().shownUserToolbars.clear();
+    Settings().toolbarLayout.clear();
+    QFile::remove(UserToolbarsFile());
+  }
+
+  void infoBannerFollowsItsToggleOnEveryConnect() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* banner = w.findChild<QLabel*>("InfoBanner");
+    QAction* toggle = w.ViewToggle("actViewInfopanel");
+    QVERIFY(toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    QVERIFY(banner->isHidden());
+    toggle->trigger();
+    QVERIFY(!banner->isHidden());
+    w.CloseConnection();
+    QVERIFY(banner->isHidden());
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    QVERIFY(!banner->isHidden());
+    w.CloseConnection();
+  }
+
+  void statusHintGoesWhenTheMouseLeavesOrADialogCloses() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStatusTipEvent hint("Connect to a server");
+    QApplication::sendEvent(&w, &hint);
+    QCOMPARE(w.StatusPanel(1)->text(), QString("Connect to a server"));
+    QStatusTipEvent gone{QString()};
+    QApplication::sendEvent(&w, &gone);
+    QCOMPARE(w.StatusPanel(1)->text(), QString());
+    QApplication::sendEvent(&w, &hint);
+    QEvent activated(QEvent::ActivationChange);
+    QApplication::sendEvent(&w, &activated);
+    QCOMPARE(w.StatusPanel(1)->text(), QString());
+  }
+
+  void helpButtonsOpenTheirPagesWhoeverOpenedTheDialog() {
+    TUrlRecorder recorder;
+    TForm1 w;
+    TfrmSessions sessions(&w);
+    sessions.findChild<QPushButton*>("btnHelp")->click();
+    // The connection dialog as the Session manager's Add and Edit open it.
+    TDialog dialog(TDialog::Mode::Add, &sessions);
+    dialog.findChild<QPushButton*>("btnHelp")->click();
+    QCOMPARE(recorder.urls.size(), 2);
+    // Its first page: every label has a mnemonic that reaches its field, and the rows
+    // sit together with no gap between them.
+    for (const char* name : {"Name", "Host", "Port", "Databases", "User", "Password"}) {
+      auto* label = dialog.findChild<QLabel*>(QString("lbl") + name);
+      QVERIFY2(label->text().contains('&') && label->buddy(), name);
+    }
+    QCOMPARE(dialog.findChild<QLabel*>("lblHost")->buddy(), dialog.findChild<QLineEdit*>("edtHost"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect hint = dialog.findChild<QLabel*>("lblDatabasesHint")->geometry();
+    const QRect user = dialog.findChild<QLineEdit*>("edtUser")->geometry();
+    QVERIFY2(user.top() - hint.bottom() < 3 * user.height(), qPrintable(QString::number(user.top() - hint.bottom())));
+    dialog.hide();
+    QVERIFY2(recorder.urls[0].endsWith("/Options/Connections management.htm"), qPrintable(recorder.urls[0]));
+    QVERIFY2(recorder.urls[1].endsWith("/Introduction/Connection properties.htm"), qPrintable(recorder.urls[1]));
+  }
+
+  void listColumnsFitTheirContentsAndKeepTheUsersWidths() {
+    TColumnWidths store;
+    const QString longName = "a_rather_long_column_name_that_used_to_be_cut";
+    QTreeWidget list;
+    list.setHeaderLabels({"Field", "Type", "Comment"});
+    FitListColumns(&list, "Fields", &store);
+    new QTreeWidgetItem(&list, {longName, "smallint(5) unsigned", ""});
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTRY_VERIFY(list.columnWidth(0) > list.fontMetrics().horizontalAdvance(longName));
+    QVERIFY(list.columnWidth(1) > list.fontMetrics().horizontalAdvance("smallint(5) unsigned"));
+    QCOMPARE(list.header()->sectionResizeMode(0), QHeaderView::Interactive);
+    QVERIFY(store.isEmpty());  // fitting is not the user's choice
+
+    // The user drags a column narrower: that width is kept, also for a list refilled later
+    // and for a new list with the same columns.
+    QTest::mousePress(list.header()->viewport(), Qt::LeftButton);
+    list.header()->resizeSection(0, 90);
+    QTest::mouseRelease(list.header()->viewport(), Qt::LeftButton);
+    const QString key = ListColumnsKey(&list, "Fields");
+    QCOMPARE(key, QString("Fields/Field|Type|Comment"));
+    QCOMPARE(store.value(key).value(0), 90);
+    new QTreeWidgetItem(&list, {longName + "_and_more", "int", ""});
+    QTest::qWait(0);
+    QCOMPARE(list.columnWidth(0), 90);
+    QTreeWidget again;
+    again.setHeaderLabels({"Field", "Type", "Comment"});
+    FitListColumns(&again, "Fields", &store);
+    new QTreeWidgetItem(&again, {longName, "int", ""});
+    QTRY_COMPARE(again.columnWidth(0), 90);
   }
 
  private:

@@ -17,6 +17,8 @@
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
 #include "shell/main_window.h"
+#include "shell/session_manager.h"
+#include "shell/sql_error_dialog.h"
 #include "ui/window_translation.h"
 
 namespace {
@@ -270,6 +272,9 @@ class TestWindowTranslation : public QObject {
               "frmChangeUser.lblNewUser.Caption=Neuer Benutzer\n"
               "Dialog.@SELF.Caption=Verbindung\n"
               "Dialog.lblHost.Caption=Rechner\n"
+              "frmSessions.btnAdd.Caption=Neu\n"
+              "frmSessions.@SELF.Caption=Verbindungen\n"
+              "frmSQLError.btnOK.Caption=Gut\n"
               "[Msg]\n"
               "msgTextNotFound=Nichts gefunden\n"
               "cptConnect=Verbinden\n"
@@ -301,6 +306,12 @@ class TestWindowTranslation : public QObject {
     TDialog connection(TDialog::Mode::Direct);
     QCOMPARE(Probe(&connection, "label:lblHost"), QStringLiteral("Rechner"));
     QCOMPARE(connection.windowTitle(), QStringLiteral("Verbinden"));
+    TfrmSessions sessions;
+    QCOMPARE(sessions.windowTitle(), QStringLiteral("Verbindungen"));
+    QCOMPARE(sessions.findChild<QPushButton*>("btnAdd")->text(), QStringLiteral("Neu"));
+    QCOMPARE(sessions.findChild<QPushButton*>("btnConnect")->text(), QStringLiteral("Verbinden"));  // the catalog's
+    TfrmSqlError sqlError(QStringLiteral("Error 1064"));
+    QCOMPARE(sqlError.findChild<QPushButton*>("btnOK")->text(), QStringLiteral("Gut"));
 
     // Window texts the second file lacks stay in the first language; catalog and dialog
     // texts fall back to their defaults.
@@ -398,6 +409,11 @@ class TestWindowTranslation : public QObject {
     roundTrip(&userReference, &user);
     TfCharset charsetReference(3, {}, nullptr), charset(3, {}, nullptr);
     roundTrip(&charsetReference, &charset);
+    TfrmSessions sessionsReference, sessions;
+    QVERIFY(WindowTexts(&sessionsReference).contains(TWindowText{"btnRename", "Caption", "Rename"}));
+    roundTrip(&sessionsReference, &sessions);
+    TfrmSqlError sqlErrorReference{QString()}, sqlError{QString()};
+    roundTrip(&sqlErrorReference, &sqlError);
   }
 
   void ShippedEnglishFileIsTheBuiltOne() {
