@@ -161,10 +161,11 @@ TCommandSet EnabledCommands(const TCommandState& s) {
   databaseCommands(ListsTables(node));
   if (tableNode) {
     const bool table = node == TNodeKind::Table;
-    set({C::actRemoveTable, C::actRefreshTable, C::actCreateIndex, C::actShowCreateTable, C::actEditData,
-         C::actAddField, C::actPrimaryKeys},
-        true);
-    set({C::actCopyTable, C::actMoveTable, C::actEmptyTable, C::actEditTable, C::actRenameTable}, table);
+    set({C::actRemoveTable, C::actRefreshTable, C::actShowCreateTable, C::actEditData}, true);
+    // A view has no columns, indexes or keys of its own to change.
+    set({C::actCopyTable, C::actMoveTable, C::actEmptyTable, C::actEditTable, C::actRenameTable, C::actAddField,
+         C::actCreateIndex, C::actPrimaryKeys},
+        table);
     set({C::actEditView}, !table);
     set({C::actAddTrigger}, table && modern);
     set({C::actAddForeignKey}, t.nodeInnoDb);

@@ -73,6 +73,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   CreateActions();
   CreateMenus();
   WireActions();
+  WireStructureCommands();
   BuildStatusBar();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
   connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);

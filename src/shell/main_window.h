@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "core/session_profile.h"
 #include "core/workbench.h"
+#include "ddl/structure_commands.h"
 #include "mysql/server_version.h"
 #include "settings/user_toolbars.h"
 #include "ui/command_actions.h"
@@ -38,6 +39,8 @@ class TSqlSearchCommands;
 class TMysqlClient;
 class TSshTunnel;
 class TStartPage;
+class TStructureCommands;
+class TStructureHost;
 class TConnectionTree;
 struct TStartTile;
 
@@ -171,6 +174,9 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void CreateMenus();
   void WireActions();
 
+  // main_structure.cpp
+  void WireStructureCommands();
+
   // main_sql.cpp
   QWidget* BuildSqlPage();
   void EnsureSqlPage();
@@ -203,6 +209,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   TSession* m_session = nullptr;
   TMysqlClient* m_client = nullptr;  // the session's
   TConnectionTree* m_connectionTree = nullptr;
+  std::unique_ptr<TStructureHost> m_structureHost;
+  TStructureCommands* m_structure = nullptr;
   QTimer* m_tunnelWatch = nullptr;  // notices the session's tunnel ending
   qint64 m_tunnelProcessId = 0;     // of the tunnel the watch looks after
   QHash<QString, QAction*> m_actions;

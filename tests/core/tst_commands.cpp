@@ -107,8 +107,9 @@ class TstCommands : public QObject {
     QTest::newRow("MyISAM table node") << Connected(TNodeKind::Table) << QStringList{"actEditTable"}
                                        << QStringList{"actAddForeignKey"};
     QTest::newRow("view node") << Connected(TNodeKind::View)
-                               << QStringList{"actEditView", "actShowCreateTable", "actRemoveTable", "actAddField"}
-                               << QStringList{"actEditTable", "actRenameTable", "actAddTrigger", "actCopyTable"};
+                               << QStringList{"actEditView", "actShowCreateTable", "actRemoveTable"}
+                               << QStringList{"actEditTable", "actRenameTable", "actAddTrigger", "actCopyTable",
+                                              "actAddField",  "actCreateIndex", "actPrimaryKeys"};
 
     QTest::newRow("table, middle column")
         << WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3)
