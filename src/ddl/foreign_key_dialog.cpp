@@ -37,8 +37,8 @@ QComboBox* ActionBox(const char* object, const QString& accessible) {
   auto* box = new QComboBox;
   box->setObjectName(QLatin1String(object));
   box->setAccessibleName(accessible);
-  box->addItems({QStringLiteral("<empty>"), QStringLiteral("RESTRICT"), QStringLiteral("CASCADE"),
-                 QStringLiteral("SET NULL"), QStringLiteral("NO ACTION"), QStringLiteral("SET DEFAULT")});
+  box->addItem(QStringLiteral("<empty>"));
+  box->addItems(DdlSql::ReferenceActions());
   box->setCurrentIndex(-1);
   return box;
 }

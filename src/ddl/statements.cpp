@@ -196,10 +196,14 @@ QStringList DefinePrimaryKey(const QString& database, const QString& table, bool
   return lines;
 }
 
-bool IsReferenceAction(const QString& action) {
+const QStringList& ReferenceActions() {
   static const QStringList kActions{QStringLiteral("RESTRICT"), QStringLiteral("CASCADE"), QStringLiteral("SET NULL"),
                                     QStringLiteral("NO ACTION"), QStringLiteral("SET DEFAULT")};
-  return action.isEmpty() || kActions.contains(action.trimmed().toUpper());
+  return kActions;
+}
+
+bool IsReferenceAction(const QString& action) {
+  return action.isEmpty() || ReferenceActions().contains(action.trimmed().toUpper());
 }
 
 QStringList AddForeignKey(const QString& database, const QString& table, const TForeignKeyInput& key) {

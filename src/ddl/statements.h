@@ -75,6 +75,9 @@ struct TForeignKeyInput {
   QString onDelete;  // RESTRICT, CASCADE, SET NULL, NO ACTION, SET DEFAULT or empty
   QString onUpdate;
 };
+// The actions ON DELETE and ON UPDATE take: RESTRICT, CASCADE, SET NULL, NO ACTION,
+// SET DEFAULT.
+const QStringList& ReferenceActions();
 // True for the actions ON DELETE / ON UPDATE take (and for empty: no clause).
 bool IsReferenceAction(const QString& action);
 // ALTER TABLE `db`.`table` ADD [CONSTRAINT `s` ]FOREIGN KEY[ `id`] (...) REFERENCES `rdb`.`rt` (...)
