@@ -137,14 +137,19 @@ void TStructureCommands::CreateTable() {
   context.charsets = m_session->Charsets();
   context.collations = m_session->Collations();
   TfrmNewTab designer(TfrmNewTab::TMode::Create, context, m_host->DialogParent());
-  if (designer.exec() != QDialog::Accepted) return;
-  const QString database = designer.Database();
-  const QString table = designer.TableName();
-  const QStringList lines =
-      DdlSql::CreateTable(database, table, designer.Columns(), designer.Indexes(), designer.Options(),
-                          m_session->VersionClass(), [this](const QString& v) { return Quote(v); });
-  if (RunStructure(*m_session, *m_workbench, lines, designer.DoNotExecute(), QStringLiteral(">Table created")))
-    m_host->TableReplaced(database, QString(), table);
+  // A statement the server refuses opens the designer again with everything typed.
+  while (designer.exec() == QDialog::Accepted) {
+    const QString database = designer.Database();
+    const QString table = designer.TableName();
+    const QStringList lines =
+        DdlSql::CreateTable(database, table, designer.Columns(), designer.Indexes(), designer.Options(),
+                            m_session->VersionClass(), [this](const QString& v) { return Quote(v); });
+    if (RunStructure(*m_session, *m_workbench, lines, designer.DoNotExecute(), QStringLiteral(">Table created"))) {
+      m_host->TableReplaced(database, QString(), table);
+      return;
+    }
+    if (designer.DoNotExecute()) return;
+  }
 }
 
 void TStructureCommands::TableProperties() {
@@ -198,13 +203,17 @@ void TStructureCommands::AddField() {
   editor.SetHasAutoIncrement(table->HasAutoIncrement());
   editor.SelectType(TypeCodes::TinyInt);
   editor.CharsetBox()->setCurrentIndex(0);
-  if (editor.exec() != QDialog::Accepted) return;
-  TMyField field;
-  editor.StoreToRecord(&field);
-  const QStringList lines = DdlSql::AddColumn(
-      database, tableName, field.DefinitionText([this](const QString& v) { return Quote(v); }), position);
-  if (RunStructure(*m_session, *m_workbench, lines, editor.DoNotExecute(), QStringLiteral(">Field created")))
-    m_host->TableChanged(database, tableName, TStructurePage::Fields, field.Name);
+  while (editor.exec() == QDialog::Accepted) {
+    TMyField field;
+    editor.StoreToRecord(&field);
+    const QStringList lines = DdlSql::AddColumn(
+        database, tableName, field.DefinitionText([this](const QString& v) { return Quote(v); }), position);
+    if (RunStructure(*m_session, *m_workbench, lines, editor.DoNotExecute(), QStringLiteral(">Field created"))) {
+      m_host->TableChanged(database, tableName, TStructurePage::Fields, field.Name);
+      return;
+    }
+    if (editor.DoNotExecute()) return;
+  }
 }
 
 void TStructureCommands::EditField() {
@@ -231,8 +240,8 @@ void TStructureCommands::EditField() {
   editor.SetHasAutoIncrement(otherAutoIncrement && !field.AutoIncrement);
   editor.LoadFromRecord(field);
   editor.SetPrimary(primary, false);
-  const bool accepted = editor.exec() == QDialog::Accepted;
-  if (accepted) {
+  while (editor.exec() == QDialog::Accepted) {
+    field = loaded;
     editor.StoreToRecord(&field);
     const auto quote = [this](const QString& v) { return Quote(v); };
     // Unchanged: the column's own definition, so nothing the editor does not show moves.
@@ -244,6 +253,7 @@ void TStructureCommands::EditField() {
       m_host->TableChanged(database, tableName, TStructurePage::Fields, field.Name);
       return;
     }
+    if (editor.DoNotExecute()) break;
   }
   if (row >= 0) m_host->SelectFieldRow(row);
 }
@@ -375,10 +385,14 @@ void TStructureCommands::CreateIndex() {
   dialog.SetIndexName(ProposeName(QStringLiteral("NewIndex_"), indexNames));
   dialog.SetKind(citNone);
   dialog.SetMethod(itNone);
-  if (dialog.exec() != QDialog::Accepted) return;
-  if (RunStructure(*m_session, *m_workbench, DdlSql::CreateIndex(database, tableName, dialog.Index()),
-                   dialog.DoNotExecute(), QStringLiteral(">Index created")))
-    m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
+  while (dialog.exec() == QDialog::Accepted) {
+    if (RunStructure(*m_session, *m_workbench, DdlSql::CreateIndex(database, tableName, dialog.Index()),
+                     dialog.DoNotExecute(), QStringLiteral(">Index created"))) {
+      m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
+      return;
+    }
+    if (dialog.DoNotExecute()) return;
+  }
 }
 
 void TStructureCommands::EditIndex() {
@@ -408,20 +422,24 @@ void TStructureCommands::EditIndex() {
   dialog.SetMethod(MethodCode(old.RawRow.value(TMyIndex::rcIndexType)));
   dialog.TickColumns(old.Columns);
   if (old.Parts.size() == 1) dialog.SetSubPart(old.Parts.first().SubPart);
-  if (dialog.exec() != QDialog::Accepted) return;
-  TMyIndex index = old;
-  const TMyIndex chosen = dialog.Index();
-  index.Name = chosen.Name;
-  index.Kind = chosen.Kind;
-  index.SubPart = chosen.SubPart;
-  index.SortType = old.Parts.size() == 1 ? old.Parts.first().SortType : isNone;
-  // The parts as read (prefixes, descending order) stay while the columns are the same.
-  if (chosen.Columns != old.Columns || (old.Parts.size() == 1 && old.Parts.first().SubPart != chosen.SubPart))
-    index.Parts.clear();
-  index.Columns = chosen.Columns;
-  if (RunStructure(*m_session, *m_workbench, DdlSql::ReplaceIndex(database, tableName, oldName, index),
-                   dialog.DoNotExecute(), QStringLiteral(">Index changed")))
-    m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
+  while (dialog.exec() == QDialog::Accepted) {
+    TMyIndex index = old;
+    const TMyIndex chosen = dialog.Index();
+    index.Name = chosen.Name;
+    index.Kind = chosen.Kind;
+    index.SubPart = chosen.SubPart;
+    index.SortType = old.Parts.size() == 1 ? old.Parts.first().SortType : isNone;
+    // The parts as read (prefixes, descending order) stay while the columns are the same.
+    if (chosen.Columns != old.Columns || (old.Parts.size() == 1 && old.Parts.first().SubPart != chosen.SubPart))
+      index.Parts.clear();
+    index.Columns = chosen.Columns;
+    if (RunStructure(*m_session, *m_workbench, DdlSql::ReplaceIndex(database, tableName, oldName, index),
+                     dialog.DoNotExecute(), QStringLiteral(">Index changed"))) {
+      m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
+      return;
+    }
+    if (dialog.DoNotExecute()) return;
+  }
 }
 
 void TStructureCommands::DropIndex() {
@@ -455,11 +473,16 @@ void TStructureCommands::PrimaryKeys() {
       primary << index->FieldName;
     }
   TfrmPrimaryKeys dialog(FieldNames(table), primary, m_host->DialogParent());
-  if (dialog.exec() != QDialog::Accepted || dialog.Ticked().isEmpty()) return;
   // Dropping and adding in one statement: a refused key leaves the old one in place.
-  if (RunStructure(*m_session, *m_workbench, DdlSql::DefinePrimaryKey(database, tableName, hasPrimary, dialog.Ticked()),
-                   dialog.DoNotExecute(), QStringLiteral(">Primary keys added")))
-    m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
+  while (dialog.exec() == QDialog::Accepted && !dialog.Ticked().isEmpty()) {
+    if (RunStructure(*m_session, *m_workbench,
+                     DdlSql::DefinePrimaryKey(database, tableName, hasPrimary, dialog.Ticked()), dialog.DoNotExecute(),
+                     QStringLiteral(">Primary keys added"))) {
+      m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
+      return;
+    }
+    if (dialog.DoNotExecute()) return;
+  }
 }
 
 void TStructureCommands::AddForeignKey() {
@@ -487,10 +510,14 @@ void TStructureCommands::AddForeignKey() {
         return names;
       },
       m_host->DialogParent());
-  if (dialog.exec() != QDialog::Accepted) return;
-  if (RunStructure(*m_session, *m_workbench, DdlSql::AddForeignKey(database, tableName, dialog.Key()),
-                   dialog.DoNotExecute(), QStringLiteral(">Foreign key added")))
-    m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
+  while (dialog.exec() == QDialog::Accepted) {
+    if (RunStructure(*m_session, *m_workbench, DdlSql::AddForeignKey(database, tableName, dialog.Key()),
+                     dialog.DoNotExecute(), QStringLiteral(">Foreign key added"))) {
+      m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
+      return;
+    }
+    if (dialog.DoNotExecute()) return;
+  }
 }
 
 void TStructureCommands::DropForeignKey() {

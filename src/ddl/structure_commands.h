@@ -43,8 +43,9 @@ class TStructureHost {
 
 // The table, column, index and key commands ("Create table", "Table properties", of the main window ("Create field",
 // "Field properties", "Rename field", "Drop field", the moves and the column navigation, "Create index", "Edit index",
-// "Drop index", "Define primary keys", "Add foreign key", "Drop foreign key"). Each opens its dialog or confirmation,
-// builds its statement with DdlSql and runs it through RunStructure. Owned by the main window.
+// "Drop index", "Define primary keys", "Add foreign key", "Drop foreign key"). Each opens its dialog or confirmation
+// (again, with what the user typed, when the server refuses the statement), builds its statement with DdlSql and runs
+// it through RunStructure. Owned by the main window.
 class TStructureCommands final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TStructureCommands)

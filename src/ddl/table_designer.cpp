@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -115,7 +116,11 @@ TfrmNewTab::TfrmNewTab(TMode mode, const TDesignerContext& context, QWidget* par
 
   m_loading = true;
   m_engine->addItems(context.engines);
-  m_engine->setCurrentIndex(create && !context.engines.isEmpty() ? 0 : -1);
+  // The engine most tables want rather than whatever the server lists first (CSV takes no
+  // index and no NULL).
+  const int innoDb = context.engines.indexOf(
+      QRegularExpression(QStringLiteral("^innodb$"), QRegularExpression::CaseInsensitiveOption));
+  m_engine->setCurrentIndex(!create || context.engines.isEmpty() ? -1 : qMax(0, innoDb));
   m_charset->addItems(context.charsets);
   m_charset->setCurrentIndex(-1);
   m_database->addItems(context.databases);

@@ -2,12 +2,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+#include <deque>
+#include <functional>
 
-#include "../shell/dialog_answerer.h"
 #include "core/session.h"
 #include "ddl/confirm_dialog.h"
 #include "ddl/field_editor.h"
@@ -27,6 +29,36 @@
 #include "support/test_server.h"
 
 namespace {
+
+// Answers modal dialogs in order, each time one is shown (a dialog shown again after the
+// server refused its statement takes the next answer); one without an answer is
+// cancelled, and so is one its answer left open.
+class TModalAnswers final : public QObject {
+ public:
+  TModalAnswers() { qApp->installEventFilter(this); }
+  ~TModalAnswers() override { qApp->removeEventFilter(this); }
+  void Push(std::function<void(QWidget*)> handler) { m_handlers.push_back(std::move(handler)); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (event->type() != QEvent::Show || !dialog || !dialog->isModal()) return false;
+    QPointer<QDialog> shown(dialog);
+    QTimer::singleShot(0, this, [this, shown] {
+      if (!shown) return;
+      if (!m_handlers.empty()) {
+        const std::function<void(QWidget*)> handler = std::move(m_handlers.front());
+        m_handlers.pop_front();
+        handler(shown);
+      }
+      if (shown && shown->isVisible()) shown->reject();
+    });
+    return false;
+  }
+
+ private:
+  std::deque<std::function<void(QWidget*)>> m_handlers;
+};
 
 // The selection the commands act on, over a schema model of the test session; a change
 // reads the table again, as the window's tree does.
@@ -111,7 +143,8 @@ class TstStructureCommands : public QObject {
 
  private:
   QString ShowCreate(const QString& table);
-  // Answers the next dialog; it is closed afterwards also when a check in handler failed.
+  // Answers the next dialog shown; it is closed afterwards also when a check in handler
+  // failed.
   void Answer(const std::function<void(QWidget*)>& handler);
   void Exec(const QString& sql);
   void MakeTable();
@@ -122,7 +155,7 @@ class TstStructureCommands : public QObject {
   TRecordingWorkbench m_workbench;
   TTestHost m_host;
   std::unique_ptr<TStructureCommands> m_commands;
-  DialogAnswerer* m_answers = nullptr;
+  TModalAnswers* m_answers = nullptr;
   QString m_db;
   QString m_table;
 };
@@ -157,7 +190,7 @@ void TstStructureCommands::cleanupTestCase() {
 
 void TstStructureCommands::init() {
   delete m_answers;
-  m_answers = new DialogAnswerer;
+  m_answers = new TModalAnswers;
   m_workbench.Clear();
   m_host.changes.clear();
   m_host.field.clear();
@@ -166,12 +199,7 @@ void TstStructureCommands::init() {
   MakeTable();
 }
 
-void TstStructureCommands::Answer(const std::function<void(QWidget*)>& handler) {
-  m_answers->Push([handler](QWidget* w) {
-    handler(w);
-    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) dialog->reject();
-  });
-}
+void TstStructureCommands::Answer(const std::function<void(QWidget*)>& handler) { m_answers->Push(handler); }
 
 void TstStructureCommands::Exec(const QString& sql) {
   QVERIFY2(m_admin->Execute(sql), qPrintable(sql + ": " + m_admin->LastError()));
@@ -302,7 +330,11 @@ void TstStructureCommands::addFieldRefusedByTheServer() {
     editor->SelectType(TypeCodes::Int);
     editor->accept();
   });
+  // Refused: the editor opens again with what was typed.
+  QString shownAgain;
+  Answer([&](QWidget* w) { shownAgain = qobject_cast<TfrmFieldEditor*>(w)->NameEdit()->text(); });
   m_commands->AddField();
+  QCOMPARE(shownAgain, QString("c"));
   QCOMPARE(m_workbench.errors.size(), 1);
   QCOMPARE(m_workbench.errors[0].error.number, 1060u);  // duplicate column name
   QVERIFY(m_host.changes.isEmpty());
@@ -448,7 +480,12 @@ void TstStructureCommands::foreignKeyMismatchReportedThenAddedAndDropped() {
     dialog->ReferenceColumnList()->item(0)->setCheckState(Qt::Checked);  // id: int
     dialog->accept();
   });
+  bool keptTicks = false;
+  Answer([&](QWidget* w) {
+    keptTicks = qobject_cast<TfrmAddForeignKey*>(w)->ColumnList()->item(0)->checkState() == Qt::Checked;
+  });
   m_commands->AddForeignKey();
+  QVERIFY(keptTicks);
   QCOMPARE(m_workbench.errors.size(), 1);
   QVERIFY(!m_workbench.errors[0].error.text.isEmpty());
   m_workbench.Clear();
