@@ -2,6 +2,7 @@
 // for the selection and the refresh, and their actions.
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -128,4 +129,28 @@ void TForm1::WireStructureCommands() {
   on(C::actPrimaryKeys, [s] { s->PrimaryKeys(); });
   on(C::actAddForeignKey, [s] { s->AddForeignKey(); });
   on(C::actDropForeignKey, [s] { s->DropForeignKey(); });
+}
+
+void TForm1::WireStructureLists() {
+  TConnectionTree* tree = m_connectionTree;
+  if (!tree) return;
+  // The index and foreign-key lists offer the key commands where they are.
+  auto menuFor = [this](QTreeView* view, const QList<TCommand>& commands) {
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view, commands](const QPoint& pos) {
+      const QModelIndex at = view->indexAt(pos);
+      if (at.isValid())
+        view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      UpdateCommands();
+      QMenu menu;
+      for (TCommand command : commands) {
+        if (command == C::Count)
+          menu.addSeparator();
+        else
+          menu.addAction(Action(command));
+      }
+      menu.exec(view->viewport()->mapToGlobal(pos));
+    });
+  };
+  menuFor(tree->IndexListView(), {C::actCreateIndex, C::actEditIndex, C::actDropIndex, C::Count, C::actPrimaryKeys});
+  menuFor(tree->ForeignKeyListView(), {C::actAddForeignKey, C::actDropForeignKey});
 }

@@ -15,6 +15,7 @@
 void TForm1::CreateConnectionTree() {
   m_connectionTree = new TConnectionTree(m_session, this, this, m_tree, m_objectPages, m_infoBanner, this);
   connect(m_connectionTree, &TConnectionTree::TreeChanged, this, &TForm1::FeedCompletion);
+  WireStructureLists();
 }
 
 void TForm1::FeedCompletion() {

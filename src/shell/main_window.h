@@ -176,6 +176,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
 
   // main_structure.cpp
   void WireStructureCommands();
+  // The index and foreign-key lists' context menus, once the tree exists.
+  void WireStructureLists();
 
   // main_sql.cpp
   QWidget* BuildSqlPage();
