@@ -126,6 +126,7 @@ class TstStructureCommands : public QObject {
 
   void editFieldChangesOnlyWhatWasEdited_data();
   void editFieldChangesOnlyWhatWasEdited();
+  void renameFieldKeepsTheDefinition_data();
   void renameFieldKeepsTheDefinition();
   void moveFieldKeepsTheDefinition();
   void addFieldAfterTheSelectedOne();
@@ -269,7 +270,22 @@ void TstStructureCommands::editFieldChangesOnlyWhatWasEdited() {
   QCOMPARE(m_host.changes, QStringList{m_table + "|Fields|" + column});
 }
 
+void TstStructureCommands::renameFieldKeepsTheDefinition_data() {
+  QTest::addColumn<QString>("version");
+  QTest::addColumn<QString>("statement");
+  QTest::newRow("RENAME COLUMN") << ""
+                                 << "RENAME COLUMN `ts` TO ";
+  // A server taken for one without RENAME COLUMN: the column's own definition under the
+  // new name.
+  QTest::newRow("CHANGE COLUMN") << "10.4.30-MariaDB"
+                                 << "CHANGE COLUMN `ts` ";
+}
+
 void TstStructureCommands::renameFieldKeepsTheDefinition() {
+  QFETCH(QString, version);
+  QFETCH(QString, statement);
+  const TServerVersion real = m_session.Version();
+  if (!version.isEmpty()) m_session.SetVersion(ParseServerVersion(version));
   const QString before = ShowCreate(m_table);
   const QString newName = QString::fromUtf8("n`e'w \xC3\xB6");
   m_host.field = "ts";
@@ -280,8 +296,10 @@ void TstStructureCommands::renameFieldKeepsTheDefinition() {
     dialog->accept();
   });
   m_commands->RenameField();
+  m_session.SetVersion(real);
   QVERIFY(m_workbench.errors.isEmpty());
   QVERIFY(m_workbench.journal.contains(">Field renamed"));
+  QVERIFY(m_workbench.journal.join('\n').contains(statement));
   QCOMPARE(ShowCreate(m_table), QString(before).replace("`ts`", QuoteName(newName)));
   QCOMPARE(m_host.changes, QStringList{m_table + "|Fields|" + newName});
 }
