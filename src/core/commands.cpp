@@ -182,6 +182,8 @@ TCommandSet EnabledCommands(const TCommandState& s) {
         fieldCommands && t.rowIndex < t.rowCount - 1);
     databaseCommands(InDatabase(node) || t.row == TNodeKind::Database);
     tableCommands(tableNode || t.row == TNodeKind::Table || t.row == TNodeKind::View);
+    // Table properties change a table, never a view.
+    if (node == TNodeKind::View || (ListsTables(node) && t.row == TNodeKind::View)) set({C::actEditTable}, false);
     if (ListsTables(node)) {
       const bool tableRow = t.row == TNodeKind::Table;
       set({C::actAddField, C::actCreateIndex}, tableRow);
