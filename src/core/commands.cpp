@@ -296,10 +296,11 @@ TCommandSet CommandsByState(const TCommandState& s) {
   databaseCommands(ListsTables(node));
   if (tableNode) {
     const bool table = node == TNodeKind::Table;
-    set({C::actRemoveTable, C::actRefreshTable, C::actCreateIndex, C::actShowCreateTable, C::actEditData,
-         C::actAddField, C::actPrimaryKeys},
-        true);
-    set({C::actCopyTable, C::actMoveTable, C::actEmptyTable, C::actEditTable, C::actRenameTable}, table);
+    set({C::actRemoveTable, C::actRefreshTable, C::actShowCreateTable, C::actEditData}, true);
+    // A view has no columns, indexes or keys of its own to change.
+    set({C::actCopyTable, C::actMoveTable, C::actEmptyTable, C::actEditTable, C::actRenameTable, C::actAddField,
+         C::actCreateIndex, C::actPrimaryKeys},
+        table);
     set({C::actEditView}, !table);
     set({C::actAddTrigger}, table && modern);
     set({C::actAddForeignKey}, t.nodeInnoDb);
@@ -316,6 +317,8 @@ TCommandSet CommandsByState(const TCommandState& s) {
         fieldCommands && t.rowIndex < t.rowCount - 1);
     databaseCommands(InDatabase(node) || t.row == TNodeKind::Database);
     tableCommands(tableNode || t.row == TNodeKind::Table || t.row == TNodeKind::View);
+    // Table properties change a table, never a view.
+    if (node == TNodeKind::View || (ListsTables(node) && t.row == TNodeKind::View)) set({C::actEditTable}, false);
     if (ListsTables(node)) {
       const bool tableRow = t.row == TNodeKind::Table;
       set({C::actAddField, C::actCreateIndex}, tableRow);

@@ -256,6 +256,10 @@ void TMyField::SetDefaults() {
 }
 
 QString TMyField::DefinitionText() const {
+  return DefinitionText([](const QString& value) { return QuoteValue(value); });
+}
+
+QString TMyField::DefinitionText(const std::function<QString(const QString&)>& quote) const {
   QString text = QuoteName(Name) + QLatin1Char(' ');
   text += TypeCode >= 0 ? TypeName(TypeCode) : TypeText.trimmed();
   // CHAR(0) and VARCHAR(0) are real columns, and VARCHAR and VARBINARY have no length of
@@ -274,7 +278,7 @@ QString TMyField::DefinitionText() const {
   if (TypeCode == TypeCodes::Enum || TypeCode == TypeCodes::Set) {
     if (!Values.isEmpty()) {
       QStringList members;
-      for (const QString& member : Values) members.append(QuoteValue(member));
+      for (const QString& member : Values) members.append(quote(member));
       text += QLatin1Char('(') + members.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     if (BinaryFlag) text += QLatin1String(" BINARY");
@@ -295,11 +299,11 @@ QString TMyField::DefinitionText() const {
   if (DefaultIsExpression && !Default.trimmed().isEmpty())
     text += QLatin1String(" DEFAULT ") + ExpressionText(Default);
   else if (!Default.isEmpty())
-    text += QLatin1String(" DEFAULT ") + QuoteValue(Default);
+    text += QLatin1String(" DEFAULT ") + quote(Default);
   else if (DefaultIsEmptyText)
     text += QLatin1String(" DEFAULT ''");
   if (!OnUpdate.trimmed().isEmpty()) text += QLatin1String(" ON UPDATE ") + ExpressionText(OnUpdate);
   if (AutoIncrement) text += QLatin1String(" AUTO_INCREMENT");
-  if (!Comment.isEmpty()) text += QLatin1String(" COMMENT ") + QuoteValue(Comment);
+  if (!Comment.isEmpty()) text += QLatin1String(" COMMENT ") + quote(Comment);
   return text;
 }

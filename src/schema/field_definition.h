@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "schema/name_values.h"
 
@@ -47,6 +48,9 @@ struct TMyField {
   void SetDefaults();
   // The column clause: `name` TYPE(len) attributes NULL/NOT NULL DEFAULT ... COMMENT '...'.
   QString DefinitionText() const;
+  // The same with every value quoted by quote (the connection's escape, for statements
+  // that reach a server).
+  QString DefinitionText(const std::function<QString(const QString&)>& quote) const;
   // BLOB, TEXT and JSON: types whose default MariaDB shows quoted when it is a literal.
   bool TakesQuotedDefault() const;
   QString ValuesText() const { return Values.join(QLatin1Char(',')); }

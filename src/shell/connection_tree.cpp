@@ -187,6 +187,14 @@ void TConnectionTree::SetUpPages() {
   connect(m_triggerView, &QAbstractItemView::doubleClicked, this, [this] { Trigger(TCommand::actAlterTrigger); });
   connect(m_foreignKeyView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { OnForeignKeyListCurrentChanged(); });
+  // A mouse click makes a row current before it selects it: the commands follow the
+  // selection too.
+  connect(m_listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { OnListCurrentChanged(); });
+  connect(m_indexView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { OnIndexListCurrentChanged(); });
+  connect(m_foreignKeyView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { OnForeignKeyListCurrentChanged(); });
 }
 
 QWidget* TConnectionTree::TriggerPages() const { return m_triggerTabs; }

@@ -25,6 +25,7 @@ void TForm1::CreateConnectionTree() {
     if (QAction* editData = Action(TCommand::actEditData))
       editData->setChecked(m_dataShown && m_connectionTree->CurrentTable());
   });
+  WireStructureLists();
 }
 
 void TForm1::FeedCompletion() {

@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "core/session_profile.h"
 #include "core/workbench.h"
+#include "ddl/structure_commands.h"
 #include "mysql/server_version.h"
 #include "settings/user_toolbars.h"
 #include "ui/command_actions.h"
@@ -41,6 +42,8 @@ class TServerHelpPanel;
 class TMysqlClient;
 class TSshTunnel;
 class TStartPage;
+class TStructureCommands;
+class TStructureHost;
 class TConnectionTree;
 class TfrmExtraTable;
 class TMySQLTable;
@@ -222,6 +225,11 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void MarkNotBuiltCommands();
   QString NotBuiltHint() const;
 
+  // main_structure.cpp
+  void WireStructureCommands();
+  // The index and foreign-key lists' context menus, once the tree exists.
+  void WireStructureLists();
+
   // main_sql.cpp
   QWidget* BuildSqlPage();
   void EnsureSqlPage();
@@ -268,6 +276,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   TSession* m_session = nullptr;
   TMysqlClient* m_client = nullptr;  // the session's
   TConnectionTree* m_connectionTree = nullptr;
+  std::unique_ptr<TStructureHost> m_structureHost;
+  TStructureCommands* m_structure = nullptr;
   QTimer* m_tunnelWatch = nullptr;  // notices the session's tunnel ending
   qint64 m_tunnelProcessId = 0;     // of the tunnel the watch looks after
   QHash<QString, QAction*> m_actions;

@@ -110,8 +110,9 @@ class TstCommands : public QObject {
     QTest::newRow("MyISAM table node") << Connected(TNodeKind::Table) << QStringList{"actEditTable"}
                                        << QStringList{"actAddForeignKey"};
     QTest::newRow("view node") << Connected(TNodeKind::View)
-                               << QStringList{"actEditView", "actShowCreateTable", "actRemoveTable", "actAddField"}
-                               << QStringList{"actEditTable", "actRenameTable", "actAddTrigger", "actCopyTable"};
+                               << QStringList{"actEditView", "actShowCreateTable", "actRemoveTable"}
+                               << QStringList{"actEditTable", "actRenameTable", "actAddTrigger", "actCopyTable",
+                                              "actAddField",  "actCreateIndex", "actPrimaryKeys"};
 
     QTest::newRow("table, middle column")
         << WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3)
@@ -127,7 +128,7 @@ class TstCommands : public QObject {
         << WithRow(TNodeKind::Table, TNodeKind::None, -1, 3) << QStringList{"actEditTable", "actRemoveDatabase"}
         << QStringList{"actEditField", "actMoveTop", "actMoveBottom"};
     QTest::newRow("view, column") << WithRow(TNodeKind::View, TNodeKind::Field, 0, 2) << QStringList{"actEditView"}
-                                  << QStringList{"actEditField", "actDeleteField", "actMoveBottom"};
+                                  << QStringList{"actEditField", "actDeleteField", "actMoveBottom", "actEditTable"};
 
     QTest::newRow("database, InnoDB table row") << WithRow(TNodeKind::Database, TNodeKind::Table, 0, 3, true)
                                                 << QStringList{"actAddField",   "actCreateIndex", "actAddForeignKey",
@@ -137,7 +138,8 @@ class TstCommands : public QObject {
                                                 << QStringList{"actAddField"} << QStringList{"actAddForeignKey"};
     QTest::newRow("database, view row") << WithRow(TNodeKind::ViewsFolder, TNodeKind::View)
                                         << QStringList{"actEditView", "actRemoveTable"}
-                                        << QStringList{"actAddField", "actCreateIndex", "actAddTrigger"};
+                                        << QStringList{"actAddField", "actCreateIndex", "actAddTrigger",
+                                                       "actEditTable"};
     QTest::newRow("server, database row")
         << WithRow(TNodeKind::Server, TNodeKind::Database) << QStringList{"actRemoveDatabase", "actEditDatabase"}
         << QStringList{"actEditTable", "actLevelUp"};

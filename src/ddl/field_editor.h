@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include "mysql/server_version.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct TMyField;
+
+// The column editor: name, a type from a tree grouped by kind (by server version),
+// length and decimals with their range checks, flags, character set and collation, ENUM
+// and SET members, default, NULL, auto-increment and comment. Fills a TMyField. Made
+// for one column by the table designer or a column command.
+class TfrmFieldEditor final : public QDialog {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(TfrmFieldEditor)
+
+ public:
+  // charsets: the items of the character-set list (empty in the table designer);
+  // collations: the server's collation names.
+  TfrmFieldEditor(const TServerVersion& version, const QStringList& charsets, const QStringList& collations,
+                  QWidget* parent = nullptr);
+
+  void SetFieldName(const QString& name);
+  // Another column already is auto-increment: this one may not be.
+  void SetHasAutoIncrement(bool on);
+  void SetPrimary(bool on, bool enabled);
+  // Selects the type item of code (nothing for a code the tree does not hold).
+  void SelectType(int code);
+  int SelectedType() const;
+  void LoadFromRecord(const TMyField& field);
+  void StoreToRecord(TMyField* field) const;
+  bool DoNotExecute() const;
+  void SetCreationOptionsEnabled(bool on);
+  // The range check's warning for the current length; empty when it passes.
+  QString RangeWarning() const;
+  // The type names of the tree, in order (groups left out).
+  QStringList TypeNames() const;
+
+  QLineEdit* NameEdit() const { return m_name; }
+  QLineEdit* LengthEdit() const { return m_length; }
+  QLineEdit* DecimalsEdit() const { return m_decimals; }
+  QLineEdit* DefaultEdit() const { return m_default; }
+  QLineEdit* CommentEdit() const { return m_comment; }
+  QLineEdit* ValuesEdit() const { return m_values; }
+  QCheckBox* NullBox() const { return m_null; }
+  QCheckBox* AutoIncrementBox() const { return m_autoIncrement; }
+  QCheckBox* UnsignedBox() const { return m_unsigned; }
+  QCheckBox* ZerofillBox() const { return m_zerofill; }
+  QCheckBox* BinaryBox() const { return m_binary; }
+  QComboBox* CharsetBox() const { return m_charset; }
+  QComboBox* CollationBox() const { return m_collation; }
+  QPushButton* OkButton() const { return m_ok; }
+  QTreeWidget* TypeTree() const { return m_types; }
+
+ private:
+  void BuildTypeTree();
+  void OnTypeChanged();
+  void FillCollations();
+  void OnBinaryToggled(bool on);
+  void UpdateOk();
+  void CheckRange();
+  void EditValues();
+
+  TServerVersion m_version;
+  QStringList m_collations;
+  bool m_hasAutoIncrement = false;
+  bool m_keepAutoIncrement = false;  // the loaded column is auto-increment itself
+  QTreeWidget* m_types = nullptr;
+  QLineEdit* m_name = nullptr;
+  QLineEdit* m_typeCaption = nullptr;
+  QLineEdit* m_length = nullptr;
+  QLineEdit* m_decimals = nullptr;
+  QLineEdit* m_default = nullptr;
+  QLineEdit* m_comment = nullptr;
+  QLineEdit* m_values = nullptr;
+  QPushButton* m_valuesButton = nullptr;
+  QCheckBox* m_null = nullptr;
+  QCheckBox* m_autoIncrement = nullptr;
+  QCheckBox* m_unsigned = nullptr;
+  QCheckBox* m_zerofill = nullptr;
+  QCheckBox* m_binary = nullptr;
+  QCheckBox* m_primary = nullptr;
+  QCheckBox* m_doNotExecute = nullptr;
+  QGroupBox* m_creation = nullptr;
+  QComboBox* m_charset = nullptr;
+  QComboBox* m_collation = nullptr;
+  QLabel* m_rangeWarning = nullptr;
+  QPushButton* m_ok = nullptr;
+  bool m_defaultIsExpression = false;
+  QString m_loadedDefault;
+};
+
+// The server-independent rule of the Length range check: empty when length passes for
+// the type code, else the warning text ("Illegal field length value for ...").
+QString LengthRangeWarning(int typeCode, const QString& length, const TServerVersion& version);

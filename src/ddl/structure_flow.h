@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TSession;
+class TWorkbench;
+
+// The first text prefix + N (N = 1, 2, ...) that is not in names, letter case ignored.
+QString ProposeName(const QString& prefix, const QStringList& names);
+
+// A key's columns after the ticks of a check list changed: the names of order still
+// ticked, in that order, then the other ticked names in list order.
+QStringList KeepTickOrder(const QStringList& order, const QStringList& ticked);
+
+// The path every structure command takes once its dialog was answered: with sqlOnly the
+// statement goes into the SQL editor and nothing is sent; otherwise the statement (the
+// lines joined with line breaks) is journalled and sent as one statement through the
+// session's flow, the success line is written, a failure is reported with its text, and
+// the server's warnings are loaded. True when the statement ran and succeeded.
+bool RunStructure(TSession& session, TWorkbench& workbench, const QStringList& lines, bool sqlOnly,
+                  const QString& successLine);

@@ -1,0 +1,260 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "ddl/field_editor.h"
+#include "ddl/index_dialog.h"
+#include "ddl/primary_keys_dialog.h"
+#include "ddl/rename_dialog.h"
+#include "ddl/table_designer.h"
+#include "schema/field_definition.h"
+#include "schema/type_codes.h"
+
+// The structure dialogs as real widgets: what OK allows, what the type tree offers by
+// server version, and what a column record becomes after a round through the editor.
+class TstStructureDialogs : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void renameRefusesTakenAndUnchangedNames();
+  void typeTreeFollowsTheServerVersion_data();
+  void typeTreeFollowsTheServerVersion();
+  void newColumnsRender_data();
+  void newColumnsRender();
+  void loadedColumnSurvivesTheEditor_data();
+  void loadedColumnSurvivesTheEditor();
+  void collationsFollowTheCharset();
+  void secondAutoIncrementRefused();
+  void indexPrefixOnlyForOneCharacterColumn();
+  void primaryKeysNeedAColumnAndKeepTheirOrder();
+  void designerStartsWithTheIdColumn();
+  void designerColumnButtons();
+};
+
+namespace {
+const QStringList kCollations{"latin1_swedish_ci", "latin1_bin", "utf8mb4_general_ci", "utf8mb4_bin"};
+const QStringList kCharsets{"(default)", "[ASCII]", "[UNICODE]", "latin1", "utf8mb4"};
+}  // namespace
+
+void TstStructureDialogs::renameRefusesTakenAndUnchangedNames() {
+  TfrmSaferRename dialog("Field", "a", {"a", "Taken", "c"});
+  QVERIFY(!dialog.OkButton()->isEnabled());
+  dialog.NewNameEdit()->setText("A");
+  QVERIFY(!dialog.OkButton()->isEnabled());  // only the letter case differs
+  dialog.NewNameEdit()->setText("TAKEN");
+  QVERIFY(!dialog.OkButton()->isEnabled());
+  QCOMPARE(dialog.WarningText(), QString("Field \"TAKEN\" already exists"));
+  dialog.NewNameEdit()->setText("new`name");
+  QVERIFY(dialog.OkButton()->isEnabled());
+  QCOMPARE(dialog.WarningText(), QString());
+}
+
+void TstStructureDialogs::typeTreeFollowsTheServerVersion_data() {
+  QTest::addColumn<QString>("version");
+  QTest::addColumn<QStringList>("present");
+  QTest::addColumn<QStringList>("absent");
+  QTest::newRow("4.1") << "4.1.22" << QStringList{"INT", "ENUM"}
+                       << QStringList{"BOOL", "BOOLEAN", "YEAR", "BINARY", "VARBINARY", "BIT"};
+  QTest::newRow("5.0.2") << "5.0.2" << QStringList{"BOOL", "YEAR", "VARBINARY"} << QStringList{"BIT"};
+  QTest::newRow("5.1.2 (full version comparison)") << "5.1.2" << QStringList{"BIT", "YEAR"} << QStringList{};
+  QTest::newRow("10.11") << "10.11.6" << QStringList{"BIT", "BOOLEAN", "BINARY"} << QStringList{};
+}
+
+void TstStructureDialogs::typeTreeFollowsTheServerVersion() {
+  QFETCH(QString, version);
+  QFETCH(QStringList, present);
+  QFETCH(QStringList, absent);
+  TfrmFieldEditor editor(ParseServerVersion(version), {}, {});
+  const QStringList names = editor.TypeNames();
+  for (const QString& name : present) QVERIFY2(names.contains(name), qPrintable(name));
+  for (const QString& name : absent) QVERIFY2(!names.contains(name), qPrintable(name));
+}
+
+void TstStructureDialogs::newColumnsRender_data() {
+  QTest::addColumn<int>("code");
+  QTest::addColumn<QString>("clause");
+  QTest::newRow("INT keeps the length 1") << TypeCodes::Int << "`f` INT(1) NOT NULL";
+  QTest::newRow("DECIMAL 1,1") << TypeCodes::Decimal << "`f` DECIMAL(1,1) NOT NULL";
+  QTest::newRow("BLOB(1)") << TypeCodes::Blob << "`f` BLOB(1) NOT NULL";
+  QTest::newRow("MEDIUMBLOB without length") << TypeCodes::MediumBlob << "`f` MEDIUMBLOB NOT NULL";
+  QTest::newRow("DATETIME without fractional digits") << TypeCodes::DateTime << "`f` DATETIME NOT NULL";
+}
+
+void TstStructureDialogs::newColumnsRender() {
+  QFETCH(int, code);
+  QFETCH(QString, clause);
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  editor.SetFieldName("f");
+  editor.SelectType(code);
+  QVERIFY(editor.OkButton()->isEnabled());
+  TMyField field;
+  editor.StoreToRecord(&field);
+  QCOMPARE(field.DefinitionText(), clause);
+}
+
+void TstStructureDialogs::loadedColumnSurvivesTheEditor_data() {
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<QString>("nullable");
+  QTest::addColumn<QString>("defaultValue");
+  QTest::addColumn<QString>("extra");
+  QTest::addColumn<QString>("collation");
+  QTest::newRow("datetime(6) with ON UPDATE") << "datetime(6)"
+                                              << "NO"
+                                              << "current_timestamp(6)"
+                                              << "on update current_timestamp(6)"
+                                              << "";
+  QTest::newRow("decimal(10,2) unsigned") << "decimal(10,2) unsigned"
+                                          << "YES"
+                                          << "1.50"
+                                          << ""
+                                          << "";
+  QTest::newRow("enum with one member") << "enum('only')"
+                                        << "NO"
+                                        << "only"
+                                        << ""
+                                        << "latin1_bin";
+  QTest::newRow("invisible varchar") << "varchar(20)"
+                                     << "YES"
+                                     << ""
+                                     << "INVISIBLE"
+                                     << "utf8mb4_general_ci";
+}
+
+void TstStructureDialogs::loadedColumnSurvivesTheEditor() {
+  QFETCH(QString, type);
+  QFETCH(QString, nullable);
+  QFETCH(QString, defaultValue);
+  QFETCH(QString, extra);
+  QFETCH(QString, collation);
+  TMyField field;
+  field.LoadFromFullFields({{"Field", "c"},
+                            {"Type", type},
+                            {"Collation", collation.isEmpty() ? QString() : collation},
+                            {"Null", nullable},
+                            {"Key", ""},
+                            {"Default", defaultValue.isEmpty() ? QString() : defaultValue},
+                            {"Extra", extra},
+                            {"Comment", "note"}},
+                           {"latin1", "utf8mb4"});
+  const QString before = field.DefinitionText();
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  editor.LoadFromRecord(field);
+  editor.StoreToRecord(&field);
+  QCOMPARE(field.DefinitionText(), before);
+}
+
+void TstStructureDialogs::collationsFollowTheCharset() {
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  editor.SelectType(TypeCodes::VarChar);
+  editor.CharsetBox()->setCurrentText("latin1");
+  QCOMPARE(editor.CollationBox()->count(), 3);
+  QCOMPARE(editor.CollationBox()->currentText(), QString("(default)"));
+  editor.BinaryBox()->setChecked(true);
+  QCOMPARE(editor.CollationBox()->currentText(), QString("latin1_bin"));
+  editor.CharsetBox()->setCurrentText("[ASCII]");
+  QCOMPARE(editor.CollationBox()->count(), 0);
+  QVERIFY(!editor.CollationBox()->isEnabled());
+}
+
+void TstStructureDialogs::secondAutoIncrementRefused() {
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), {}, {});
+  editor.SetHasAutoIncrement(true);
+  editor.SelectType(TypeCodes::Int);
+  QVERIFY(!editor.AutoIncrementBox()->isEnabled());
+  TMyField own;
+  own.SetDefaults();  // the table's own auto-increment column stays one
+  TfrmFieldEditor again(ParseServerVersion("10.11.6"), {}, {});
+  again.SetHasAutoIncrement(false);
+  again.LoadFromRecord(own);
+  QVERIFY(again.AutoIncrementBox()->isEnabled());
+  QVERIFY(again.AutoIncrementBox()->isChecked());
+}
+
+void TstStructureDialogs::indexPrefixOnlyForOneCharacterColumn() {
+  TfrmIndex dialog;
+  dialog.SetIndexName("idx");
+  dialog.SetColumns({"c", "n", "t"}, {true, false, true});
+  QVERIFY(!dialog.OkButton()->isEnabled());
+  dialog.ColumnList()->item(0)->setCheckState(Qt::Checked);
+  QVERIFY(dialog.SubPartEdit()->isEnabled());
+  dialog.SubPartEdit()->setText("10");
+  QCOMPARE(dialog.Index().SubPart, 10);
+  dialog.ColumnList()->item(2)->setCheckState(Qt::Checked);
+  QVERIFY(!dialog.SubPartEdit()->isEnabled());
+  QCOMPARE(dialog.Index().SubPart, 0);
+  QVERIFY(dialog.OkButton()->isEnabled());
+  // The key keeps the order of the ticks it was loaded with.
+  TfrmIndex edit;
+  edit.SetIndexName("k");
+  edit.SetColumns({"a", "b", "c"}, {false, false, false});
+  edit.TickColumns({"c", "a"});
+  edit.ColumnList()->item(1)->setCheckState(Qt::Checked);
+  QCOMPARE(edit.Index().Columns, QStringList({"c", "a", "b"}));
+}
+
+void TstStructureDialogs::primaryKeysNeedAColumnAndKeepTheirOrder() {
+  TfrmPrimaryKeys dialog({"a", "b", "c"}, {"c", "a"});
+  QVERIFY(dialog.OkButton()->isEnabled());
+  QCOMPARE(dialog.Ticked(), QStringList({"c", "a"}));
+  dialog.ColumnList()->item(0)->setCheckState(Qt::Unchecked);
+  dialog.ColumnList()->item(2)->setCheckState(Qt::Unchecked);
+  QVERIFY(!dialog.OkButton()->isEnabled());
+}
+
+namespace {
+TDesignerContext Context() {
+  TDesignerContext c;
+  c.version = ParseServerVersion("10.11.6");
+  c.databases = {"a", "b"};
+  c.engines = {"InnoDB", "MyISAM"};
+  c.charsets = {"latin1", "utf8mb4"};
+  c.collations = kCollations;
+  return c;
+}
+}  // namespace
+
+void TstStructureDialogs::designerStartsWithTheIdColumn() {
+  TfrmNewTab designer(TfrmNewTab::TMode::Create, Context());
+  QCOMPARE(designer.ColumnList()->topLevelItemCount(), 1);
+  const QTreeWidgetItem* id = designer.ColumnList()->topLevelItem(0);
+  QCOMPARE(id->text(0), QString("id"));
+  QCOMPARE(id->text(1), QString("INT"));
+  QCOMPARE(id->text(2), QString("6"));
+  QCOMPARE(id->text(3), QString("No"));
+  QCOMPARE(id->text(5), QString("autoinc unsigned"));
+  QCOMPARE(designer.EngineBox()->currentText(), QString("InnoDB"));
+  QCOMPARE(designer.CharsetBox()->currentIndex(), -1);
+  QVERIFY(!designer.OkButton()->isEnabled());
+  designer.NameEdit()->setText("t");
+  QVERIFY(!designer.OkButton()->isEnabled());  // no database chosen
+  designer.DatabaseBox()->setCurrentIndex(1);
+  QVERIFY(designer.OkButton()->isEnabled());
+  designer.CharsetBox()->setCurrentText("latin1");
+  QCOMPARE(designer.CollationBox()->itemText(0), QString("(default)"));
+  QCOMPARE(designer.Options().collation, QString("(default)"));
+}
+
+void TstStructureDialogs::designerColumnButtons() {
+  TfrmNewTab designer(TfrmNewTab::TMode::Create, Context());
+  TMyField name;
+  name.Name = "name";
+  name.TypeCode = TypeCodes::VarChar;
+  name.Length = 10;
+  designer.AppendColumn(name);
+  QCOMPARE(designer.ColumnList()->currentItem()->text(0), QString("name"));
+  designer.MoveColumn(-1);
+  QCOMPARE(designer.Columns().first().Name, QString("name"));
+  QCOMPARE(designer.ColumnList()->currentItem()->text(0), QString("name"));
+  designer.SetPrimary(true);
+  QVERIFY(designer.Columns().first().PrimaryKey);
+  designer.RemoveColumn();
+  QCOMPARE(designer.Columns().size(), 1);
+  QCOMPARE(designer.ColumnList()->currentItem()->text(0), QString("id"));
+}
+
+QTEST_MAIN(TstStructureDialogs)
+#include "tst_structure_dialogs.moc"
