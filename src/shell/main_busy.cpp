@@ -154,7 +154,6 @@ void TForm1::OnBusyChanged() {
   m_progressTimer->stop();
   m_progressLabel->hide();
   m_progressStop->hide();
-  ShowStatus(0, QString());
   UpdateCommands();
   // What waited for the statement's end, once the caller of the statement is done.
   if (m_closeAfterStop || m_disconnectAfterStop || m_lossPending) {

@@ -207,8 +207,8 @@ class TstCommands : public QObject {
     // The commands the window does their work for, and the ones still waiting for it.
     for (const char* name : {"actConnect", "actExecSQL", "actRefreshAll", "actHelp", "editFind", "actNewSQLPanel"})
       QVERIFY2(!IsNotBuilt(*CommandFromName(name)), name);
-    for (const char* name : {"actSettings", "actObjectTransfer", "actEditTable", "actShowCreateTable", "actEditData",
-                             "nactDataPost", "actFlushHosts", "actAddTrigger"})
+    for (const char* name : {"actSettings", "actObjectTransfer", "actAddView", "actShowCreateTable", "nactDataLoad",
+                             "actFlushHosts", "actAddTrigger"})
       QVERIFY2(IsNotBuilt(*CommandFromName(name)), name);
     QVERIFY(!IsNotBuilt(TCommand::Count));
     QVERIFY((NotBuiltCommands() & AreaCommands()).none());

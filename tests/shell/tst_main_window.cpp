@@ -311,7 +311,7 @@ class TestMainWindow : public QObject {
     tree->IndexListView()->setCurrentIndex(tree->IndexList()->index(1, 0));
     QCOMPARE(tree->SelectedIndex()->IndexName, QString("kk"));
     QVERIFY(ruled(TCommand::actEditIndex));
-    QVERIFY(!w.Action("actEditIndex")->isEnabled());
+    QVERIFY(w.Action("actEditIndex")->isEnabled());
     QVERIFY(w.Client()->Execute("DROP DATABASE `" + db + "`"));
 
     const int before = w.JournalLines().size();
@@ -910,7 +910,8 @@ class TestMainWindow : public QObject {
       const auto command = static_cast<TCommand>(i);
       QAction* a = w.Action(command);
       const QString name = CommandName(command);
-      const bool handled = TSignalPeek::TriggeredReceivers(a) > 0 || a->isCheckable();
+      // A submenu's action does its work through its menu.
+      const bool handled = TSignalPeek::TriggeredReceivers(a) > 0 || a->isCheckable() || a->menu();
       if (IsNotBuilt(command)) {
         QVERIFY2(!a->isEnabled(), qPrintable(name));
         QVERIFY2(a->toolTip().contains("Not available yet"), qPrintable(name));
