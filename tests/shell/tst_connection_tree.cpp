@@ -220,7 +220,7 @@ class TstConnectionTree : public QObject {
   void objectListForEveryNodeKind_data();
   void objectListForEveryNodeKind();
   void tableAndViewNodesFillFieldsIndexesForeignKeysAndTriggers();
-  void columnWidthsStayUntilTheNodeKindChanges();
+  void columnWidthsSetByHandStay();
   void objectListInteractionEnablesCommands();
   void backwardForwardAndLevelUp();
   void treeMenus_data();
@@ -610,17 +610,24 @@ void TstConnectionTree::tableAndViewNodesFillFieldsIndexesForeignKeysAndTriggers
   VerifyStatementsRun(t.Statements());
 }
 
-void TstConnectionTree::columnWidthsStayUntilTheNodeKindChanges() {
+void TstConnectionTree::columnWidthsSetByHandStay() {
   OpenTree(m_db);
   TTreeUnderTest& t = *m_t;
   QHeaderView* header = t.tree->ObjectListView()->header();
   QVERIFY(t.Select({"root", m_db, "Tables (", "t1"}));
+  QCoreApplication::sendPostedEvents();  // the columns are fitted after the refill
+  // The user drags the second column's handle: the width is the user's from then on.
+  const QPoint handle(header->sectionViewportPosition(1) + header->sectionSize(1) - 1, header->height() / 2);
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, handle);
   header->resizeSection(1, 333);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, handle);
   QVERIFY(t.Select({"root", m_db, "Tables (", "t2"}));
+  QCoreApplication::sendPostedEvents();
   QCOMPARE(header->sectionSize(1), 333);
   QCOMPARE(t.Column(t.tree->ObjectList(), 0), (QStringList{"a", "b"}));
   QVERIFY(t.Select({"root", m_db, "Views (", "v1"}));
-  QCOMPARE(header->sectionSize(1), 100);
+  QCoreApplication::sendPostedEvents();
+  QCOMPARE(header->sectionSize(1), 333);  // the same list with the same columns
   QCOMPARE(t.Column(t.tree->ObjectList(), 0), (QStringList{"id", "name"}));
 
   // A language switch renames the columns in place.
