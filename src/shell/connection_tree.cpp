@@ -277,6 +277,7 @@ void TConnectionTree::BuildConnectionTree(bool refresh) {
   if (refresh && (!schema || m_model->TopCount() == 0)) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ++m_changing;
+  emit SchemaAboutToChange();
   DetachLists();
   m_model->BeginBuild();
   TTreeNode* root = nullptr;
@@ -484,6 +485,7 @@ void TConnectionTree::RefreshDatabaseNode(const QModelIndex& databaseNode) {
   if (!database) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ++m_changing;
+  emit SchemaAboutToChange();
   DetachLists();
   // Names of the other databases stay; this one's are read again.
   for (int i = 0; i < database->Count(); ++i) m_tableNames.removeOne(database->Items(i)->TableName);

@@ -164,6 +164,9 @@ class TConnectionTree final : public QObject {
   void QueryBuilderDatabaseChanged(const QString& database);
   // The selected table while the data sheet is open: it shows this table.
   void DataSheetTableChanged(TMySQLTable* table);
+  // Part of the schema model is about to be read again, which frees its table objects:
+  // whoever holds one lets go of it now (TreeChanged follows).
+  void SchemaAboutToChange();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

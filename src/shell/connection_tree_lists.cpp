@@ -488,6 +488,9 @@ QList<TListRow> TConnectionTree::VariableRows(const TTreeNode* node) const {
 
 TTreeSelection TConnectionTree::Selection() const {
   TTreeSelection s;
+  // While the tree is rebuilt its nodes may point at freed schema objects, and statements
+  // of the rebuild serve the window (which asks for the commands): nothing is selected.
+  if (m_changing > 0) return s;
   const TTreeNode* node = Current();
   s.node = node ? node->kind : TNodeKind::None;
   s.nodeInnoDb = node && IsInnoDb(node->Table());

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/commands.h"
 #include "data/data_tree.h"
@@ -159,13 +160,24 @@ void TForm1::CloseDataSheet(bool saveState) {
   UpdateCommands();
 }
 
-void TForm1::DataSheetSchemaCheck() {
+void TForm1::DataSheetLetGo() {
+  // The table object is about to be freed; the statements that read the schema again
+  // serve the window meanwhile, so the sheet must not hold it any longer.
   if (!m_dataWindow || !m_dataShown || !m_dataWindow->Table()) return;
+  m_dataHeldDatabase = m_dataWindow->Grid()->DatabaseName();
+  m_dataHeldTable = m_dataWindow->Grid()->TableName();
+  m_dataWindow->DropTable();
+}
+
+void TForm1::DataSheetSchemaCheck() {
+  if (!m_dataWindow || !m_dataShown) return;
   // The tree rebuilt (part of) the schema model, which may have freed the table object
   // shown: the sheet lets go of it untouched and takes the table of that name anew (its
   // page state was saved with its last page), or closes when there is none.
-  const QString database = m_dataWindow->Grid()->DatabaseName();
-  const QString name = m_dataWindow->Grid()->TableName();
+  const bool held = !m_dataHeldTable.isEmpty();
+  if (!held && !m_dataWindow->Table()) return;
+  const QString database = held ? std::exchange(m_dataHeldDatabase, QString()) : m_dataWindow->Grid()->DatabaseName();
+  const QString name = held ? std::exchange(m_dataHeldTable, QString()) : m_dataWindow->Grid()->TableName();
   TMySQLTable* now = nullptr;
   if (TMySQLDatabases* schema = m_client->Connected() ? m_session->Schema() : nullptr)
     if (TMySQLDatabase* db = schema->DatabaseByName(database)) now = db->TableByName(name);

@@ -17,6 +17,7 @@
 void TForm1::CreateConnectionTree() {
   m_connectionTree = new TConnectionTree(m_session, this, this, m_tree, m_objectPages, m_infoBanner, this);
   connect(m_connectionTree, &TConnectionTree::TreeChanged, this, &TForm1::FeedCompletion);
+  connect(m_connectionTree, &TConnectionTree::SchemaAboutToChange, this, &TForm1::DataSheetLetGo);
   connect(m_connectionTree, &TConnectionTree::TreeChanged, this, &TForm1::DataSheetSchemaCheck);
   connect(m_connectionTree, &TConnectionTree::DataSheetTableChanged, this, &TForm1::ShowDataTable);
   connect(m_connectionTree, &TConnectionTree::NodeSelected, this, [this] {

@@ -260,6 +260,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void WireDataActions();
   void ShowDataTable(TMySQLTable* table);
   void CloseDataSheet(bool saveState);
+  void DataSheetLetGo();
   void DataSheetSchemaCheck();
   TDataSheetState DataSheetState() const;
 
@@ -330,6 +331,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QString m_lossText;
   TfrmExtraTable* m_dataWindow = nullptr;
   bool m_dataShown = false;
+  QString m_dataHeldDatabase, m_dataHeldTable;  // the sheet's table while the schema is read again
 
   bool m_firstShowDone = false;
   std::function<void(const QString& step)> m_connectStepHook;
