@@ -138,18 +138,14 @@ void TStructureCommands::CreateTable() {
   context.collations = m_session->Collations();
   TfrmNewTab designer(TfrmNewTab::TMode::Create, context, m_host->DialogParent());
   // A statement the server refuses opens the designer again with everything typed.
-  while (designer.exec() == QDialog::Accepted) {
-    const QString database = designer.Database();
-    const QString table = designer.TableName();
-    const QStringList lines =
-        DdlSql::CreateTable(database, table, designer.Columns(), designer.Indexes(), designer.Options(),
-                            m_session->VersionClass(), [this](const QString& v) { return Quote(v); });
-    if (RunStructure(*m_session, *m_workbench, lines, designer.DoNotExecute(), QStringLiteral(">Table created"))) {
-      m_host->TableReplaced(database, QString(), table);
-      return;
-    }
-    if (designer.DoNotExecute()) return;
-  }
+  RunStructureDialog(
+      *m_session, *m_workbench, designer, QStringLiteral(">Table created"),
+      [&] {
+        return DdlSql::CreateTable(designer.Database(), designer.TableName(), designer.Columns(), designer.Indexes(),
+                                   designer.Options(), m_session->VersionClass(),
+                                   [this](const QString& v) { return Quote(v); });
+      },
+      [&] { m_host->TableReplaced(designer.Database(), QString(), designer.TableName()); });
 }
 
 void TStructureCommands::TableProperties() {
@@ -203,17 +199,16 @@ void TStructureCommands::AddField() {
   editor.SetHasAutoIncrement(table->HasAutoIncrement());
   editor.SelectType(TypeCodes::TinyInt);
   editor.CharsetBox()->setCurrentIndex(0);
-  while (editor.exec() == QDialog::Accepted) {
-    TMyField field;
-    editor.StoreToRecord(&field);
-    const QStringList lines = DdlSql::AddColumn(
-        database, tableName, field.DefinitionText([this](const QString& v) { return Quote(v); }), position);
-    if (RunStructure(*m_session, *m_workbench, lines, editor.DoNotExecute(), QStringLiteral(">Field created"))) {
-      m_host->TableChanged(database, tableName, TStructurePage::Fields, field.Name);
-      return;
-    }
-    if (editor.DoNotExecute()) return;
-  }
+  TMyField field;
+  RunStructureDialog(
+      *m_session, *m_workbench, editor, QStringLiteral(">Field created"),
+      [&] {
+        field = TMyField();
+        editor.StoreToRecord(&field);
+        return DdlSql::AddColumn(database, tableName,
+                                 field.DefinitionText([this](const QString& v) { return Quote(v); }), position);
+      },
+      [&] { m_host->TableChanged(database, tableName, TStructurePage::Fields, field.Name); });
 }
 
 void TStructureCommands::EditField() {
@@ -385,14 +380,10 @@ void TStructureCommands::CreateIndex() {
   dialog.SetIndexName(ProposeName(QStringLiteral("NewIndex_"), indexNames));
   dialog.SetKind(citNone);
   dialog.SetMethod(itNone);
-  while (dialog.exec() == QDialog::Accepted) {
-    if (RunStructure(*m_session, *m_workbench, DdlSql::CreateIndex(database, tableName, dialog.Index()),
-                     dialog.DoNotExecute(), QStringLiteral(">Index created"))) {
-      m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
-      return;
-    }
-    if (dialog.DoNotExecute()) return;
-  }
+  RunStructureDialog(
+      *m_session, *m_workbench, dialog, QStringLiteral(">Index created"),
+      [&] { return DdlSql::CreateIndex(database, tableName, dialog.Index()); },
+      [&] { m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString()); });
 }
 
 void TStructureCommands::EditIndex() {
@@ -422,7 +413,7 @@ void TStructureCommands::EditIndex() {
   dialog.SetMethod(MethodCode(old.RawRow.value(TMyIndex::rcIndexType)));
   dialog.TickColumns(old.Columns);
   if (old.Parts.size() == 1) dialog.SetSubPart(old.Parts.first().SubPart);
-  while (dialog.exec() == QDialog::Accepted) {
+  const auto replacement = [&] {
     TMyIndex index = old;
     const TMyIndex chosen = dialog.Index();
     index.Name = chosen.Name;
@@ -433,13 +424,10 @@ void TStructureCommands::EditIndex() {
     if (chosen.Columns != old.Columns || (old.Parts.size() == 1 && old.Parts.first().SubPart != chosen.SubPart))
       index.Parts.clear();
     index.Columns = chosen.Columns;
-    if (RunStructure(*m_session, *m_workbench, DdlSql::ReplaceIndex(database, tableName, oldName, index),
-                     dialog.DoNotExecute(), QStringLiteral(">Index changed"))) {
-      m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
-      return;
-    }
-    if (dialog.DoNotExecute()) return;
-  }
+    return DdlSql::ReplaceIndex(database, tableName, oldName, index);
+  };
+  RunStructureDialog(*m_session, *m_workbench, dialog, QStringLiteral(">Index changed"), replacement,
+                     [&] { m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString()); });
 }
 
 void TStructureCommands::DropIndex() {
@@ -510,14 +498,10 @@ void TStructureCommands::AddForeignKey() {
         return names;
       },
       m_host->DialogParent());
-  while (dialog.exec() == QDialog::Accepted) {
-    if (RunStructure(*m_session, *m_workbench, DdlSql::AddForeignKey(database, tableName, dialog.Key()),
-                     dialog.DoNotExecute(), QStringLiteral(">Foreign key added"))) {
-      m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString());
-      return;
-    }
-    if (dialog.DoNotExecute()) return;
-  }
+  RunStructureDialog(
+      *m_session, *m_workbench, dialog, QStringLiteral(">Foreign key added"),
+      [&] { return DdlSql::AddForeignKey(database, tableName, dialog.Key()); },
+      [&] { m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString()); });
 }
 
 void TStructureCommands::DropForeignKey() {

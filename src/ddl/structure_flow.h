@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 
@@ -20,3 +21,18 @@ QStringList KeepTickOrder(const QStringList& order, const QStringList& ticked);
 // the server's warnings are loaded. True when the statement ran and succeeded.
 bool RunStructure(TSession& session, TWorkbench& workbench, const QStringList& lines, bool sqlOnly,
                   const QString& successLine);
+
+// A structure dialog answered until its statement ran: a statement the server refuses
+// opens the dialog again with everything typed, "SQL only" ends after one answer.
+// build gives the statement lines of the dialog's input; done runs after a success.
+template <class Dialog, class Build, class Done>
+void RunStructureDialog(TSession& session, TWorkbench& workbench, Dialog& dialog, const QString& successLine,
+                        Build build, Done done) {
+  while (dialog.exec() == QDialog::Accepted) {
+    if (RunStructure(session, workbench, build(), dialog.DoNotExecute(), successLine)) {
+      done();
+      return;
+    }
+    if (dialog.DoNotExecute()) return;
+  }
+}
