@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ddl/dialog_parts.h"
 #include "schema/field_definition.h"
 #include "schema/type_codes.h"
 #include "ui/window_translation.h"
@@ -207,8 +208,7 @@ TfrmFieldEditor::TfrmFieldEditor(const TServerVersion& version, const QStringLis
   named(m_rangeWarning, "lblRangeError", QStringLiteral("Range error"));
   m_rangeWarning->setStyleSheet(QStringLiteral("color: #a00000"));
   m_rangeWarning->setWordWrap(true);
-  m_doNotExecute = new QCheckBox(QStringLiteral("Do not execute SQL"));
-  named(m_doNotExecute, "chkDoNotExecute", QStringLiteral("Do not execute SQL"));
+  m_doNotExecute = NewDoNotExecuteBox();
 
   auto* form = new QFormLayout;
   auto* nameRow = new QHBoxLayout;
@@ -243,12 +243,8 @@ TfrmFieldEditor::TfrmFieldEditor(const TServerVersion& version, const QStringLis
   creation->addWidget(m_doNotExecute);
   form->addRow(m_creation);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  auto* buttons = NewOkCancelButtons(this);
   m_ok = buttons->button(QDialogButtonBox::Ok);
-  named(m_ok, "btnOK", QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* body = new QHBoxLayout;
   body->addWidget(m_types, 1);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/catalog.h"
+#include "ddl/dialog_parts.h"
 #include "ui/window_translation.h"
 
 namespace {
@@ -70,8 +71,7 @@ TfrmAddForeignKey::TfrmAddForeignKey(const QStringList& columns, const QStringLi
   m_symbol = new QLineEdit;
   named(m_symbol, "edConstraint", QStringLiteral("Constraint symbol"));
   m_symbol->setMaxLength(64);
-  m_doNotExecute = new QCheckBox(QStringLiteral("Do not execute SQL"));
-  named(m_doNotExecute, "chkDoNotExecute", QStringLiteral("Do not execute SQL"));
+  m_doNotExecute = NewDoNotExecuteBox();
 
   auto* pages = new QTabWidget;
   pages->setAccessibleName(QStringLiteral("Pages"));
@@ -118,12 +118,7 @@ TfrmAddForeignKey::TfrmAddForeignKey(const QStringList& columns, const QStringLi
   additionalLayout->addWidget(conditions);
   pages->addTab(additional, QStringLiteral("Additional"));
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-  buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* buttons = NewOkCancelButtons(this);
   connect(m_referenceTable, &QComboBox::currentIndexChanged, this, &TfrmAddForeignKey::FillReferenceColumns);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages);

@@ -12,6 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "ddl/dialog_parts.h"
 #include "ddl/structure_flow.h"
 #include "ui/window_translation.h"
 
@@ -45,8 +46,7 @@ TfrmIndex::TfrmIndex(QWidget* parent) : QDialog(parent) {
   named(m_method, "cbIndexType", QStringLiteral("Index type"));
   m_method->addItems({QStringLiteral("(default)"), QStringLiteral("BTREE"), QStringLiteral("FULLTEXT"),
                       QStringLiteral("HASH"), QStringLiteral("RTREE")});
-  m_doNotExecute = new QCheckBox(QStringLiteral("Do not execute SQL"));
-  named(m_doNotExecute, "chkDoNotExecute", QStringLiteral("Do not execute SQL"));
+  m_doNotExecute = NewDoNotExecuteBox();
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Index name"), m_name);
@@ -60,12 +60,8 @@ TfrmIndex::TfrmIndex(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("Create as"), m_kind);
   form->addRow(QStringLiteral("Index type"), m_method);
   form->addRow(m_doNotExecute);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  auto* buttons = NewOkCancelButtons(this);
   m_ok = buttons->button(QDialogButtonBox::Ok);
-  named(m_ok, "btnOK", QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(m_columns, &QListWidget::itemChanged, this, &TfrmIndex::OnColumnTicked);
   connect(m_name, &QLineEdit::textChanged, this,
           [this] { m_ok->setEnabled(!m_name->text().isEmpty() && !m_order.isEmpty()); });

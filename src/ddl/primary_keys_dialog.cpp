@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ddl/dialog_parts.h"
 #include "ddl/structure_flow.h"
 #include "ui/window_translation.h"
 
@@ -27,19 +28,12 @@ TfrmPrimaryKeys::TfrmPrimaryKeys(const QStringList& columns, const QStringList& 
   pages->addTab(m_columns, QStringLiteral("Keys"));
   auto* additional = new QWidget;
   auto* additionalLayout = new QVBoxLayout(additional);
-  m_doNotExecute = new QCheckBox(QStringLiteral("Do not execute SQL"));
-  m_doNotExecute->setObjectName(QStringLiteral("chkDoNotExecute"));
-  m_doNotExecute->setAccessibleName(QStringLiteral("Do not execute SQL"));
+  m_doNotExecute = NewDoNotExecuteBox();
   additionalLayout->addWidget(m_doNotExecute);
   additionalLayout->addStretch();
   pages->addTab(additional, QStringLiteral("Additional"));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  auto* buttons = NewOkCancelButtons(this);
   m_ok = buttons->button(QDialogButtonBox::Ok);
-  m_ok->setObjectName(QStringLiteral("btnOK"));
-  m_ok->setAccessibleName(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(m_columns, &QListWidget::itemChanged, this, &TfrmPrimaryKeys::Update);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/catalog.h"
+#include "ddl/dialog_parts.h"
 #include "ui/window_translation.h"
 
 TfrmSaferRename::TfrmSaferRename(const QString& groupCaption, const QString& oldName, const QStringList& existing,
@@ -38,20 +39,13 @@ TfrmSaferRename::TfrmSaferRename(const QString& groupCaption, const QString& old
   pages->addTab(main, QStringLiteral("Main"));
   auto* additional = new QWidget;
   auto* additionalLayout = new QVBoxLayout(additional);
-  m_doNotExecute = new QCheckBox(QStringLiteral("Do not execute SQL"));
-  m_doNotExecute->setObjectName(QStringLiteral("chkDoNotExecute"));
-  m_doNotExecute->setAccessibleName(QStringLiteral("Do not execute SQL"));
+  m_doNotExecute = NewDoNotExecuteBox();
   additionalLayout->addWidget(m_doNotExecute);
   additionalLayout->addStretch();
   pages->addTab(additional, QStringLiteral("Additional"));
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  auto* buttons = NewOkCancelButtons(this);
   m_ok = buttons->button(QDialogButtonBox::Ok);
-  m_ok->setObjectName(QStringLiteral("btnOK"));
-  m_ok->setAccessibleName(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(m_newName, &QLineEdit::textChanged, this, &TfrmSaferRename::Check);
 
   auto* layout = new QVBoxLayout(this);

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "core/catalog.h"
+#include "ddl/dialog_parts.h"
 #include "ddl/field_editor.h"
 #include "ddl/index_dialog.h"
 #include "ddl/structure_flow.h"
@@ -103,13 +104,8 @@ TfrmNewTab::TfrmNewTab(TMode mode, const TDesignerContext& context, QWidget* par
     m_dataSpace->setObjectName(QStringLiteral("tsDataSpace"));
     m_pages->addTab(m_dataSpace, QStringLiteral("Data space"));
   }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  auto* buttons = NewOkCancelButtons(this);
   m_ok = buttons->button(QDialogButtonBox::Ok);
-  m_ok->setObjectName(QStringLiteral("btnOK"));
-  m_ok->setAccessibleName(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pages);
   layout->addWidget(buttons);
@@ -267,9 +263,7 @@ QWidget* TfrmNewTab::BuildAdditionalPage() {
   auto* page = new QWidget;
   auto* group = new QGroupBox(QStringLiteral("Creation options"));
   auto* groupLayout = new QVBoxLayout(group);
-  m_doNotExecute = new QCheckBox(QStringLiteral("Do not execute SQL"));
-  m_doNotExecute->setObjectName(QStringLiteral("chkDoNotExecute"));
-  m_doNotExecute->setAccessibleName(QStringLiteral("Do not execute SQL"));
+  m_doNotExecute = NewDoNotExecuteBox();
   auto* text =
       new QLabel(QStringLiteral("This option allows you to generate SQL  for editing instead of execution directly"));
   text->setWordWrap(true);
