@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/data_folders.h"
@@ -34,15 +35,52 @@ bool LessCaseInsensitive(const QString& a, const QString& b) {
 // by another process, makes it be built again.
 }  // namespace
 
+// A value name of a group, with where the file holds its text when that text is plain
+// (see PlainIniValue): such values are read without asking QSettings, which parses a
+// whole section for its first value.
+struct TIndexedKey {
+  QString stored;            // as QSettings names it (escaped)
+  QString fold;              // folded plain name; empty for the key marker
+  qsizetype valueFrom = -1;  // in the node's text; -1 when QSettings must read it
+  qsizetype valueLength = 0;
+  int nextSameFold = -1;  // the next key of the same fold, when the node is hashed
+};
+
 struct TRegistryIndexNode {
-  QStringList groups;  // stored (escaped) names, in QSettings' order
-  QStringList keys;
+  QStringList groups;                                            // stored (escaped) names, in QSettings' order
   QHash<QString, std::shared_ptr<TRegistryIndexNode>> children;  // by stored name
   QHash<QString, QStringList> groupsByFold;                      // folded plain name -> stored names
-  QHash<QString, QStringList> keysByFold;
-  // The text of values the file holds in plain form (see PlainIniValue), by stored name:
-  // read without asking QSettings, which parses a whole section for its first value.
-  QHash<QString, QString> plainValues;
+  std::vector<TIndexedKey> keys;                                 // in file order, the key marker too
+  // Groups hold a dozen values at most, as a rule, and are searched in order; a larger
+  // one gets a table from fold to its first key.
+  QHash<QString, int> keysByFold;
+  QByteArray text;  // the file's text the plain values point into (shared, not copied)
+
+  // The key stored for 'name' (folded 'folded'): of the names that fold alike, the
+  // exact spelling first, else the first; nullptr when there is none.
+  const TIndexedKey* FindKey(const QString& name, const QString& folded) const {
+    const TIndexedKey* first = nullptr;
+    const auto exact = [&](const TIndexedKey& k) { return UnescapeRegistryName(k.stored) == name; };
+    if (!keysByFold.isEmpty()) {
+      for (int i = keysByFold.value(folded, -1); i >= 0; i = keys[size_t(i)].nextSameFold) {
+        const TIndexedKey& k = keys[size_t(i)];
+        if (!first) first = &k;
+        if (exact(k)) return &k;
+      }
+      return first;
+    }
+    for (const TIndexedKey& k : keys) {
+      if (k.fold != folded) continue;
+      if (!first) first = &k;
+      if (exact(k)) return &k;
+    }
+    return first;
+  }
+
+  std::optional<QString> PlainText(const TIndexedKey& k) const {
+    if (k.valueFrom < 0) return std::nullopt;
+    return QString::fromLatin1(text.constData() + k.valueFrom, k.valueLength);
+  }
 };
 
 namespace {
@@ -129,24 +167,67 @@ TIndexNode* IndexNodeOf(TIndexNode* node, QStringView path) {
   return node;
 }
 
-// Adds a value name (the last part of a path) to its group's node.
-void AddIndexedKey(TIndexNode* node, const QString& key, std::optional<QString> plainValue) {
+constexpr size_t kHashKeysFrom = 16;
+
+// Adds a value name (the last part of a path) to its group's node; 'fold' is its folded
+// plain name. 'valueFrom'/'valueLength' locate a plain value in the node's text.
+void AddIndexedKey(TIndexNode* node, const QString& key, const QString& fold, qsizetype valueFrom = -1,
+                   qsizetype valueLength = 0) {
   if (key == kKeyMarker) {
-    if (!node->keys.contains(key)) node->keys << key;
+    if (std::none_of(node->keys.cbegin(), node->keys.cend(), [](const TIndexedKey& k) { return k.fold.isEmpty(); }))
+      node->keys.push_back({key, QString()});
     return;
   }
-  // Value names repeat from key to key ("Host", "Port"...): each is folded once.
-  thread_local QHash<QString, QString> folds;
-  auto fold = folds.constFind(key);
-  if (fold == folds.cend()) {
-    if (folds.size() > 4096) folds.clear();
-    fold = folds.insert(key, Fold(UnescapeRegistryName(key)));
+  // QSettings reads the first of repeated names.
+  if (const TIndexedKey* same = node->FindKey(UnescapeRegistryName(key), fold); same && same->stored == key) return;
+  const int index = int(node->keys.size());
+  if (node->keys.empty()) node->keys.reserve(kHashKeysFrom);
+  node->keys.push_back({key, fold, valueFrom, valueLength});
+  if (node->keys.size() == kHashKeysFrom) {
+    for (int i = 0; i < index; ++i) {
+      TIndexedKey& k = node->keys[size_t(i)];
+      if (k.fold.isEmpty()) continue;
+      k.nextSameFold = -1;
+      auto it = node->keysByFold.find(k.fold);
+      if (it == node->keysByFold.end()) {
+        node->keysByFold.insert(k.fold, i);
+        continue;
+      }
+      int last = *it;
+      while (node->keys[size_t(last)].nextSameFold >= 0) last = node->keys[size_t(last)].nextSameFold;
+      node->keys[size_t(last)].nextSameFold = i;
+    }
   }
-  QStringList& sameFold = node->keysByFold[*fold];
-  if (sameFold.contains(key)) return;  // QSettings reads the first of repeated names
-  sameFold << key;
-  node->keys << key;
-  if (plainValue) node->plainValues.insert(key, std::move(*plainValue));
+  if (node->keys.size() >= kHashKeysFrom) {
+    auto it = node->keysByFold.find(fold);
+    if (it == node->keysByFold.end()) {
+      node->keysByFold.insert(fold, index);
+    } else {
+      int last = *it;
+      while (node->keys[size_t(last)].nextSameFold >= 0) last = node->keys[size_t(last)].nextSameFold;
+      node->keys[size_t(last)].nextSameFold = index;
+    }
+  }
+}
+
+// A value name's stored form and fold, made once per distinct name: names repeat from
+// group to group ("Host", "Port"...).
+struct TNameForms {
+  QString stored;
+  QString fold;
+};
+
+const TNameForms& NameForms(QByteArrayView raw) {
+  thread_local QHash<QByteArray, TNameForms> forms;
+  const QByteArray probe = QByteArray::fromRawData(raw.data(), raw.size());
+  auto it = forms.constFind(probe);
+  if (it == forms.cend()) {
+    if (forms.size() > 4096) forms.clear();
+    QString stored = IniUnescapedName(raw);
+    QString fold = Fold(UnescapeRegistryName(stored));
+    it = forms.insert(QByteArray(raw.data(), raw.size()), {std::move(stored), std::move(fold)});
+  }
+  return *it;
 }
 
 // The index straight from an ini file QSettings wrote, with the plain values; nothing
@@ -160,6 +241,9 @@ std::shared_ptr<TIndexNode> IndexFromFile(const QString& file) {
   if (!f.open(QIODevice::ReadOnly)) return nullptr;
   const QByteArray data = f.readAll();
   TIndexNode* section = root.get();
+  section->text = data;
+  TIndexNode* lastParent = nullptr;
+  QString lastParentPath;
   qsizetype pos = 0;
   while (pos < data.size()) {
     qsizetype end = data.indexOf('\n', pos);
@@ -174,23 +258,37 @@ std::shared_ptr<TIndexNode> IndexFromFile(const QString& file) {
         section = root.get();
       else if (raw.compare("%general", Qt::CaseInsensitive) == 0)
         section = IndexNodeOf(root.get(), u"General");
-      else
-        section = IndexNodeOf(root.get(), IniUnescapedName(raw));
+      else {
+        // Sections come in runs under one parent (a thousand profiles under "Sessions"):
+        // the parent found for the last one is reused.
+        const QString path = IniUnescapedName(raw);
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        const QStringView parentPath = QStringView(path).left(qMax<qsizetype>(slash, 0));
+        if (!lastParent || parentPath != lastParentPath) {
+          lastParentPath = parentPath.toString();
+          lastParent = IndexNodeOf(root.get(), lastParentPath);
+        }
+        section = IndexNodeOf(lastParent, QStringView(path).mid(slash + 1));
+      }
+      if (section->text.isNull()) section->text = data;
       continue;
     }
     const qsizetype equals = line.indexOf('=');
     const QByteArrayView rawKey = (equals < 0 ? line : line.first(equals)).trimmed();
     if (rawKey.isEmpty()) continue;
-    const QString name = IniUnescapedName(rawKey);
+    const TNameForms& name = NameForms(rawKey);
     const QByteArrayView value = equals < 0 ? QByteArrayView() : line.sliced(equals + 1).trimmed();
-    std::optional<QString> plain;
-    if (PlainIniValue(value)) plain = QString::fromLatin1(value);
+    const qsizetype valueFrom = PlainIniValue(value) ? value.data() - data.constData() : -1;
     // A name holding "/" names a value of a subgroup.
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-      AddIndexedKey(section, name, std::move(plain));
-    else
-      AddIndexedKey(IndexNodeOf(section, QStringView(name).left(slash)), name.mid(slash + 1), std::move(plain));
+    const qsizetype slash = name.stored.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+      AddIndexedKey(section, name.stored, name.fold, valueFrom, value.size());
+    } else {
+      TIndexNode* sub = IndexNodeOf(section, QStringView(name.stored).left(slash));
+      if (sub->text.isNull()) sub->text = data;
+      const QString last = name.stored.mid(slash + 1);
+      AddIndexedKey(sub, last, Fold(UnescapeRegistryName(last)), valueFrom, value.size());
+    }
   }
   return root;
 }
@@ -201,7 +299,8 @@ std::shared_ptr<const TIndexNode> BuildIndex(const QString& file, const std::fun
   for (const QString& entry : settings().allKeys()) {
     const qsizetype slash = entry.lastIndexOf(QLatin1Char('/'));
     TIndexNode* node = slash < 0 ? root.get() : IndexNodeOf(root.get(), QStringView(entry).left(slash));
-    AddIndexedKey(node, entry.mid(slash + 1), std::nullopt);
+    const QString last = entry.mid(slash + 1);
+    AddIndexedKey(node, last, Fold(UnescapeRegistryName(last)));
   }
   return root;
 }
@@ -421,7 +520,7 @@ QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists, const TRegistr
     }
     group = Join(group, stored);
   }
-  const bool present = found && (key.IsRoot() || (node && (!node->keys.isEmpty() || !node->groups.isEmpty())));
+  const bool present = found && (key.IsRoot() || (node && (!node->keys.empty() || !node->groups.isEmpty())));
   m_groups.insert(path, {group, present, found ? node : nullptr});
   if (exists) *exists = present;
   if (nodeOut) *nodeOut = found ? node : nullptr;
@@ -431,14 +530,14 @@ QString TRegistry::GroupOf(const TRegistryKey& key, bool* exists, const TRegistr
 bool TRegistry::GroupHasContent(const QString& group) const {
   const auto index = Index();
   const TRegistryIndexNode* node = NodeOf(index.get(), group);
-  return node && (!node->keys.isEmpty() || !node->groups.isEmpty());
+  return node && (!node->keys.empty() || !node->groups.isEmpty());
 }
 
 QString TRegistry::EntryOf(const QString& group, const QString& name) const {
   const auto index = Index();
   const TRegistryIndexNode* node = NodeOf(index.get(), group);
-  const QString stored = node ? FindIndexed(node->keysByFold, name) : QString();
-  return stored.isEmpty() ? EscapeRegistryName(name) : stored;
+  const TIndexedKey* stored = node ? node->FindKey(name, Fold(name)) : nullptr;
+  return stored ? stored->stored : EscapeRegistryName(name);
 }
 
 bool TRegistry::KeyExists(const TRegistryKey& key) const {
@@ -465,11 +564,15 @@ QStringList TRegistry::ChildNames(const TRegistryKey& key, bool subKeys) const {
   const auto index = Index();
   const TRegistryIndexNode* node = NodeOf(index.get(), group);
   if (!node) return {};
-  const QStringList& stored = subKeys ? node->groups : node->keys;
   QStringList names;
-  names.reserve(stored.size());
-  for (const QString& s : stored)
-    if (subKeys || s != kKeyMarker) names << UnescapeRegistryName(s);
+  if (subKeys) {
+    names.reserve(node->groups.size());
+    for (const QString& s : node->groups) names << UnescapeRegistryName(s);
+  } else {
+    names.reserve(qsizetype(node->keys.size()));
+    for (const TIndexedKey& k : node->keys)
+      if (!k.fold.isEmpty()) names << UnescapeRegistryName(k.stored);
+  }
   std::sort(names.begin(), names.end(), LessCaseInsensitive);
   return names;
 }
@@ -486,11 +589,11 @@ QVariant TRegistry::RawValue(const TRegistryKey& key, const QString& name, bool*
   const QString group = GroupOf(key, &exists, &node);
   if (!exists) return {};
   // The index knows whether the value is there; only a present one is asked of QSettings.
-  const QString stored = node ? FindIndexed(node->keysByFold, name) : QString();
-  if (stored.isEmpty()) return {};
+  const TIndexedKey* stored = node ? node->FindKey(name, Fold(name)) : nullptr;
+  if (!stored) return {};
   *found = true;
-  if (const auto plain = node->plainValues.constFind(stored); plain != node->plainValues.cend()) return *plain;
-  return Qs().value(Join(group, stored));
+  if (auto plain = node->PlainText(*stored)) return *plain;
+  return Qs().value(Join(group, stored->stored));
 }
 
 QList<std::optional<QString>> TRegistry::ReadTexts(const TRegistryKey& key, const QStringList& names) const {
@@ -501,14 +604,14 @@ QList<std::optional<QString>> TRegistry::ReadTexts(const TRegistryKey& key, cons
   const QString group = GroupOf(key, &exists, &node);
   if (!exists || !node) return texts;
   for (int i = 0; i < names.size(); ++i) {
-    const QString stored = names[i].isEmpty() ? QString() : FindIndexed(node->keysByFold, names[i]);
-    if (stored.isEmpty()) continue;
-    if (const auto plain = node->plainValues.constFind(stored); plain != node->plainValues.cend()) {
-      texts[i] = *plain;
+    const TIndexedKey* stored = names[i].isEmpty() ? nullptr : node->FindKey(names[i], Fold(names[i]));
+    if (!stored) continue;
+    if (auto plain = node->PlainText(*stored)) {
+      texts[i] = std::move(plain);
       continue;
     }
     bool isText = false;
-    const QString text = ValueText(Qs().value(Join(group, stored)), &isText);
+    const QString text = ValueText(Qs().value(Join(group, stored->stored)), &isText);
     if (isText) texts[i] = text;
   }
   return texts;
@@ -547,14 +650,14 @@ QList<std::pair<QString, QList<std::optional<QString>>>> TRegistry::ReadSubKeyTe
     QList<std::optional<QString>> texts(names.size());
     const QString childGroup = Join(group, stored);
     for (int i = 0; i < names.size(); ++i) {
-      const QString entry = names[i].isEmpty() ? QString() : FindIndexed(child->keysByFold, names[i], folded[i]);
-      if (entry.isEmpty()) continue;
-      if (const auto plain = child->plainValues.constFind(entry); plain != child->plainValues.cend()) {
-        texts[i] = *plain;
+      const TIndexedKey* entry = names[i].isEmpty() ? nullptr : child->FindKey(names[i], folded[i]);
+      if (!entry) continue;
+      if (auto plain = child->PlainText(*entry)) {
+        texts[i] = std::move(plain);
         continue;
       }
       bool isText = false;
-      const QString text = ValueText(Qs().value(Join(childGroup, entry)), &isText);
+      const QString text = ValueText(Qs().value(Join(childGroup, entry->stored)), &isText);
       if (isText) texts[i] = text;
     }
     rows.append({subKey.name, std::move(texts)});

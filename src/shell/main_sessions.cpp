@@ -27,7 +27,10 @@ bool AskPassword(QWidget* parent, const QString& prompt, QString* password) {
 
 void TForm1::AddProfileTiles() {
   const QString userLabel = Catalog::Text("cptListUsername");
-  for (const TSessionSummary& p : SessionSummaries()) {
+  const QList<TSessionSummary> summaries = SessionSummaries();
+  QList<TStartTile> tiles;
+  tiles.reserve(summaries.size());
+  for (const TSessionSummary& p : summaries) {
     TStartTile tile;
     tile.caption = p.name;
     tile.group = tgMyConnections;
@@ -37,8 +40,9 @@ void TForm1::AddProfileTiles() {
                                                                                      : tiRemoteProfile;
     tile.line1 = host + QLatin1Char(':') + (p.hasPort ? QString::number(p.port) : QStringLiteral("??"));
     tile.line2 = userLabel + (p.hasUsername ? QLatin1Char(' ') + p.username : QStringLiteral(" N/A"));
-    m_startPage->AddTile(tile);
+    tiles << tile;
   }
+  m_startPage->AddTiles(tiles);
 }
 
 bool TForm1::OpenSession(const QString& name, TConnectEntry entry) {

@@ -1,11 +1,12 @@
 #include "shell/start_page.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -140,6 +141,53 @@ void TStartPage::Clear() {
   m_groups.clear();
 }
 
+// A group's tiles as the list shows them. Texts, pictures and sizes are made when the
+// view asks, for the tiles it paints: a thousand profiles cost one insertion.
+class TStartTileModel final : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  QList<TStartTile> tiles;
+  QSize tileSize = kTileGrid - QSize(4, 4);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : int(tiles.size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= tiles.size()) return {};
+    const TStartTile& t = tiles[index.row()];
+    switch (role) {
+      case Qt::DisplayRole: return t.caption + QLatin1Char('\n') + t.line1 + QLatin1Char('\n') + t.line2;
+      case Qt::ToolTipRole:
+        return t.unavailable.isEmpty() ? t.caption + QLatin1Char('\n') + t.line1 + QLatin1Char('\n') + t.line2
+                                       : t.unavailable;
+      case Qt::DecorationRole: return StartPageIcon(t.icon);
+      case Qt::SizeHintRole: return tileSize;
+      case Qt::AccessibleTextRole: return t.caption;
+      default: return {};
+    }
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid() || index.row() >= tiles.size()) return Qt::NoItemFlags;
+    return tiles[index.row()].unavailable.isEmpty() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsSelectable;
+  }
+
+  void Append(const QList<TStartTile>& more) {
+    if (more.isEmpty()) return;
+    beginInsertRows(QModelIndex(), int(tiles.size()), int(tiles.size() + more.size() - 1));
+    tiles << more;
+    endInsertRows();
+  }
+
+  void SetTileSize(QSize size) {
+    if (size == tileSize) return;
+    tileSize = size;
+    if (!tiles.isEmpty()) emit dataChanged(index(0), index(int(tiles.size()) - 1), {Qt::SizeHintRole});
+  }
+};
+
 TStartPage::Group* TStartPage::FindGroup(int id) {
   for (Group& g : m_groups)
     if (g.id == id) return &g;
@@ -167,7 +215,9 @@ void TStartPage::MakeGroupWidgets(Group& g) {
   f.setBold(true);
   f.setPointSizeF(f.pointSizeF() * 1.15);
   g.header->setFont(f);
-  g.list = new QListWidget;
+  g.list = new QListView;
+  g.model = new TStartTileModel(g.list);
+  g.list->setModel(g.model);
   g.list->setObjectName(QStringLiteral("StartPageGroup%1").arg(group));
   g.list->setAccessibleName(g.caption);  // the list is announced by its group's caption
   g.list->setViewMode(QListView::IconMode);
@@ -189,17 +239,17 @@ void TStartPage::MakeGroupWidgets(Group& g) {
   g.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g.list->viewport()->installEventFilter(this);
   g.list->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(g.list, &QListWidget::customContextMenuRequested, this, [this, id = group](const QPoint& pos) {
+  connect(g.list, &QListView::customContextMenuRequested, this, [this, id = group](const QPoint& pos) {
     Group* grp = FindGroup(id);
     if (!grp) return;
-    QListWidgetItem* item = grp->list->itemAt(pos);
+    const QModelIndex item = grp->list->indexAt(pos);
     int index = -1;
-    if (item) {
-      grp->list->setCurrentItem(item);
-      index = grp->list->row(item);
+    if (item.isValid()) {
+      grp->list->setCurrentIndex(item);
+      index = item.row();
       for (const Group& other : std::as_const(m_groups)) {
         if (other.id == id) break;
-        index += other.tiles.size();
+        index += TileCountOf(other);
       }
     }
     emit TileContextMenu(index, grp->list->viewport()->mapToGlobal(pos));
@@ -212,44 +262,50 @@ void TStartPage::MakeGroupWidgets(Group& g) {
   }
   m_layout->insertWidget(insertAt, g.header);
   m_layout->insertWidget(insertAt + 1, g.list);
-  connect(g.list, &QListWidget::itemDoubleClicked, this, [this, id = group](QListWidgetItem* item) {
+  connect(g.list, &QListView::doubleClicked, this, [this, id = group](const QModelIndex& item) {
     Group* grp = FindGroup(id);
-    if (!grp) return;
-    const int row = grp->list->row(item);
-    if (row >= 0 && row < grp->tiles.size()) emit TileActivated(grp->tiles[row]);
+    if (!grp || !item.isValid()) return;
+    // Like a list of items, a disabled tile does nothing.
+    if (!(grp->model->flags(item) & Qt::ItemIsEnabled)) return;
+    const int row = item.row();
+    if (row >= 0 && row < grp->model->tiles.size()) emit TileActivated(grp->model->tiles[row]);
   });
 }
 
-void TStartPage::AddTile(const TStartTile& tile) {
-  Group* g = FindGroup(tile.group);
+void TStartPage::AddTile(const TStartTile& tile) { AddTiles({tile}); }
+
+void TStartPage::AddTiles(const QList<TStartTile>& tiles) {
+  if (tiles.isEmpty()) return;
+  Group* g = FindGroup(tiles.first().group);
   if (!g) return;
   if (!g->list) MakeGroupWidgets(*g);
-  auto* item = new QListWidgetItem(StartPageIcon(tile.icon),
-                                   tile.caption + QLatin1Char('\n') + tile.line1 + QLatin1Char('\n') + tile.line2);
-  item->setToolTip(tile.caption + QLatin1Char('\n') + tile.line1 + QLatin1Char('\n') + tile.line2);
-  if (!tile.unavailable.isEmpty()) {
-    item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
-    item->setToolTip(tile.unavailable);
-  }
   // Lines are not wrapped: the group's tiles are made as wide as its longest line needs.
-  // Each tile carries its size, so laying out a thousand of them measures none.
-  int widest = 0;
+  // The model hands every tile the group's size, so laying out a thousand measures none.
   const QFontMetrics metrics(g->list->font());
-  for (const QString& line : {tile.caption, tile.line1, tile.line2})
-    widest = qMax(widest, TextWidth(*g, metrics, line));
-  const int width = qBound(kTileGrid.width(), widest + kTileTextMargin, kMaxTileWidth);
-  const bool wider = width > g->tileWidth;
-  g->tileWidth = qMax(g->tileWidth, width);
-  const QSize tileSize(g->tileWidth - 4, kTileGrid.height() - 4);
-  item->setSizeHint(tileSize);
-  g->list->addItem(item);
-  g->tiles << tile;
-  if (wider) {
-    g->list->setGridSize(QSize(g->tileWidth, kTileGrid.height()));
-    for (int i = 0; i < g->list->count() - 1; ++i) g->list->item(i)->setSizeHint(tileSize);
+  int widest = 0;
+  for (const TStartTile& tile : tiles) {
+    if (tile.group != g->id) {
+      AddTile(tile);  // a tile of another group: rare, added on its own
+      continue;
+    }
+    for (const QString& line : {tile.caption, tile.line1, tile.line2})
+      widest = qMax(widest, TextWidth(*g, metrics, line));
   }
+  const int width = qBound(kTileGrid.width(), widest + kTileTextMargin, kMaxTileWidth);
+  if (width > g->tileWidth) {
+    g->tileWidth = width;
+    g->list->setGridSize(QSize(g->tileWidth, kTileGrid.height()));
+  }
+  g->model->SetTileSize(QSize(g->tileWidth - 4, kTileGrid.height() - 4));
+  QList<TStartTile> own;
+  own.reserve(tiles.size());
+  for (const TStartTile& tile : tiles)
+    if (tile.group == g->id) own << tile;
+  g->model->Append(own);
   FitGroupHeight(*g);
 }
+
+int TStartPage::TileCountOf(const Group& g) { return g.model ? int(g.model->tiles.size()) : 0; }
 
 // Shaping a thousand tiles' lines would cost more than the rest of start-up: Latin-1
 // lines are measured by their characters' advances (kept per group), others as a whole.
@@ -270,7 +326,7 @@ void TStartPage::FitGroupHeight(Group& g) {
   // The page's width less its margins and a vertical scroll bar.
   const int available = qMax(g.tileWidth, width() - 40);
   const int perRow = qMax(1, available / g.tileWidth);
-  const int rows = (static_cast<int>(g.tiles.size()) + perRow - 1) / perRow;
+  const int rows = (TileCountOf(g) + perRow - 1) / perRow;
   const int height = rows * kTileGrid.height() + 2 * g.list->frameWidth() + 4;
   // Most tiles join a row that is already there: nothing to lay out again.
   if (g.list->height() != height || g.list->minimumHeight() != height) g.list->setFixedHeight(height);
@@ -283,7 +339,8 @@ void TStartPage::resizeEvent(QResizeEvent* event) {
 
 QList<TStartTile> TStartPage::Tiles() const {
   QList<TStartTile> all;
-  for (const Group& g : m_groups) all << g.tiles;
+  for (const Group& g : m_groups)
+    if (g.model) all << g.model->tiles;
   return all;
 }
 
@@ -293,21 +350,21 @@ int TStartPage::SelectedTile() const {
   int offset = 0;
   for (const Group& g : m_groups) {
     if (!g.list) continue;
-    const int row = g.list->currentRow();
-    if (row >= 0 && g.list->currentItem() && g.list->currentItem()->isSelected()) return offset + row;
-    offset += g.tiles.size();
+    const QModelIndex current = g.list->currentIndex();
+    if (current.isValid() && g.list->selectionModel()->isSelected(current)) return offset + current.row();
+    offset += TileCountOf(g);
   }
   return -1;
 }
 
 void TStartPage::ActivateTile(int index) {
   for (Group& g : m_groups) {
-    if (index < g.tiles.size()) {
-      g.list->setCurrentRow(index);
-      emit TileActivated(g.tiles[index]);
+    if (index < TileCountOf(g)) {
+      g.list->setCurrentIndex(g.model->index(index));
+      emit TileActivated(g.model->tiles[index]);
       return;
     }
-    index -= g.tiles.size();
+    index -= TileCountOf(g);
   }
 }
 
@@ -316,7 +373,7 @@ bool TStartPage::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     bool onTile = false;
     for (Group& g : m_groups)
-      if (g.list && watched == g.list->viewport()) onTile = g.list->itemAt(mouse->position().toPoint()) != nullptr;
+      if (g.list && watched == g.list->viewport()) onTile = g.list->indexAt(mouse->position().toPoint()).isValid();
     if (!onTile) {
       emit EmptyActivated();
       return true;

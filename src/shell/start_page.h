@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <array>
 
-class QListWidget;
-class QListWidgetItem;
+class QListView;
+class TStartTileModel;
 class QFontMetrics;
 class QLabel;
 class QVBoxLayout;
@@ -52,6 +52,8 @@ class TStartPage final : public QWidget {
   void Clear();
   void DefineGroup(int group, const QString& caption);
   void AddTile(const TStartTile& tile);
+  // Tiles of one group at once: one insertion and one layout for all of them.
+  void AddTiles(const QList<TStartTile>& tiles);
   // Tiles in display order (groups in the order they were defined).
   QList<TStartTile> Tiles() const;
   int TileCount() const;
@@ -75,14 +77,15 @@ class TStartPage final : public QWidget {
     int id = 0;
     QString caption;
     QLabel* header = nullptr;
-    QListWidget* list = nullptr;
-    QList<TStartTile> tiles;
-    int tileWidth = 260;  // grows with the longest line
+    QListView* list = nullptr;
+    TStartTileModel* model = nullptr;  // the group's tiles
+    int tileWidth = 260;               // grows with the longest line
     std::array<int, 256> latinAdvance = MakeUnknownAdvances();
   };
   Group* FindGroup(int id);
   void MakeGroupWidgets(Group& g);
   void FitGroupHeight(Group& g);
+  static int TileCountOf(const Group& g);
   static int TextWidth(Group& g, const QFontMetrics& metrics, const QString& text);
   static std::array<int, 256> MakeUnknownAdvances() {
     std::array<int, 256> a;

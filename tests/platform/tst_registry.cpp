@@ -79,6 +79,28 @@ class TestRegistry : public QObject {
     QCOMPARE(registry.ReadInteger(m_sessions.Child("Beta"), "Port"), 2);
   }
 
+  // Groups with a few values and groups with many are looked up differently.
+  void everyValueOfALargeGroupIsFoundByAnySpelling() {
+    const QString file = NewFile();
+    const TRegistryKey key = m_sessions.Child("many");
+    {
+      TRegistry registry(file);
+      for (int i = 0; i < 40; ++i)
+        QVERIFY(
+            registry
+                .WriteString(key, QString("Value%1").arg(i), i % 3 ? QString::number(i) : QString("a, \"%1\"").arg(i))
+                .ok);
+    }
+    TRegistry disk(DiskCopy(file));
+    QCOMPARE(disk.ValueNames(key).size(), 40);
+    for (int i = 0; i < 40; ++i) {
+      const QString expected = i % 3 ? QString::number(i) : QString("a, \"%1\"").arg(i);
+      QCOMPARE(disk.ReadString(key, QString("VALUE%1").arg(i)), expected);
+      QCOMPARE(disk.ReadTexts(key, {QString("value%1").arg(i)}).value(0), std::optional<QString>(expected));
+    }
+    QVERIFY(!disk.ValueExists(key, "Value40"));
+  }
+
   void valuesOfTheWrongTypeReadAsTheDefault() {
     const QString file = NewFile();
     {

@@ -8,7 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -226,15 +226,17 @@ class TestMainWindow : public QObject {
       const bool notBuilt = t.icon == tiTransfer || t.icon == tiSynchronize || t.icon == tiSettings;
       QCOMPARE(t.unavailable.contains("Not available yet"), notBuilt);
     }
-    auto* tasks = w.StartPage()->findChild<QListWidget*>("StartPageGroup0");
+    auto* tasks = w.StartPage()->findChild<QListView*>("StartPageGroup0");
     QVERIFY(tasks);
-    QVERIFY(!(tasks->item(4)->flags() & Qt::ItemIsEnabled));
-    QVERIFY(tasks->item(4)->toolTip().contains("Not available yet"));
+    const QModelIndex settingsTile = tasks->model()->index(4, 0);
+    QVERIFY(!(tasks->model()->flags(settingsTile) & Qt::ItemIsEnabled));
+    QVERIFY(settingsTile.data(Qt::ToolTipRole).toString().contains("Not available yet"));
     // Every line of every tile fits its tile.
-    for (int i = 0; i < tasks->count(); ++i)
-      for (const QString& line : tasks->item(i)->text().split('\n'))
-        QVERIFY2(tasks->fontMetrics().horizontalAdvance(line) < tasks->visualItemRect(tasks->item(i)).width() - 4,
-                 qPrintable(line));
+    for (int i = 0; i < tasks->model()->rowCount(); ++i) {
+      const QModelIndex tile = tasks->model()->index(i, 0);
+      for (const QString& line : tile.data().toString().split('\n'))
+        QVERIFY2(tasks->fontMetrics().horizontalAdvance(line) < tasks->visualRect(tile).width() - 4, qPrintable(line));
+    }
     QCOMPARE(w.ClientStateButton()->toolTip(), QString("Get client status"));
 
     Settings().displayCommonTasks = false;
