@@ -23,6 +23,7 @@
 #include "schema/type_codes.h"
 #include "settings/app_settings.h"
 #include "settings/win_color.h"
+#include "ui/text_width.h"
 
 namespace B = DataCommandBits;
 
@@ -260,11 +261,11 @@ bool TDataTree::RefreshData() {
     for (int c = 1; c < widths.size(); ++c) setColumnWidth(c, widths[c]);
   } else {
     const int sampleRows = qMin(m_model->RowCount(), 50);
+    TTextWidths measure(font());
     for (int c = 1; c < m_model->columnCount(); ++c) {
       const QString caption = m_model->headerData(c, Qt::Horizontal).toString();
-      int width = fontMetrics().horizontalAdvance(caption) + 30;
-      for (int r = 0; r < sampleRows; ++r)
-        width = qMax(width, fontMetrics().horizontalAdvance(m_model->Shown(r, c - 1).left(60)) + 12);
+      int width = measure.Width(caption) + 30;
+      for (int r = 0; r < sampleRows; ++r) width = qMax(width, measure.Width(m_model->Shown(r, c - 1).left(60)) + 12);
       setColumnWidth(c, qMin(width, 320));
     }
     if (m_model->RowCount() > 0) m_widthKey = widthKey;

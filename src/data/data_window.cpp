@@ -1,19 +1,22 @@
 #include "data/data_window.h"
 
+#include <QAbstractListModel>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
-#include <QStringListModel>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "core/commands.h"
@@ -28,6 +31,32 @@
 #include "schema/mysql_table.h"
 #include "schema/sql_text.h"
 #include "ui/command_actions.h"
+
+// The "Pages" list: a large table has tens of thousands of pages, so each caption is
+// made when the list shows it.
+class TPageListModel final : public QAbstractListModel {
+ public:
+  TPageListModel(std::function<QString(qint64)> caption, QObject* parent)
+      : QAbstractListModel(parent), m_caption(std::move(caption)) {}
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_count; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= m_count || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+      return {};
+    return m_caption(index.row());
+  }
+
+  void SetCount(qint64 count) {
+    beginResetModel();
+    m_count = int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
+    endResetModel();
+  }
+
+ private:
+  std::function<QString(qint64)> m_caption;
+  int m_count = 0;
+};
 
 TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const TCommandActions* actions,
                                QWidget* parent)
@@ -111,8 +140,10 @@ TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const T
   m_pagesBox->setObjectName(QStringLiteral("cbPages"));
   m_pagesBox->setAccessibleName(QStringLiteral("Pages"));
   m_pagesBox->hide();
-  m_pagesModel = new QStringListModel(m_pagesBox);
+  m_pagesModel = new TPageListModel([this](qint64 i) { return m_grid->PageAt(i).caption; }, m_pagesBox);
   m_pagesBox->setModel(m_pagesModel);
+  // All pages' captions have one form: the list measures one, not every page.
+  if (auto* list = qobject_cast<QListView*>(m_pagesBox->view())) list->setUniformItemSizes(true);
   m_pagesBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_pagesBox->setMinimumContentsLength(28);
   bar->addWidget(m_pagesBox);
@@ -267,20 +298,13 @@ void TfrmExtraTable::RebuildPageBar() {
   QList<TPageItem> pages;
   if (count <= 9) pages = m_grid->Pages();
   if (count > 9) {
-    // One text per page, set in one go: a large table has tens of thousands of pages.
-    QStringList captions;
-    captions.reserve(count);
-    qint64 current = -1;
-    for (qint64 i = 0; i < count; ++i) {
-      const TPageItem page = m_grid->PageAt(i);
-      captions << page.caption;
-      if (page.current) current = i;
-    }
-    m_pagesModel->setStringList(captions);
-    m_pagesBox->setCurrentIndex(static_cast<int>(current));
+    m_pagesModel->SetCount(count);
+    const TMySQLTable* t = m_grid->Table();
+    const qint64 current = t->Limit > 0 && t->StartRow % t->Limit == 0 ? t->StartRow / t->Limit : -1;
+    m_pagesBox->setCurrentIndex(current < count ? static_cast<int>(current) : -1);
     m_pagesBox->show();
   } else {
-    m_pagesModel->setStringList({});
+    m_pagesModel->SetCount(0);
     m_pagesBox->hide();
     for (int i = 0; i < pages.size(); ++i) {
       auto* button = new QToolButton(m_pageBar);

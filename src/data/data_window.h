@@ -9,7 +9,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
-class QStringListModel;
+class TPageListModel;
 class QToolBar;
 class QToolButton;
 class TCommandActions;
@@ -80,7 +80,7 @@ class TfrmExtraTable final : public QWidget {
   QToolButton* m_nextPage = nullptr;
   QHBoxLayout* m_pageButtons = nullptr;
   QComboBox* m_pagesBox = nullptr;
-  QStringListModel* m_pagesModel = nullptr;
+  TPageListModel* m_pagesModel = nullptr;
   QList<QLabel*> m_status;
   QMenuBar* m_menuBar = nullptr;
   QAction* m_undock = nullptr;

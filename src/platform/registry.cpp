@@ -750,25 +750,29 @@ TRegistryStatus TRegistry::WriteValues(const TRegistryKey& key, const QList<TReg
     Qs().remove(group);
     Changed();
   }
+  // The stored names are found before anything is written: a write makes the index
+  // be read again, from the file, which the first write would otherwise flush.
+  QStringList entries;
+  QHash<QString, QString> entryByFold;  // a name given twice in other letter case is one value
   for (const TRegistryValue& v : values) {
-    const QString entry = Join(group, replaceKey ? EscapeRegistryName(v.name) : EntryOf(group, v.name));
+    QString& entry = entryByFold[Fold(v.name)];
+    if (entry.isEmpty()) entry = Join(group, replaceKey ? EscapeRegistryName(v.name) : EntryOf(group, v.name));
+    entries << entry;
+  }
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    const TRegistryValue& v = values[i];
     switch (v.type) {
-      case TRegistryValue::Type::String:
-        Qs().setValue(entry, v.text);
-        Changed();
-        break;
+      case TRegistryValue::Type::String: Qs().setValue(entries[i], v.text); break;
       case TRegistryValue::Type::Integer:
-      case TRegistryValue::Type::Boolean:
-        Qs().setValue(entry, QString::number(v.number));
-        Changed();
-        break;
+      case TRegistryValue::Type::Boolean: Qs().setValue(entries[i], QString::number(v.number)); break;
     }
   }
   if (!values.isEmpty()) {
     Qs().remove(Join(group, kKeyMarker));
     Changed();
+  } else {
+    MarkKeyIfEmpty(group);
   }
-  MarkKeyIfEmpty(group);
   return Flush(QStringLiteral("write to the key %1").arg(key.Display()));
 }
 

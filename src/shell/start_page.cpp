@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/text_width.h"
+
 namespace {
 
 // Room of one tile: the 48-pixel picture and three lines of text below it. A group's
@@ -281,15 +283,14 @@ void TStartPage::AddTiles(const QList<TStartTile>& tiles) {
   if (!g->list) MakeGroupWidgets(*g);
   // Lines are not wrapped: the group's tiles are made as wide as its longest line needs.
   // The model hands every tile the group's size, so laying out a thousand measures none.
-  const QFontMetrics metrics(g->list->font());
+  TTextWidths measure(g->list->font());
   int widest = 0;
   for (const TStartTile& tile : tiles) {
     if (tile.group != g->id) {
       AddTile(tile);  // a tile of another group: rare, added on its own
       continue;
     }
-    for (const QString& line : {tile.caption, tile.line1, tile.line2})
-      widest = qMax(widest, TextWidth(*g, metrics, line));
+    for (const QString& line : {tile.caption, tile.line1, tile.line2}) widest = qMax(widest, measure.Width(line));
   }
   const int width = qBound(kTileGrid.width(), widest + kTileTextMargin, kMaxTileWidth);
   if (width > g->tileWidth) {
@@ -306,20 +307,6 @@ void TStartPage::AddTiles(const QList<TStartTile>& tiles) {
 }
 
 int TStartPage::TileCountOf(const Group& g) { return g.model ? int(g.model->tiles.size()) : 0; }
-
-// Shaping a thousand tiles' lines would cost more than the rest of start-up: Latin-1
-// lines are measured by their characters' advances (kept per group), others as a whole.
-int TStartPage::TextWidth(Group& g, const QFontMetrics& metrics, const QString& text) {
-  int width = 0;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u >= 256) return metrics.horizontalAdvance(text);
-    int& advance = g.latinAdvance[u];
-    if (advance < 0) advance = metrics.horizontalAdvance(c);
-    width += advance;
-  }
-  return width;
-}
 
 void TStartPage::FitGroupHeight(Group& g) {
   if (!g.list) return;

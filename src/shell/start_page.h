@@ -3,11 +3,9 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
-#include <array>
 
 class QListView;
 class TStartTileModel;
-class QFontMetrics;
 class QLabel;
 class QVBoxLayout;
 
@@ -80,18 +78,11 @@ class TStartPage final : public QWidget {
     QListView* list = nullptr;
     TStartTileModel* model = nullptr;  // the group's tiles
     int tileWidth = 260;               // grows with the longest line
-    std::array<int, 256> latinAdvance = MakeUnknownAdvances();
   };
   Group* FindGroup(int id);
   void MakeGroupWidgets(Group& g);
   void FitGroupHeight(Group& g);
   static int TileCountOf(const Group& g);
-  static int TextWidth(Group& g, const QFontMetrics& metrics, const QString& text);
-  static std::array<int, 256> MakeUnknownAdvances() {
-    std::array<int, 256> a;
-    a.fill(-1);
-    return a;
-  }
 
   QVBoxLayout* m_layout = nullptr;
   QList<Group> m_groups;

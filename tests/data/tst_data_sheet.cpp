@@ -361,6 +361,29 @@ class TstDataSheet : public QObject {
     other.EditFilter(&names);
   }
 
+  // From ten pages on the page bar lists every page; choosing one goes there.
+  void pagesListReachesEveryPage() {
+    TfrmExtraTable window(&m_session, &m_bench, nullptr);
+    TMySQLTable* table = Table("pk");
+    window.ShowTable(table);
+    table->Status.Rows = QStringLiteral("25");  // the estimate the list follows
+    TPageFilter twoRows;
+    twoRows.limit = 2;
+    window.EditFilter(&twoRows);
+    QComboBox* pages = window.PagesBox();
+    QVERIFY(!pages->isHidden());
+    QCOMPARE(pages->count(), 12);
+    QCOMPARE(pages->itemText(11), QString("Page #12 (22 - 23)"));
+    QCOMPARE(pages->currentIndex(), 0);
+    pages->setCurrentIndex(1);
+    emit pages->activated(1);
+    QCOMPARE(table->StartRow, 2);
+    QCOMPARE(pages->currentIndex(), 1);
+    TPageFilter reset;
+    window.EditFilter(&reset);
+    QVERIFY(pages->isHidden());
+  }
+
   void enabledCommandsFollowTheGrid() {
     TCommandState state;
     state.connected = true;
