@@ -99,6 +99,19 @@ class TestRegistry : public QObject {
       QCOMPARE(disk.ReadTexts(key, {QString("value%1").arg(i)}).value(0), std::optional<QString>(expected));
     }
     QVERIFY(!disk.ValueExists(key, "Value40"));
+
+    // Several values in one write: existing ones keep their spelling, a name given twice
+    // in other letter case is one value (the last text wins).
+    TRegistry registry(file);
+    QVERIFY(registry
+                .WriteValues(key, {TRegistryValue::String("value1", "one"), TRegistryValue::String("Extra", "a"),
+                                   TRegistryValue::Integer("EXTRA", 7)})
+                .ok);
+    TRegistry again(DiskCopy(file));
+    QCOMPARE(again.ValueNames(key).size(), 41);
+    QVERIFY(again.ValueNames(key).contains("Value1"));
+    QCOMPARE(again.ReadString(key, "Value1"), QString("one"));
+    QCOMPARE(again.ReadInteger(key, "extra", 0), 7);
   }
 
   void valuesOfTheWrongTypeReadAsTheDefault() {
