@@ -24,6 +24,9 @@ namespace {
 
 using namespace TypeCodes;
 
+// The type text an item of "Other types" writes.
+constexpr int kTypeTextRole = Qt::UserRole + 1;
+
 // Full version comparison: major.minor.release against the given one.
 bool AtLeast(const TServerVersion& v, int major, int minor, int release) {
   if (v.major != major) return v.major > major;
@@ -243,7 +246,7 @@ TfrmFieldEditor::TfrmFieldEditor(const TServerVersion& version, const QStringLis
   creation->addWidget(m_doNotExecute);
   form->addRow(m_creation);
 
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Column Types.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
 
   auto* body = new QHBoxLayout;
@@ -292,6 +295,49 @@ void TfrmFieldEditor::BuildTypeTree() {
     }
     group->setExpanded(true);
   }
+  // Types the program has no code for (JSON, the spatial types, the server's own) are
+  // written as they are named; a column of such a type keeps its type text.
+  for (const QString& word : OtherTypeNames(m_version)) AddOtherType(word, word);
+}
+
+QTreeWidgetItem* TfrmFieldEditor::AddOtherType(const QString& caption, const QString& typeText) {
+  if (!m_otherTypes) {
+    m_otherTypes = new QTreeWidgetItem(m_types, {QStringLiteral("Other types")});
+    m_otherTypes->setData(0, Qt::UserRole, -1);
+    m_otherTypes->setExpanded(true);
+  }
+  for (int i = 0; i < m_otherTypes->childCount(); ++i) {
+    QTreeWidgetItem* known = m_otherTypes->child(i);
+    if (known->text(0).compare(caption, Qt::CaseInsensitive) == 0) {
+      known->setData(0, kTypeTextRole, typeText);
+      return known;
+    }
+  }
+  auto* item = new QTreeWidgetItem(m_otherTypes, {caption.toUpper()});
+  item->setData(0, Qt::UserRole, TypeCodes::Unknown);
+  item->setData(0, kTypeTextRole, typeText);
+  item->setToolTip(0, QStringLiteral("<b><font color=navy>") + caption.toUpper().toHtmlEscaped() +
+                          QStringLiteral("</font></b><br><br>") +
+                          QStringLiteral("A type the server knows; the column is written with this type as it is "
+                                         "named.")
+                              .toHtmlEscaped());
+  return item;
+}
+
+QStringList OtherTypeNames(const TServerVersion& v) {
+  QStringList names;
+  // MariaDB numbers its releases 10 and up; MySQL 5 to 9.
+  const bool mariaDb = v.major >= 10;
+  if (mariaDb ? AtLeast(v, 10, 2, 7) : AtLeast(v, 5, 7, 8)) names << QStringLiteral("JSON");
+  if (AtLeast(v, 4, 1, 0))
+    names << QStringList{QStringLiteral("GEOMETRY"),     QStringLiteral("POINT"),
+                         QStringLiteral("LINESTRING"),   QStringLiteral("POLYGON"),
+                         QStringLiteral("MULTIPOINT"),   QStringLiteral("MULTILINESTRING"),
+                         QStringLiteral("MULTIPOLYGON"), QStringLiteral("GEOMETRYCOLLECTION")};
+  if (mariaDb && AtLeast(v, 10, 10, 0)) names << QStringLiteral("INET4");
+  if (mariaDb && AtLeast(v, 10, 5, 0)) names << QStringLiteral("INET6");
+  if (mariaDb && AtLeast(v, 10, 7, 0)) names << QStringLiteral("UUID");
+  return names;
 }
 
 QStringList TfrmFieldEditor::TypeNames() const {
@@ -334,6 +380,17 @@ int TfrmFieldEditor::SelectedType() const {
   return item ? item->data(0, Qt::UserRole).toInt() : -1;
 }
 
+bool TfrmFieldEditor::TypeSelected() const {
+  const QTreeWidgetItem* item = m_types->currentItem();
+  return item && item->parent();
+}
+
+QString TfrmFieldEditor::SelectedTypeText() const {
+  const QTreeWidgetItem* item = m_types->currentItem();
+  if (!item || !item->parent()) return {};
+  return SelectedType() >= 0 ? item->text(0) : item->data(0, kTypeTextRole).toString();
+}
+
 void TfrmFieldEditor::OnTypeChanged() {
   SetEnabled({m_length, m_decimals, m_autoIncrement, m_binary, m_unsigned, m_zerofill, m_default, m_values,
               m_valuesButton, m_charset, m_collation},
@@ -374,15 +431,17 @@ void TfrmFieldEditor::OnTypeChanged() {
     case VarBinary: SetEnabled({m_default, m_length}, true); break;
     default:
       // Dates and times, the other blobs, BOOL: nothing more; the default stays open
-      // for the types that take one.
-      if (IsTemporalType(code) || code == Bool || code == Boolean) m_default->setEnabled(true);
+      // for the types that take one, and for the types without a code (the server
+      // decides what they take).
+      if (IsTemporalType(code) || code == Bool || code == Boolean || (code < 0 && TypeSelected()))
+        m_default->setEnabled(true);
       break;
   }
   if (!m_autoIncrement->isEnabled() && !m_keepAutoIncrement) m_autoIncrement->setChecked(false);
   if (m_charset->isEnabled()) FillCollations();
-  m_typeCaption->setVisible(code >= 0);
-  m_typeCaption->setText(code >= 0 ? TypeName(code) : QString());
-  m_name->setEnabled(code >= 0);
+  m_typeCaption->setVisible(TypeSelected());
+  m_typeCaption->setText(TypeSelected() ? m_types->currentItem()->text(0) : QString());
+  m_name->setEnabled(TypeSelected());
   CheckRange();
   UpdateOk();
 }
@@ -411,7 +470,7 @@ void TfrmFieldEditor::OnBinaryToggled(bool on) {
     }
 }
 
-void TfrmFieldEditor::UpdateOk() { m_ok->setEnabled(!m_name->text().isEmpty() && SelectedType() >= 0); }
+void TfrmFieldEditor::UpdateOk() { m_ok->setEnabled(!m_name->text().isEmpty() && TypeSelected()); }
 
 QString TfrmFieldEditor::RangeWarning() const {
   if (!m_length->isEnabled()) return {};
@@ -439,7 +498,14 @@ void TfrmFieldEditor::EditValues() {
 void TfrmFieldEditor::LoadFromRecord(const TMyField& field) {
   m_keepAutoIncrement = field.AutoIncrement;
   m_name->setText(field.Name);
-  SelectType(field.TypeCode);
+  if (field.TypeCode >= 0) {
+    SelectType(field.TypeCode);
+  } else if (!field.TypeText.trimmed().isEmpty()) {
+    // A type without a code is offered under its own name and written as read.
+    const QString text = field.TypeText.trimmed();
+    const QString word = text.section(QLatin1Char('('), 0, 0).section(QLatin1Char(' '), 0, 0);
+    m_types->setCurrentItem(AddOtherType(word, text));
+  }
   m_primary->setChecked(field.PrimaryKey);
   m_loadedDefault = field.Default;
   m_defaultIsExpression = field.DefaultIsExpression;
@@ -470,11 +536,12 @@ void TfrmFieldEditor::LoadFromRecord(const TMyField& field) {
 
 void TfrmFieldEditor::StoreToRecord(TMyField* field) const {
   const int code = SelectedType();
-  const bool sameType = field->TypeCode == code;
   const bool fresh = field->Name.isEmpty() && field->TypeText.isEmpty();
+  const bool sameType =
+      field->TypeCode == code && (code >= 0 || field->TypeText.trimmed() == SelectedTypeText().trimmed());
   field->Name = m_name->text();
   field->TypeCode = code;
-  if (!sameType) field->TypeText.clear();
+  if (!sameType) field->TypeText = code >= 0 ? QString() : SelectedTypeText();
   field->PrimaryKey = m_primary->isChecked();
   if (m_default->text() != m_loadedDefault || fresh) {
     field->Default = m_default->text();

@@ -35,7 +35,13 @@ class TfrmFieldEditor final : public QDialog {
   void SetPrimary(bool on, bool enabled);
   // Selects the type item of code (nothing for a code the tree does not hold).
   void SelectType(int code);
+  // The code of the selected type; -1 for a group, no selection and the types without a
+  // code (JSON, spatial ...).
   int SelectedType() const;
+  // A type item (with or without a code) is selected.
+  bool TypeSelected() const;
+  // Its name; for a type without a code the text the column is written with.
+  QString SelectedTypeText() const;
   void LoadFromRecord(const TMyField& field);
   void StoreToRecord(TMyField* field) const;
   bool DoNotExecute() const;
@@ -63,6 +69,8 @@ class TfrmFieldEditor final : public QDialog {
 
  private:
   void BuildTypeTree();
+  // The item of a type without a code under "Other types", added when missing.
+  QTreeWidgetItem* AddOtherType(const QString& caption, const QString& typeText);
   void OnTypeChanged();
   void FillCollations();
   void OnBinaryToggled(bool on);
@@ -75,6 +83,7 @@ class TfrmFieldEditor final : public QDialog {
   bool m_hasAutoIncrement = false;
   bool m_keepAutoIncrement = false;  // the loaded column is auto-increment itself
   QTreeWidget* m_types = nullptr;
+  QTreeWidgetItem* m_otherTypes = nullptr;
   QLineEdit* m_name = nullptr;
   QLineEdit* m_typeCaption = nullptr;
   QLineEdit* m_length = nullptr;
@@ -98,6 +107,10 @@ class TfrmFieldEditor final : public QDialog {
   bool m_defaultIsExpression = false;
   QString m_loadedDefault;
 };
+
+// The types without a code the type tree offers for a server version under "Other
+// types": JSON, the spatial types, MariaDB's INET4, INET6 and UUID.
+QStringList OtherTypeNames(const TServerVersion& version);
 
 // The server-independent rule of the Length range check: empty when length passes for
 // the type code, else the warning text ("Illegal field length value for ...").

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "core/catalog.h"
+#include "core/commands.h"
 #include "core/session.h"
 #include "core/workbench.h"
 #include "ddl/confirm_dialog.h"
@@ -161,9 +162,23 @@ void TStructureCommands::TableProperties() {
   context.engines = m_session->Engines();
   context.charsets = m_session->Charsets();
   context.collations = m_session->Collations();
+  context.canOptimize = m_host->CommandEnabled(TCommand::actOptimizeDatabase);
+  context.canCheck = m_host->CommandEnabled(TCommand::actCheckDatabase);
+  context.canRepair = m_host->CommandEnabled(TCommand::actRepairDatabase);
+  context.canBackup = m_host->CommandEnabled(TCommand::actDumpDatabase);
   TfrmNewTab designer(TfrmNewTab::TMode::Properties, context, m_host->DialogParent());
   designer.LoadTable(*table);
-  if (designer.exec() != QDialog::Accepted) return;
+  if (designer.exec() != QDialog::Accepted) {
+    // A maintenance button closes the dialog as Cancel and runs its command.
+    switch (designer.ChosenExtra()) {
+      case TfrmNewTab::TExtra::None: break;
+      case TfrmNewTab::TExtra::Optimize: m_workbench->RunCommand(TCommand::actOptimizeDatabase); break;
+      case TfrmNewTab::TExtra::Check: m_workbench->RunCommand(TCommand::actCheckDatabase); break;
+      case TfrmNewTab::TExtra::Repair: m_workbench->RunCommand(TCommand::actRepairDatabase); break;
+      case TfrmNewTab::TExtra::Backup: m_workbench->RunCommand(TCommand::actDumpDatabase); break;
+    }
+    return;
+  }
   const QString newName = designer.TableName();
   // Only what the user changed is sent, in one statement with the rename.
   const QStringList lines =

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QWidget;
+enum class TCommand : int;  // core/commands.h
 class TMySQLTable;
 class TSession;
 class TWorkbench;
@@ -39,6 +40,12 @@ class TStructureHost {
   // A table was created (oldName empty) or its name or options changed: the tree shows it
   // under newName, read again from the server, and selects it.
   virtual void TableReplaced(const QString& database, const QString& oldName, const QString& newName) = 0;
+  // Whether the window's command is enabled now (the maintenance commands the table
+  // designer offers); none by default.
+  virtual bool CommandEnabled(TCommand command) const {
+    (void)command;
+    return false;
+  }
 };
 
 // The table, column, index and key commands ("Create table", "Table properties", of the main window ("Create field",

@@ -73,6 +73,11 @@ class TTreeStructureHost final : public TStructureHost {
     m_window->UpdateCommands();
   }
 
+  bool CommandEnabled(TCommand command) const override {
+    const QAction* action = m_window->Action(command);
+    return action && action->isEnabled();
+  }
+
   void TableReplaced(const QString& database, const QString& oldName, const QString& newName) override {
     TConnectionTree* tree = Tree();
     if (!tree) return;

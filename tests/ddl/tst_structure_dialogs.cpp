@@ -1,5 +1,8 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -7,6 +10,7 @@
 #include <QtTest>
 
 #include "ddl/field_editor.h"
+#include "ddl/foreign_key_dialog.h"
 #include "ddl/index_dialog.h"
 #include "ddl/primary_keys_dialog.h"
 #include "ddl/rename_dialog.h"
@@ -27,15 +31,29 @@ class TstStructureDialogs : public QObject {
   void newColumnsRender();
   void loadedColumnSurvivesTheEditor_data();
   void loadedColumnSurvivesTheEditor();
+  void typesWithoutCodeAreWrittenByName();
   void collationsFollowTheCharset();
   void secondAutoIncrementRefused();
   void indexPrefixOnlyForOneCharacterColumn();
   void primaryKeysNeedAColumnAndKeepTheirOrder();
   void designerStartsWithTheIdColumn();
   void designerColumnButtons();
+  void helpButtonsOpenTheirPages();
 };
 
 namespace {
+
+// Takes the file URLs the desktop would open.
+class TUrlCatcher final : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+  TUrlCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+  ~TUrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+  Q_INVOKABLE void Open(const QUrl& url) { urls << url; }
+};
+
 const QStringList kCollations{"latin1_swedish_ci", "latin1_bin", "utf8mb4_general_ci", "utf8mb4_bin"};
 const QStringList kCharsets{"(default)", "[ASCII]", "[UNICODE]", "latin1", "utf8mb4"};
 }  // namespace
@@ -61,7 +79,11 @@ void TstStructureDialogs::typeTreeFollowsTheServerVersion_data() {
                        << QStringList{"BOOL", "BOOLEAN", "YEAR", "BINARY", "VARBINARY", "BIT"};
   QTest::newRow("5.0.2") << "5.0.2" << QStringList{"BOOL", "YEAR", "VARBINARY"} << QStringList{"BIT"};
   QTest::newRow("5.1.2 (full version comparison)") << "5.1.2" << QStringList{"BIT", "YEAR"} << QStringList{};
-  QTest::newRow("10.11") << "10.11.6" << QStringList{"BIT", "BOOLEAN", "BINARY"} << QStringList{};
+  QTest::newRow("10.11") << "10.11.6" << QStringList{"BIT", "BOOLEAN", "BINARY", "JSON", "POINT", "INET6", "UUID"}
+                         << QStringList{};
+  QTest::newRow("MySQL 5.7.7: no JSON yet") << "5.7.7" << QStringList{"GEOMETRY"} << QStringList{"JSON"};
+  QTest::newRow("MySQL 8: JSON, no MariaDB types")
+      << "8.0.36" << QStringList{"JSON", "MULTIPOLYGON"} << QStringList{"INET6", "UUID"};
 }
 
 void TstStructureDialogs::typeTreeFollowsTheServerVersion() {
@@ -122,6 +144,27 @@ void TstStructureDialogs::loadedColumnSurvivesTheEditor_data() {
                                      << ""
                                      << "INVISIBLE"
                                      << "utf8mb4_general_ci";
+  // Types without a code: offered under their own name, written as read.
+  QTest::newRow("point") << "point"
+                         << "NO"
+                         << ""
+                         << ""
+                         << "";
+  QTest::newRow("json") << "json"
+                        << "YES"
+                        << ""
+                        << ""
+                        << "";
+  QTest::newRow("inet6 with a default") << "inet6"
+                                        << "YES"
+                                        << "::1"
+                                        << ""
+                                        << "";
+  QTest::newRow("a type no list names") << "vector(3)"
+                                        << "YES"
+                                        << ""
+                                        << ""
+                                        << "";
 }
 
 void TstStructureDialogs::loadedColumnSurvivesTheEditor() {
@@ -143,8 +186,31 @@ void TstStructureDialogs::loadedColumnSurvivesTheEditor() {
   const QString before = field.DefinitionText();
   TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
   editor.LoadFromRecord(field);
+  QVERIFY(editor.OkButton()->isEnabled());
   editor.StoreToRecord(&field);
   QCOMPARE(field.DefinitionText(), before);
+}
+
+void TstStructureDialogs::typesWithoutCodeAreWrittenByName() {
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  editor.SetFieldName("f");
+  const QList<QTreeWidgetItem*> json = editor.TypeTree()->findItems("JSON", Qt::MatchExactly | Qt::MatchRecursive);
+  QCOMPARE(json.size(), 1);
+  editor.TypeTree()->setCurrentItem(json.first());
+  QVERIFY(editor.OkButton()->isEnabled());
+  QVERIFY(editor.DefaultEdit()->isEnabled());
+  TMyField field;
+  editor.StoreToRecord(&field);
+  QCOMPARE(field.DefinitionText(), QString("`f` JSON NOT NULL"));
+  // From a loaded point column to a type with a code: the old type text goes.
+  TMyField point;
+  point.LoadFromFullFields({{"Field", "p"}, {"Type", "point"}, {"Null", "YES"}}, {});
+  editor.LoadFromRecord(point);
+  QCOMPARE(editor.SelectedTypeText(), QString("point"));
+  editor.SelectType(TypeCodes::Int);
+  editor.StoreToRecord(&point);
+  QVERIFY2(point.DefinitionText().startsWith("`p` INT("), qPrintable(point.DefinitionText()));
+  QVERIFY(point.TypeText.isEmpty());
 }
 
 void TstStructureDialogs::collationsFollowTheCharset() {
@@ -254,6 +320,30 @@ void TstStructureDialogs::designerColumnButtons() {
   designer.RemoveColumn();
   QCOMPARE(designer.Columns().size(), 1);
   QCOMPARE(designer.ColumnList()->currentItem()->text(0), QString("id"));
+}
+
+void TstStructureDialogs::helpButtonsOpenTheirPages() {
+  TUrlCatcher catcher;
+  TDesignerContext context;
+  TfrmNewTab designer(TfrmNewTab::TMode::Create, context);
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), {}, {});
+  TfrmIndex index;
+  TfrmPrimaryKeys keys({"a"}, {}, nullptr);
+  TfrmAddForeignKey foreignKey({"a"}, {"t"}, [](const QString&) { return QStringList{"x"}; });
+  const QList<QPair<QDialog*, QString>> dialogs{{&designer, "Work with Tables.htm"},
+                                                {&editor, "Column Types.htm"},
+                                                {&index, "Indexes.htm"},
+                                                {&keys, "Indexes.htm"},
+                                                {&foreignKey, "Foreign Keys.htm"}};
+  for (const auto& [dialog, topic] : dialogs) {
+    auto* help = dialog->findChild<QPushButton*>("btnHelp");
+    QVERIFY2(help, qPrintable(topic));
+    help->click();
+    QCOMPARE(catcher.urls.size(), 1);
+    const QString path = catcher.urls.takeFirst().toLocalFile();
+    QCOMPARE(QFileInfo(path).fileName(), topic);
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));  // the page ships beside the program
+  }
 }
 
 QTEST_MAIN(TstStructureDialogs)
