@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "ddl/dialog_parts.h"
+#include "ddl/user_datatype_dialog.h"
+#include "schema/addon_database.h"
 #include "schema/field_definition.h"
 #include "schema/type_codes.h"
 #include "ui/window_translation.h"
@@ -249,8 +251,15 @@ TfrmFieldEditor::TfrmFieldEditor(const TServerVersion& version, const QStringLis
   auto* buttons = NewOkCancelButtons(this, QStringLiteral("Column Types.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
 
+  m_userTypes = new QPushButton(QStringLiteral("User..."));
+  named(m_userTypes, "btnUserTypes", QStringLiteral("User defined field types"));
+  m_userTypes->setToolTip(QStringLiteral("User defined field types"));
+  m_userTypes->setEnabled(false);
+  auto* typeSide = new QVBoxLayout;
+  typeSide->addWidget(m_types, 1);
+  typeSide->addWidget(m_userTypes, 0, Qt::AlignLeft);
   auto* body = new QHBoxLayout;
-  body->addWidget(m_types, 1);
+  body->addLayout(typeSide, 1);
   body->addLayout(form, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body);
@@ -265,6 +274,14 @@ TfrmFieldEditor::TfrmFieldEditor(const TServerVersion& version, const QStringLis
     if (on) m_unsigned->setChecked(true);
   });
   connect(m_valuesButton, &QPushButton::clicked, this, &TfrmFieldEditor::EditValues);
+  connect(m_userTypes, &QPushButton::clicked, this, [this] {
+    QList<TUserDatatype> datatypes;
+    QString error;
+    if (!m_datatypeReader(&datatypes, &error) && error.isEmpty())
+      error = QStringLiteral("The user defined datatypes could not be read.");
+    TfrmGetUserVar picker(datatypes, error, this);
+    if (picker.exec() == QDialog::Accepted && picker.Chosen()) ApplyUserDatatype(*picker.Chosen());
+  });
   TranslateDialog(this);
   OnTypeChanged();
   resize(720, 440);
@@ -349,6 +366,55 @@ QStringList TfrmFieldEditor::TypeNames() const {
 }
 
 void TfrmFieldEditor::SetFieldName(const QString& name) { m_name->setText(name); }
+
+void TfrmFieldEditor::SetDatatypeReader(TDatatypeReader reader) {
+  m_datatypeReader = std::move(reader);
+  m_userTypes->setEnabled(static_cast<bool>(m_datatypeReader));
+}
+
+void TfrmFieldEditor::ApplyUserDatatype(const TUserDatatype& datatype) {
+  const int code = TypeCode(datatype.From);
+  if (code < 0 || !TypeNames().contains(TypeName(code))) return;
+  SelectType(code);
+  const QString size = datatype.Values.trimmed();
+  switch (code) {
+    case TinyInt:
+    case SmallInt:
+    case MediumInt:
+    case Int:
+    case Integer:
+    case BigInt:
+      m_unsigned->setChecked(datatype.Unsigned);
+      m_zerofill->setChecked(datatype.Zerofill);
+      m_length->setText(size);
+      break;
+    case Real:
+    case Double:
+    case Float:
+    case Decimal:
+    case Numeric: {
+      m_unsigned->setChecked(datatype.Unsigned);
+      m_zerofill->setChecked(datatype.Zerofill);
+      const int comma = size.indexOf(QLatin1Char(','));
+      m_length->setText(comma >= 0 ? size.left(comma).trimmed() : size);
+      m_decimals->setText(comma >= 0 ? size.mid(comma + 1).trimmed() : QStringLiteral("0"));
+      break;
+    }
+    case Char:
+    case VarChar:
+    case Binary:
+    case VarBinary: m_length->setText(size); break;
+    case Enum:
+    case Set: {
+      // Members may be stored quoted ('a','b'); the box holds them bare.
+      QStringList members = size.split(QLatin1Char(','));
+      for (QString& member : members) member = Unquote(member.trimmed());
+      m_values->setText(members.join(QLatin1Char(',')));
+      break;
+    }
+    default: break;
+  }
+}
 
 void TfrmFieldEditor::SetHasAutoIncrement(bool on) {
   m_hasAutoIncrement = on;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 #include "mysql/server_version.h"
 
@@ -14,6 +15,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct TMyField;
+struct TUserDatatype;
 
 // The column editor: name, a type from a tree grouped by kind (by server version),
 // length and decimals with their range checks, flags, character set and collation, ENUM
@@ -50,6 +52,14 @@ class TfrmFieldEditor final : public QDialog {
   QString RangeWarning() const;
   // The type names of the tree, in order (groups left out).
   QStringList TypeNames() const;
+  // Reads the user datatypes of the add-on database: false with the reason when they
+  // could not be read. Without a reader "User..." is off.
+  using TDatatypeReader = std::function<bool(QList<TUserDatatype>* datatypes, QString* error)>;
+  void SetDatatypeReader(TDatatypeReader reader);
+  // Takes a user datatype over: its base type, and by that type its size (length and
+  // decimals, or the members), unsigned and zerofill.
+  void ApplyUserDatatype(const TUserDatatype& datatype);
+  QPushButton* UserTypesButton() const { return m_userTypes; }
 
   QLineEdit* NameEdit() const { return m_name; }
   QLineEdit* LengthEdit() const { return m_length; }
@@ -104,6 +114,8 @@ class TfrmFieldEditor final : public QDialog {
   QComboBox* m_collation = nullptr;
   QLabel* m_rangeWarning = nullptr;
   QPushButton* m_ok = nullptr;
+  QPushButton* m_userTypes = nullptr;
+  TDatatypeReader m_datatypeReader;
   bool m_defaultIsExpression = false;
   QString m_loadedDefault;
 };

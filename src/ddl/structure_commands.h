@@ -13,6 +13,11 @@ struct TMyField;
 struct TMySQLField;
 struct TMySQLForeignKey;
 struct TMySQLIndex;
+struct TUserDatatype;
+namespace DdlSql {
+struct TColumnPosition;
+}
+using DdlSqlPosition = DdlSql::TColumnPosition;
 
 // The page of the main window a structure command shows after its refresh.
 enum class TStructurePage { Fields, Indexes };
@@ -71,6 +76,9 @@ class TStructureCommands final : public QObject {
   void RenameField();
   void DropField();
   void MoveField(TMove move);
+  // The column of row from dropped onto row onto of the column list: it goes after that
+  // column. Nothing happens when it is dropped onto itself or onto the row just above it.
+  void DropFieldOnto(int from, int onto);
   void StepField(TStep step);
 
   void CreateIndex();
@@ -86,10 +94,14 @@ class TStructureCommands final : public QObject {
   bool ReadColumn(const QString& database, const QString& table, const QString& column, TMyField* field,
                   QString* definition) const;
   QString CreateTableText(const QString& database, const QString& table) const;
+  // Moves the column with its whole definition as SHOW CREATE TABLE gives it.
+  void MoveColumnTo(TMySQLTable* table, const QString& column, const DdlSqlPosition& position);
   int FieldRow(const TMySQLTable* table, const TMySQLField* field) const;
   QStringList FieldNames(const TMySQLTable* table) const;
   QStringList EditorCharsets() const;
   QString Quote(const QString& value) const;
+  // The user datatypes of the add-on database, for the column editor.
+  bool ReadDatatypes(QList<TUserDatatype>* datatypes, QString* error) const;
 
   TSession* m_session;
   TWorkbench* m_workbench;

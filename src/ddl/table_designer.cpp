@@ -510,6 +510,7 @@ void TfrmNewTab::AddColumn() {
   editor.SetPrimary(false, true);
   editor.SelectType(TypeCodes::TinyInt);
   editor.SetCreationOptionsEnabled(false);
+  if (m_context.datatypes) editor.SetDatatypeReader(m_context.datatypes);
   if (editor.exec() != QDialog::Accepted) return;
   TMyField field;
   editor.StoreToRecord(&field);
@@ -525,6 +526,7 @@ void TfrmNewTab::EditColumn() {
   editor.LoadFromRecord(m_columns.at(row));
   editor.SetPrimary(m_columns.at(row).PrimaryKey, true);
   editor.SetCreationOptionsEnabled(false);
+  if (m_context.datatypes) editor.SetDatatypeReader(m_context.datatypes);
   if (editor.exec() != QDialog::Accepted) return;
   editor.StoreToRecord(&m_columns[row]);
   RefreshColumnRow(row);

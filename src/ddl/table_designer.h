@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 #include "ddl/statements.h"
 #include "mysql/server_version.h"
@@ -17,6 +18,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class TMySQLTable;
+struct TUserDatatype;
 
 // What the table designer offers: the server's version and lists, the databases.
 struct TDesignerContext {
@@ -32,6 +34,8 @@ struct TDesignerContext {
   bool canCheck = false;
   bool canRepair = false;
   bool canBackup = false;
+  // The user datatypes the column editor offers (none when empty).
+  std::function<bool(QList<TUserDatatype>*, QString*)> datatypes;
 };
 
 // The table designer. Create mode lays out columns, keys and table options for one

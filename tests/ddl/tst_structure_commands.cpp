@@ -21,8 +21,10 @@
 #include "ddl/rename_dialog.h"
 #include "ddl/structure_commands.h"
 #include "ddl/table_designer.h"
+#include "ddl/user_datatype_dialog.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
+#include "schema/addon_database.h"
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
 #include "schema/sql_text.h"
@@ -135,6 +137,8 @@ class TstStructureCommands : public QObject {
   void moveFieldKeepsTheDefinition();
   void addFieldAfterTheSelectedOne();
   void addFieldRefusedByTheServer();
+  void addFieldFromAUserDatatype();
+  void dropColumnOntoAnother();
   void dropFieldSqlOnlySendsNothing();
   void dropField();
   void editIndexIsOneStatement();
@@ -370,6 +374,48 @@ void TstStructureCommands::addFieldRefusedByTheServer() {
   QCOMPARE(m_workbench.errors[0].error.number, 1060u);  // duplicate column name
   QVERIFY(m_host.changes.isEmpty());
   QCOMPARE(ShowCreate(m_table), before);
+}
+
+// "User..." lists the datatypes of the add-on database and takes the chosen one over.
+void TstStructureCommands::addFieldFromAUserDatatype() {
+  TMySQLDatabases* schema = m_session.Schema();
+  const QString name = "money " + TestServer::Suffix();
+  TAddonDatabase addon(*schema);
+  QVERIFY2(addon.AddDatatype({name, "DECIMAL", "", "12,2", false, true, false}), qPrintable(schema->LastError()));
+  Answer([&](QWidget* w) {
+    auto* editor = qobject_cast<TfrmFieldEditor*>(w);
+    QVERIFY(editor);
+    Answer([&](QWidget* p) {
+      auto* picker = qobject_cast<TfrmGetUserVar*>(p);
+      QVERIFY(picker);
+      const QList<QListWidgetItem*> found = picker->List()->findItems(name, Qt::MatchExactly);
+      QCOMPARE(found.size(), 1);
+      picker->List()->setCurrentItem(found.first());
+      picker->accept();
+    });
+    editor->UserTypesButton()->click();
+    editor->NameEdit()->setText("price");
+    editor->accept();
+  });
+  m_commands->AddField();
+  addon.DeleteDatatype(name);
+  QVERIFY2(m_workbench.errors.isEmpty(), qPrintable(m_workbench.errors.value(0).error.text));
+  QVERIFY2(ShowCreate(m_table).contains("`price` decimal(12,2) unsigned NOT NULL,"), qPrintable(ShowCreate(m_table)));
+}
+
+// A column dropped onto another goes after it, with its whole definition; dropped onto
+// itself or onto the column just above it, nothing is sent.
+void TstStructureCommands::dropColumnOntoAnother() {
+  const QStringList before = ShowCreate(m_table).split('\n');
+  m_commands->DropFieldOnto(4, 4);
+  m_commands->DropFieldOnto(4, 3);
+  QVERIFY(m_workbench.journal.isEmpty());
+  m_commands->DropFieldOnto(1, 4);  // naïve after c
+  QVERIFY2(m_workbench.errors.isEmpty(), qPrintable(m_workbench.errors.value(0).error.text));
+  QCOMPARE(m_workbench.journal.count(">Field moved"), 1);
+  QStringList expected = before;
+  expected.insert(5, expected.takeAt(2));
+  QCOMPARE(ShowCreate(m_table).split('\n'), expected);
 }
 
 void TstStructureCommands::dropFieldSqlOnlySendsNothing() {

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "ddl/primary_keys_dialog.h"
 #include "ddl/rename_dialog.h"
 #include "ddl/table_designer.h"
+#include "ddl/user_datatype_dialog.h"
 #include "schema/field_definition.h"
 #include "schema/type_codes.h"
 
@@ -39,6 +41,9 @@ class TstStructureDialogs : public QObject {
   void designerStartsWithTheIdColumn();
   void designerColumnButtons();
   void helpButtonsOpenTheirPages();
+  void userDatatypePickerShowsWhyItIsEmpty();
+  void userDatatypeAppliesItsSize_data();
+  void userDatatypeAppliesItsSize();
 };
 
 namespace {
@@ -344,6 +349,63 @@ void TstStructureDialogs::helpButtonsOpenTheirPages() {
     QCOMPARE(QFileInfo(path).fileName(), topic);
     QVERIFY2(QFileInfo::exists(path), qPrintable(path));  // the page ships beside the program
   }
+}
+
+void TstStructureDialogs::userDatatypePickerShowsWhyItIsEmpty() {
+  for (const QString& error : {QString(), QString("Access denied")}) {
+    TfrmGetUserVar picker({}, error);
+    QCOMPARE(picker.List()->count(), 1);
+    QCOMPARE(picker.List()->item(0)->text(), error.isEmpty() ? QString("No user defined datatypes available") : error);
+    QCOMPARE(picker.List()->item(0)->flags(), Qt::NoItemFlags);
+    QVERIFY(!picker.OkButton()->isEnabled());
+    QVERIFY(!picker.Chosen());
+  }
+  TUserDatatype money{"money", "DECIMAL", "0", "12,2", true, true, false};
+  TUserDatatype code{"code", "CHAR", "", "4", false, false, false};
+  TfrmGetUserVar picker({money, code}, QString());
+  QVERIFY(picker.OkButton()->isEnabled());
+  QCOMPARE(picker.Preview()->text(), QString("DECIMAL(12,2) UNSIGNED NOT NULL DEFAULT '0'"));
+  picker.List()->setCurrentRow(1);
+  QCOMPARE(picker.Chosen()->Name, QString("code"));
+  QCOMPARE(picker.Preview()->text(), QString("CHAR(4)"));
+  // Without a reader the editor offers no user datatypes.
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  QVERIFY(!editor.UserTypesButton()->isEnabled());
+  editor.SetDatatypeReader([](QList<TUserDatatype>*, QString*) { return true; });
+  QVERIFY(editor.UserTypesButton()->isEnabled());
+}
+
+void TstStructureDialogs::userDatatypeAppliesItsSize_data() {
+  QTest::addColumn<QString>("from");
+  QTest::addColumn<QString>("values");
+  QTest::addColumn<bool>("flags");
+  QTest::addColumn<QString>("clause");
+  QTest::newRow("integer with flags") << "int"
+                                      << "11" << true << "`f` INT(11) UNSIGNED ZEROFILL NOT NULL";
+  QTest::newRow("decimal length and decimals") << "DECIMAL"
+                                               << " 12 , 2 " << true << "`f` DECIMAL(12,2) UNSIGNED ZEROFILL NOT NULL";
+  QTest::newRow("double without decimals") << "DOUBLE"
+                                           << "8" << false << "`f` DOUBLE(8,0) NOT NULL";
+  QTest::newRow("varchar size, flags ignored") << "VARCHAR"
+                                               << "40" << true << "`f` VARCHAR(40) NOT NULL";
+  QTest::newRow("enum members, quoted or not") << "ENUM"
+                                               << "'a b',c" << false << "`f` ENUM('a b','c') NOT NULL";
+  QTest::newRow("date takes no size") << "DATE"
+                                      << "10" << true << "`f` DATE NOT NULL";
+}
+
+void TstStructureDialogs::userDatatypeAppliesItsSize() {
+  QFETCH(QString, from);
+  QFETCH(QString, values);
+  QFETCH(bool, flags);
+  QFETCH(QString, clause);
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), {}, kCollations);
+  editor.SetFieldName("f");
+  editor.SelectType(TypeCodes::TinyInt);
+  editor.ApplyUserDatatype({"t", from, "", values, false, flags, flags});
+  TMyField field;
+  editor.StoreToRecord(&field);
+  QCOMPARE(field.DefinitionText(), clause);
 }
 
 QTEST_MAIN(TstStructureDialogs)
