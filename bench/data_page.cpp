@@ -1,8 +1,8 @@
 // The data sheet on a large table: opening it (first page), a page deep into it, and
 // scrolling a 1,000-row page. Run by scripts/bench:
 //   bench_data_page DATABASE TABLE open     opens the sheet; prints ms= and statements=
-//   bench_data_page DATABASE TABLE deep     prints first_ms= (first page) and deep_ms=
-//                                           (Next page onto the last 100 rows)
+//   bench_data_page DATABASE TABLE deep     prints first_ms= (first page), deep_ms= and back_ms=
+//                                           (Next page onto the last 100 rows, then back)
 //   bench_data_page DATABASE TABLE scroll   prints max_frame_ms= of scrolling 1,000 rows
 // The table's columns and indexes are read before the timing starts, as selecting the
 // table in the tree does.
@@ -95,7 +95,14 @@ int main(int argc, char** argv) {
     deep.start();
     grid->NextPage();
     grid->viewport()->repaint();
-    std::printf("first_ms=%.1f deep_ms=%.1f rows=%d\n", firstMs, Ms(deep), grid->Model()->RowCount());
+    const double deepMs = Ms(deep);
+    // And back: "Previous page" from there, by key range as well.
+    QElapsedTimer back;
+    back.start();
+    grid->PriorPage();
+    grid->viewport()->repaint();
+    std::printf("first_ms=%.1f deep_ms=%.1f back_ms=%.1f rows=%d\n", firstMs, deepMs, Ms(back),
+                grid->Model()->RowCount());
   } else if (mode == QLatin1String("scroll")) {
     window.ShowTable(table);
     table->Limit = 1000;

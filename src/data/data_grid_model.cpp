@@ -187,8 +187,20 @@ QString TDataGridModel::Shown(int row, int column) const {
            QLatin1Char(']');
   }
   QString text = edited ? (m_buffer[column].IsNull ? QString() : m_buffer[column].Value) : FetchedText(row, column);
+  text = Converted(column, text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\u00B6 "));
   return text;
+}
+
+void TDataGridModel::SetConversion(CodePages::TConversion conversion) {
+  beginResetModel();
+  m_conversion = conversion;
+  endResetModel();
+}
+
+QString TDataGridModel::Converted(int column, const QString& text) const {
+  if (!m_conversion.On() || column < 0 || column >= m_columns.size() || m_columns[column].binary) return text;
+  return CodePages::ToShown(text, m_conversion.from, m_conversion.to);
 }
 
 int TDataGridModel::rowCount(const QModelIndex& parent) const {
@@ -213,8 +225,8 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: return Shown(row, column);
     case Qt::EditRole: {
       if (row == m_current && column < m_buffer.size() && m_buffer[column].Changed)
-        return m_buffer[column].IsNull ? QString() : m_buffer[column].Value;
-      return FetchedText(row, column);
+        return m_buffer[column].IsNull ? QString() : Converted(column, m_buffer[column].Value);
+      return Converted(column, FetchedText(row, column));
     }
     case Qt::ToolTipRole: {
       const bool isNull = row == m_current && column < m_buffer.size() && m_buffer[column].Changed
@@ -243,7 +255,10 @@ bool TDataGridModel::setData(const QModelIndex& index, const QVariant& value, in
   if (role != Qt::EditRole || !index.isValid() || index.column() == 0 || index.row() != m_current) return false;
   const int column = index.column() - 1;
   if (!m_writable || ReadOnlyInPlace(m_columns[column])) return false;
-  const QString text = value.toString();
+  // What the editor shows is converted; the cell keeps the stored form.
+  const QString text = m_conversion.On() && !m_columns[column].binary
+                           ? CodePages::ToStored(value.toString(), m_conversion.from, m_conversion.to)
+                           : value.toString();
   // An unchanged text leaves the cell as it was fetched.
   if (!(column < m_buffer.size() && m_buffer[column].Changed) && !FetchedNull(index.row(), column) &&
       text == FetchedText(index.row(), column))

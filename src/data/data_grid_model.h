@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "data/code_pages.h"
 #include "data/data_statements.h"
 
 class TResultData;
@@ -71,6 +72,9 @@ class TDataGridModel final : public QAbstractTableModel {
   void SetHeaderColors(QColor primaryBg, QColor autoincBg);
   void SetWritable(bool on);
   bool Writable() const { return m_writable; }
+  // The code-page conversion of text cells: shown and edited converted, stored back the
+  // other way.
+  void SetConversion(CodePages::TConversion conversion);
   // The text a cell shows: "[type: size]" / "(type)" for BLOB and TEXT, CR LF as a
   // pilcrow; the buffer's text for edited cells.
   QString Shown(int row, int column) const;
@@ -104,4 +108,7 @@ class TDataGridModel final : public QAbstractTableModel {
   int m_sortType = 0;
   QColor m_primaryBg, m_autoincBg;
   bool m_writable = false;
+  CodePages::TConversion m_conversion;
+  // Text as shown and edited: converted for text columns when a conversion is on.
+  QString Converted(int column, const QString& text) const;
 };

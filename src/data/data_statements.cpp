@@ -53,19 +53,24 @@ QString BuildSelect(const TPageQuery& query, qint64 extra) {
   QString sql = L("SELECT ") + SelectList(query.visibleColumns) + L(" FROM ") + Table(query.database, query.table);
   QString where = query.whereClause.trimmed();
   const bool seek = !query.seekColumn.isEmpty();
-  if (seek && where.left(6).compare(L("WHERE "), Qt::CaseInsensitive) == 0) where = where.mid(6).trimmed();
+  // The filter may begin with its own WHERE, followed by any blank.
+  static const QRegularExpression kWhereWord(QStringLiteral("^where\\s"), QRegularExpression::CaseInsensitiveOption);
+  const bool hasWhere = kWhereWord.match(where).hasMatch();
+  if (seek && hasWhere) where = where.mid(6).trimmed();
   if (seek) {
-    const QString range = QuoteName(query.seekColumn) + (query.seekDescending ? L(" < ") : L(" > ")) + query.seekAfter;
+    // Going back turns both the comparison and the order round.
+    const bool descending = query.seekDescending != query.seekBackward;
+    const QString range = QuoteName(query.seekColumn) + (descending ? L(" < ") : L(" > ")) + query.seekAfter;
     // The filter is SQL the user typed: it is sent as typed, in parentheses.
     sql += L(" WHERE ") + (where.isEmpty() ? range : QLatin1Char('(') + where + L(") AND ") + range);
-    sql += L(" ORDER BY ") + QuoteName(query.seekColumn) + (query.seekDescending ? L(" DESC") : L(" ASC"));
+    sql += L(" ORDER BY ") + QuoteName(query.seekColumn) + (descending ? L(" DESC") : L(" ASC"));
     sql += L(" LIMIT 0,") + QString::number(qMax<qint64>(1, query.limit) + qMax<qint64>(0, extra));
     return sql;
   }
   if (!where.isEmpty()) {
     sql += QLatin1Char(' ');
     // The filter is SQL the user typed: it is sent as typed.
-    if (!where.toUpper().startsWith(L("WHERE ")) && !where.toUpper().startsWith(L("WHERE\n"))) sql += L("WHERE ");
+    if (!hasWhere) sql += L("WHERE ");
     sql += where;
   }
   if (!query.orderColumn.isEmpty() && query.orderType >= 1 && query.orderType <= 2)

@@ -80,6 +80,9 @@ struct TPageQuery {
   QString seekColumn;
   QString seekAfter;
   bool seekDescending = false;
+  // Backwards: the rows that lie before seekAfter in that order, nearest first (the
+  // comparison and the order turned round); the caller shows them in reverse.
+  bool seekBackward = false;
 };
 
 namespace DataSql {

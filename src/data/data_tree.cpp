@@ -63,13 +63,14 @@ TDataColumn ColumnOf(const TMySQLField& field) {
   return c;
 }
 
-std::shared_ptr<TResultData> Trimmed(const TResultData& rows, qint64 count) {
+// The first count rows, in reverse order when reversed (a page read backwards).
+std::shared_ptr<TResultData> Trimmed(const TResultData& rows, qint64 count, bool reversed = false) {
   auto out = std::make_shared<TResultData>();
   for (int c = 0; c < rows.ColumnCount(); ++c) out->AddColumn(rows.Column(c));
   std::vector<TResultData::Cell> cells;
   std::vector<std::optional<QByteArray>> row;
   for (qint64 r = 0; r < count; ++r) {
-    rows.RowCells(r, &cells);
+    rows.RowCells(reversed ? count - 1 - r : r, &cells);
     row.clear();
     for (const TResultData::Cell& cell : cells)
       row.emplace_back(cell.IsNull() ? std::optional<QByteArray>() : std::optional<QByteArray>(cell.Bytes()));
@@ -176,6 +177,7 @@ bool TDataTree::LoadPage() {
     query.seekColumn = m_seek.column;
     query.seekAfter = m_seek.after;
     query.seekDescending = m_seek.descending;
+    query.seekBackward = m_seek.backward;
   } else {
     m_seek.on = false;
   }
@@ -227,13 +229,28 @@ bool TDataTree::LoadPage() {
     m_key.columns << at;
   }
   const qint64 shown = qMin<qint64>(rows->RowCount(), query.limit);
+  if (query.seekBackward) {
+    // Read backwards, the look-ahead row says that rows lie before the page. Without it
+    // the rows found are the table's first ones: the first page is read as such, so it
+    // is always whole and starts at the first row.
+    if (rows->RowCount() <= query.limit) {
+      m_seek = TSeek();
+      t.StartRow = 0;
+      return LoadPage();
+    }
+    rows = Trimmed(*rows, shown, true);
+  }
   t.Loaded = true;
   t.RowsFetched = static_cast<qint32>(shown);
-  t.AtEnd = rows->RowCount() <= query.limit;
+  // A page read backwards has the page it was read from after it.
+  t.AtEnd = !query.seekBackward && rows->RowCount() <= query.limit;
   // The look-ahead row is not part of the page (exports take the page as it is).
   if (rows->RowCount() > shown) rows = Trimmed(*rows, shown);
   t.AtStart = t.StartRow <= 0;
   TMysqlClient* client = m_session->Client();
+  // Text shown in another code page than it is stored in (settings, read per page).
+  m_model->SetConversion(
+      CodePages::TConversion::FromSettings(Settings().defaultEncodingFrom, Settings().defaultEncodingTo));
   m_model->SetWritable(Writable() && !columns.isEmpty());
   m_model->SetPage(
       columns, rows, shown, [client](const char* bytes, qsizetype size) { return client->Decode(bytes, size); },
@@ -299,7 +316,7 @@ QString TDataTree::PageSignature() const {
          QChar(0) + m_table->VisibleColumns + QChar(0) + QString::number(m_table->Limit);
 }
 
-bool TDataTree::SeekToNext(TSeek* seek) const {
+bool TDataTree::SeekFrom(bool backward, TSeek* seek) const {
   const TMySQLTable& t = *m_table;
   const int rows = m_model->RowCount();
   if (m_key.kind == TRowKeyKind::AllColumns || m_key.columns.size() != 1 || rows == 0) return false;
@@ -316,12 +333,14 @@ bool TDataTree::SeekToNext(TSeek* seek) const {
                         m_key.kind == TRowKeyKind::PrimaryKey &&
                         t.Status.Engine.compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
   if (!sortedByKey && !keyOrder) return false;
-  const TDataValue last = m_model->Fetched(rows - 1, at);
-  if (last.isNull) return false;
+  // Forwards from the page's last row, backwards from its first.
+  const TDataValue edge = m_model->Fetched(backward ? 0 : rows - 1, at);
+  if (edge.isNull) return false;
   seek->on = true;
   seek->column = key.name;
-  seek->after = DataSql::Literal(key, last, [this](const QString& v) { return m_session->QuoteValue(v); });
+  seek->after = DataSql::Literal(key, edge, [this](const QString& v) { return m_session->QuoteValue(v); });
   seek->descending = sortedByKey && t.OrderType == 2;
+  seek->backward = backward;
   seek->signature = PageSignature();
   return true;
 }
@@ -330,7 +349,7 @@ bool TDataTree::NextPage() {
   if (!CanNextPage()) return false;
   if (m_model->RowChanged() && !Post(false)) return false;
   TSeek seek;
-  if (SeekToNext(&seek)) seek.startRow = m_table->StartRow + m_table->Limit;
+  if (SeekFrom(false, &seek)) seek.startRow = m_table->StartRow + m_table->Limit;
   m_seek = seek;
   m_table->StartRow += m_table->Limit;
   m_table->AtStart = false;
@@ -341,7 +360,13 @@ bool TDataTree::NextPage() {
 bool TDataTree::PriorPage() {
   if (!CanPriorPage()) return false;
   if (m_model->RowChanged() && !Post(false)) return false;
-  m_table->StartRow = qMax(0, m_table->StartRow - m_table->Limit);
+  // Where the next page is read by a key range, so is the previous one (the rows before
+  // the page's first key); the first page is always read from the start.
+  const qint32 to = qMax(0, m_table->StartRow - m_table->Limit);
+  TSeek seek;
+  if (to > 0 && SeekFrom(true, &seek)) seek.startRow = to;
+  m_seek = seek;
+  m_table->StartRow = to;
   m_table->AtEnd = false;
   m_model->SetCurrentRow(-1);
   return RefreshData();

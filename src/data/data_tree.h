@@ -135,17 +135,20 @@ class TDataTree final : public QTableView {
                        // back after a failed post
   TMultiDeleteAsk m_multiDeleteAsk;
 
-  // Key-range paging: the page at startRow is the one after the row whose key is 'after'.
+  // Key-range paging: the page at startRow is the one after the row whose key is 'after'
+  // (backward: the one before it).
   struct TSeek {
     bool on = false;
     qint64 startRow = 0;
     QString column;
     QString after;  // literal
     bool descending = false;
+    bool backward = false;
     QString signature;  // the page state it was made for
   };
   TSeek m_seek;
   QString PageSignature() const;
-  // Whether the page after the shown one can be read by a key range; fills seek.
-  bool SeekToNext(TSeek* seek) const;
+  // Whether the page after (backward: before) the shown one can be read by a key range;
+  // fills seek.
+  bool SeekFrom(bool backward, TSeek* seek) const;
 };

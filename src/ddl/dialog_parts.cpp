@@ -1,9 +1,13 @@
 #include "ddl/dialog_parts.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QUrl>
+
+#include "platform/data_folders.h"
 
 QCheckBox* NewDoNotExecuteBox() {
   auto* box = new QCheckBox(QStringLiteral("Do not execute SQL"));
@@ -21,4 +25,17 @@ QDialogButtonBox* NewOkCancelButtons(QDialog* dialog) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return buttons;
+}
+
+QDialogButtonBox* NewOkCancelButtons(QDialog* dialog, const QString& helpTopic) {
+  QDialogButtonBox* buttons = NewOkCancelButtons(dialog);
+  QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+  help->setObjectName(QStringLiteral("btnHelp"));
+  help->setAccessibleName(QStringLiteral("Help"));
+  QObject::connect(help, &QPushButton::clicked, dialog, [helpTopic] { OpenHelpTopic(helpTopic); });
+  return buttons;
+}
+
+void OpenHelpTopic(const QString& topic) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(TDataFolders::HelpFolder() + QLatin1Char('/') + topic));
 }

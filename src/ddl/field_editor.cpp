@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "ddl/dialog_parts.h"
+#include "ddl/user_datatype_dialog.h"
+#include "schema/addon_database.h"
 #include "schema/field_definition.h"
 #include "schema/type_codes.h"
 #include "ui/window_translation.h"
@@ -23,6 +25,9 @@
 namespace {
 
 using namespace TypeCodes;
+
+// The type text an item of "Other types" writes.
+constexpr int kTypeTextRole = Qt::UserRole + 1;
 
 // Full version comparison: major.minor.release against the given one.
 bool AtLeast(const TServerVersion& v, int major, int minor, int release) {
@@ -243,11 +248,18 @@ TfrmFieldEditor::TfrmFieldEditor(const TServerVersion& version, const QStringLis
   creation->addWidget(m_doNotExecute);
   form->addRow(m_creation);
 
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Column Types.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
 
+  m_userTypes = new QPushButton(QStringLiteral("User..."));
+  named(m_userTypes, "btnUserTypes", QStringLiteral("User defined field types"));
+  m_userTypes->setToolTip(QStringLiteral("User defined field types"));
+  m_userTypes->setEnabled(false);
+  auto* typeSide = new QVBoxLayout;
+  typeSide->addWidget(m_types, 1);
+  typeSide->addWidget(m_userTypes, 0, Qt::AlignLeft);
   auto* body = new QHBoxLayout;
-  body->addWidget(m_types, 1);
+  body->addLayout(typeSide, 1);
   body->addLayout(form, 2);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body);
@@ -262,6 +274,14 @@ TfrmFieldEditor::TfrmFieldEditor(const TServerVersion& version, const QStringLis
     if (on) m_unsigned->setChecked(true);
   });
   connect(m_valuesButton, &QPushButton::clicked, this, &TfrmFieldEditor::EditValues);
+  connect(m_userTypes, &QPushButton::clicked, this, [this] {
+    QList<TUserDatatype> datatypes;
+    QString error;
+    if (!m_datatypeReader(&datatypes, &error) && error.isEmpty())
+      error = QStringLiteral("The user defined datatypes could not be read.");
+    TfrmGetUserVar picker(datatypes, error, this);
+    if (picker.exec() == QDialog::Accepted && picker.Chosen()) ApplyUserDatatype(*picker.Chosen());
+  });
   TranslateDialog(this);
   OnTypeChanged();
   resize(720, 440);
@@ -292,6 +312,49 @@ void TfrmFieldEditor::BuildTypeTree() {
     }
     group->setExpanded(true);
   }
+  // Types the program has no code for (JSON, the spatial types, the server's own) are
+  // written as they are named; a column of such a type keeps its type text.
+  for (const QString& word : OtherTypeNames(m_version)) AddOtherType(word, word);
+}
+
+QTreeWidgetItem* TfrmFieldEditor::AddOtherType(const QString& caption, const QString& typeText) {
+  if (!m_otherTypes) {
+    m_otherTypes = new QTreeWidgetItem(m_types, {QStringLiteral("Other types")});
+    m_otherTypes->setData(0, Qt::UserRole, -1);
+    m_otherTypes->setExpanded(true);
+  }
+  for (int i = 0; i < m_otherTypes->childCount(); ++i) {
+    QTreeWidgetItem* known = m_otherTypes->child(i);
+    if (known->text(0).compare(caption, Qt::CaseInsensitive) == 0) {
+      known->setData(0, kTypeTextRole, typeText);
+      return known;
+    }
+  }
+  auto* item = new QTreeWidgetItem(m_otherTypes, {caption.toUpper()});
+  item->setData(0, Qt::UserRole, TypeCodes::Unknown);
+  item->setData(0, kTypeTextRole, typeText);
+  item->setToolTip(0, QStringLiteral("<b><font color=navy>") + caption.toUpper().toHtmlEscaped() +
+                          QStringLiteral("</font></b><br><br>") +
+                          QStringLiteral("A type the server knows; the column is written with this type as it is "
+                                         "named.")
+                              .toHtmlEscaped());
+  return item;
+}
+
+QStringList OtherTypeNames(const TServerVersion& v) {
+  QStringList names;
+  // MariaDB numbers its releases 10 and up; MySQL 5 to 9.
+  const bool mariaDb = v.major >= 10;
+  if (mariaDb ? AtLeast(v, 10, 2, 7) : AtLeast(v, 5, 7, 8)) names << QStringLiteral("JSON");
+  if (AtLeast(v, 4, 1, 0))
+    names << QStringList{QStringLiteral("GEOMETRY"),     QStringLiteral("POINT"),
+                         QStringLiteral("LINESTRING"),   QStringLiteral("POLYGON"),
+                         QStringLiteral("MULTIPOINT"),   QStringLiteral("MULTILINESTRING"),
+                         QStringLiteral("MULTIPOLYGON"), QStringLiteral("GEOMETRYCOLLECTION")};
+  if (mariaDb && AtLeast(v, 10, 10, 0)) names << QStringLiteral("INET4");
+  if (mariaDb && AtLeast(v, 10, 5, 0)) names << QStringLiteral("INET6");
+  if (mariaDb && AtLeast(v, 10, 7, 0)) names << QStringLiteral("UUID");
+  return names;
 }
 
 QStringList TfrmFieldEditor::TypeNames() const {
@@ -303,6 +366,55 @@ QStringList TfrmFieldEditor::TypeNames() const {
 }
 
 void TfrmFieldEditor::SetFieldName(const QString& name) { m_name->setText(name); }
+
+void TfrmFieldEditor::SetDatatypeReader(TDatatypeReader reader) {
+  m_datatypeReader = std::move(reader);
+  m_userTypes->setEnabled(static_cast<bool>(m_datatypeReader));
+}
+
+void TfrmFieldEditor::ApplyUserDatatype(const TUserDatatype& datatype) {
+  const int code = TypeCode(datatype.From);
+  if (code < 0 || !TypeNames().contains(TypeName(code))) return;
+  SelectType(code);
+  const QString size = datatype.Values.trimmed();
+  switch (code) {
+    case TinyInt:
+    case SmallInt:
+    case MediumInt:
+    case Int:
+    case Integer:
+    case BigInt:
+      m_unsigned->setChecked(datatype.Unsigned);
+      m_zerofill->setChecked(datatype.Zerofill);
+      m_length->setText(size);
+      break;
+    case Real:
+    case Double:
+    case Float:
+    case Decimal:
+    case Numeric: {
+      m_unsigned->setChecked(datatype.Unsigned);
+      m_zerofill->setChecked(datatype.Zerofill);
+      const int comma = size.indexOf(QLatin1Char(','));
+      m_length->setText(comma >= 0 ? size.left(comma).trimmed() : size);
+      m_decimals->setText(comma >= 0 ? size.mid(comma + 1).trimmed() : QStringLiteral("0"));
+      break;
+    }
+    case Char:
+    case VarChar:
+    case Binary:
+    case VarBinary: m_length->setText(size); break;
+    case Enum:
+    case Set: {
+      // Members may be stored quoted ('a','b'); the box holds them bare.
+      QStringList members = size.split(QLatin1Char(','));
+      for (QString& member : members) member = Unquote(member.trimmed());
+      m_values->setText(members.join(QLatin1Char(',')));
+      break;
+    }
+    default: break;
+  }
+}
 
 void TfrmFieldEditor::SetHasAutoIncrement(bool on) {
   m_hasAutoIncrement = on;
@@ -332,6 +444,17 @@ void TfrmFieldEditor::SelectType(int code) {
 int TfrmFieldEditor::SelectedType() const {
   const QTreeWidgetItem* item = m_types->currentItem();
   return item ? item->data(0, Qt::UserRole).toInt() : -1;
+}
+
+bool TfrmFieldEditor::TypeSelected() const {
+  const QTreeWidgetItem* item = m_types->currentItem();
+  return item && item->parent();
+}
+
+QString TfrmFieldEditor::SelectedTypeText() const {
+  const QTreeWidgetItem* item = m_types->currentItem();
+  if (!item || !item->parent()) return {};
+  return SelectedType() >= 0 ? item->text(0) : item->data(0, kTypeTextRole).toString();
 }
 
 void TfrmFieldEditor::OnTypeChanged() {
@@ -374,15 +497,17 @@ void TfrmFieldEditor::OnTypeChanged() {
     case VarBinary: SetEnabled({m_default, m_length}, true); break;
     default:
       // Dates and times, the other blobs, BOOL: nothing more; the default stays open
-      // for the types that take one.
-      if (IsTemporalType(code) || code == Bool || code == Boolean) m_default->setEnabled(true);
+      // for the types that take one, and for the types without a code (the server
+      // decides what they take).
+      if (IsTemporalType(code) || code == Bool || code == Boolean || (code < 0 && TypeSelected()))
+        m_default->setEnabled(true);
       break;
   }
   if (!m_autoIncrement->isEnabled() && !m_keepAutoIncrement) m_autoIncrement->setChecked(false);
   if (m_charset->isEnabled()) FillCollations();
-  m_typeCaption->setVisible(code >= 0);
-  m_typeCaption->setText(code >= 0 ? TypeName(code) : QString());
-  m_name->setEnabled(code >= 0);
+  m_typeCaption->setVisible(TypeSelected());
+  m_typeCaption->setText(TypeSelected() ? m_types->currentItem()->text(0) : QString());
+  m_name->setEnabled(TypeSelected());
   CheckRange();
   UpdateOk();
 }
@@ -411,7 +536,7 @@ void TfrmFieldEditor::OnBinaryToggled(bool on) {
     }
 }
 
-void TfrmFieldEditor::UpdateOk() { m_ok->setEnabled(!m_name->text().isEmpty() && SelectedType() >= 0); }
+void TfrmFieldEditor::UpdateOk() { m_ok->setEnabled(!m_name->text().isEmpty() && TypeSelected()); }
 
 QString TfrmFieldEditor::RangeWarning() const {
   if (!m_length->isEnabled()) return {};
@@ -439,7 +564,14 @@ void TfrmFieldEditor::EditValues() {
 void TfrmFieldEditor::LoadFromRecord(const TMyField& field) {
   m_keepAutoIncrement = field.AutoIncrement;
   m_name->setText(field.Name);
-  SelectType(field.TypeCode);
+  if (field.TypeCode >= 0) {
+    SelectType(field.TypeCode);
+  } else if (!field.TypeText.trimmed().isEmpty()) {
+    // A type without a code is offered under its own name and written as read.
+    const QString text = field.TypeText.trimmed();
+    const QString word = text.section(QLatin1Char('('), 0, 0).section(QLatin1Char(' '), 0, 0);
+    m_types->setCurrentItem(AddOtherType(word, text));
+  }
   m_primary->setChecked(field.PrimaryKey);
   m_loadedDefault = field.Default;
   m_defaultIsExpression = field.DefaultIsExpression;
@@ -470,11 +602,12 @@ void TfrmFieldEditor::LoadFromRecord(const TMyField& field) {
 
 void TfrmFieldEditor::StoreToRecord(TMyField* field) const {
   const int code = SelectedType();
-  const bool sameType = field->TypeCode == code;
   const bool fresh = field->Name.isEmpty() && field->TypeText.isEmpty();
+  const bool sameType =
+      field->TypeCode == code && (code >= 0 || field->TypeText.trimmed() == SelectedTypeText().trimmed());
   field->Name = m_name->text();
   field->TypeCode = code;
-  if (!sameType) field->TypeText.clear();
+  if (!sameType) field->TypeText = code >= 0 ? QString() : SelectedTypeText();
   field->PrimaryKey = m_primary->isChecked();
   if (m_default->text() != m_loadedDefault || fresh) {
     field->Default = m_default->text();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 #include "mysql/server_version.h"
 
@@ -14,6 +15,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct TMyField;
+struct TUserDatatype;
 
 // The column editor: name, a type from a tree grouped by kind (by server version),
 // length and decimals with their range checks, flags, character set and collation, ENUM
@@ -35,7 +37,13 @@ class TfrmFieldEditor final : public QDialog {
   void SetPrimary(bool on, bool enabled);
   // Selects the type item of code (nothing for a code the tree does not hold).
   void SelectType(int code);
+  // The code of the selected type; -1 for a group, no selection and the types without a
+  // code (JSON, spatial ...).
   int SelectedType() const;
+  // A type item (with or without a code) is selected.
+  bool TypeSelected() const;
+  // Its name; for a type without a code the text the column is written with.
+  QString SelectedTypeText() const;
   void LoadFromRecord(const TMyField& field);
   void StoreToRecord(TMyField* field) const;
   bool DoNotExecute() const;
@@ -44,6 +52,14 @@ class TfrmFieldEditor final : public QDialog {
   QString RangeWarning() const;
   // The type names of the tree, in order (groups left out).
   QStringList TypeNames() const;
+  // Reads the user datatypes of the add-on database: false with the reason when they
+  // could not be read. Without a reader "User..." is off.
+  using TDatatypeReader = std::function<bool(QList<TUserDatatype>* datatypes, QString* error)>;
+  void SetDatatypeReader(TDatatypeReader reader);
+  // Takes a user datatype over: its base type, and by that type its size (length and
+  // decimals, or the members), unsigned and zerofill.
+  void ApplyUserDatatype(const TUserDatatype& datatype);
+  QPushButton* UserTypesButton() const { return m_userTypes; }
 
   QLineEdit* NameEdit() const { return m_name; }
   QLineEdit* LengthEdit() const { return m_length; }
@@ -63,6 +79,8 @@ class TfrmFieldEditor final : public QDialog {
 
  private:
   void BuildTypeTree();
+  // The item of a type without a code under "Other types", added when missing.
+  QTreeWidgetItem* AddOtherType(const QString& caption, const QString& typeText);
   void OnTypeChanged();
   void FillCollations();
   void OnBinaryToggled(bool on);
@@ -75,6 +93,7 @@ class TfrmFieldEditor final : public QDialog {
   bool m_hasAutoIncrement = false;
   bool m_keepAutoIncrement = false;  // the loaded column is auto-increment itself
   QTreeWidget* m_types = nullptr;
+  QTreeWidgetItem* m_otherTypes = nullptr;
   QLineEdit* m_name = nullptr;
   QLineEdit* m_typeCaption = nullptr;
   QLineEdit* m_length = nullptr;
@@ -95,9 +114,15 @@ class TfrmFieldEditor final : public QDialog {
   QComboBox* m_collation = nullptr;
   QLabel* m_rangeWarning = nullptr;
   QPushButton* m_ok = nullptr;
+  QPushButton* m_userTypes = nullptr;
+  TDatatypeReader m_datatypeReader;
   bool m_defaultIsExpression = false;
   QString m_loadedDefault;
 };
+
+// The types without a code the type tree offers for a server version under "Other
+// types": JSON, the spatial types, MariaDB's INET4, INET6 and UUID.
+QStringList OtherTypeNames(const TServerVersion& version);
 
 // The server-independent rule of the Length range check: empty when length passes for
 // the type code, else the warning text ("Illegal field length value for ...").

@@ -118,7 +118,7 @@ TfrmAddForeignKey::TfrmAddForeignKey(const QStringList& columns, const QStringLi
   additionalLayout->addWidget(conditions);
   pages->addTab(additional, QStringLiteral("Additional"));
 
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Foreign Keys.htm"));
   connect(m_referenceTable, &QComboBox::currentIndexChanged, this, &TfrmAddForeignKey::FillReferenceColumns);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages);

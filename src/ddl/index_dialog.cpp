@@ -60,7 +60,7 @@ TfrmIndex::TfrmIndex(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("Create as"), m_kind);
   form->addRow(QStringLiteral("Index type"), m_method);
   form->addRow(m_doNotExecute);
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Indexes.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
   connect(m_columns, &QListWidget::itemChanged, this, &TfrmIndex::OnColumnTicked);
   connect(m_name, &QLineEdit::textChanged, this,

@@ -32,7 +32,7 @@ TfrmPrimaryKeys::TfrmPrimaryKeys(const QStringList& columns, const QStringList& 
   additionalLayout->addWidget(m_doNotExecute);
   additionalLayout->addStretch();
   pages->addTab(additional, QStringLiteral("Additional"));
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Indexes.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
   connect(m_columns, &QListWidget::itemChanged, this, &TfrmPrimaryKeys::Update);
   auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,7 @@
 #include "ddl/statements.h"
 
+#include <QRegularExpression>
+
 #include "schema/sql_text.h"
 
 namespace DdlSql {
@@ -154,6 +156,12 @@ TColumnExtras ColumnExtras(const QString& definition) {
     const int close = open >= 0 ? GroupEnd(definition, open) : -1;
     if (close > open) extras.check = QStringLiteral("CHECK ") + definition.mid(open, close - open + 1);
   }
+  // MySQL prints the SRID in a versioned comment right after the type.
+  static const QRegularExpression kSrid(QStringLiteral("\\bSRID\\s+(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+  const int srid = FindWord(definition, QStringLiteral("SRID"));
+  if (srid >= 0)
+    if (const QRegularExpressionMatch m = kSrid.match(definition, srid); m.hasMatch() && m.capturedStart() == srid)
+      extras.srid = QStringLiteral("/*!80003 SRID ") + m.captured(1) + QStringLiteral(" */");
   int start = FindWord(definition, QStringLiteral("GENERATED"));
   int as = FindWord(definition, QStringLiteral("AS"), start >= 0 ? start : 0);
   if (as >= 0) {
@@ -254,6 +262,16 @@ QString ColumnClause(const TMyField& field, const QString& createDefinition, con
     text = field.DefinitionText(quote);
   }
   if (!extras.check.isEmpty()) text += QLatin1Char(' ') + extras.check;
+  // The SRID stays with a column that stays spatial (a type without a code, named as read).
+  static const QStringList kSpatial{QStringLiteral("geometry"),      QStringLiteral("point"),
+                                    QStringLiteral("linestring"),    QStringLiteral("polygon"),
+                                    QStringLiteral("multipoint"),    QStringLiteral("multilinestring"),
+                                    QStringLiteral("multipolygon"),  QStringLiteral("geometrycollection"),
+                                    QStringLiteral("geomcollection")};
+  const QString typeText = field.TypeText.trimmed();
+  const QString typed = QuoteName(field.Name) + QLatin1Char(' ') + typeText;
+  if (!extras.srid.isEmpty() && field.TypeCode < 0 && kSpatial.contains(typeText.toLower()) && text.startsWith(typed))
+    text.insert(typed.size(), QLatin1Char(' ') + extras.srid);
   return text;
 }
 

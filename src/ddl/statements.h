@@ -48,6 +48,7 @@ QString ColumnDefinitionFromCreate(const QString& createText, const QString& col
 struct TColumnExtras {
   QString generated;
   QString check;
+  QString srid;  // a spatial column's reference system (MySQL 8): "/*!80003 SRID 4326 */"
 };
 TColumnExtras ColumnExtras(const QString& definition);
 
@@ -118,7 +119,8 @@ QStringList AlterTableOptions(const QString& database, const QString& oldName, c
 
 // The column clause of an edited column: the record's DefinitionText with every value
 // quoted by quote, keeping what the record cannot hold from the column's definition as
-// SHOW CREATE TABLE gave it (a generated column's expression, an inline CHECK).
+// SHOW CREATE TABLE gave it (a generated column's expression, an inline CHECK, a spatial
+// column's SRID while it stays spatial).
 QString ColumnClause(const TMyField& field, const QString& createDefinition, const TQuoteValue& quote);
 
 }  // namespace DdlSql

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "core/catalog.h"
+#include "core/commands.h"
 #include "core/session.h"
 #include "core/workbench.h"
 #include "ddl/confirm_dialog.h"
@@ -16,6 +17,7 @@
 #include "ddl/structure_flow.h"
 #include "ddl/table_designer.h"
 #include "mysql/statement_flow.h"
+#include "schema/addon_database.h"
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
 #include "schema/name_values.h"
@@ -77,6 +79,15 @@ TStructureCommands::TStructureCommands(TSession* session, TWorkbench* workbench,
 
 QString TStructureCommands::Quote(const QString& value) const { return m_session->QuoteValue(value); }
 
+bool TStructureCommands::ReadDatatypes(QList<TUserDatatype>* datatypes, QString* error) const {
+  TMySQLDatabases* schema = m_session->Schema();
+  if (!schema) return false;
+  // A server without the add-on database has none to offer; nothing is asked then.
+  if (TAddonDatabase(*schema).ReadDatatypes(datatypes)) return true;
+  *error = schema->LastError();
+  return false;
+}
+
 QStringList TStructureCommands::FieldNames(const TMySQLTable* table) const {
   QStringList names;
   for (const TMySQLField* field : table->Fields) names << field->FieldName;
@@ -136,6 +147,7 @@ void TStructureCommands::CreateTable() {
   context.engines = m_session->Engines();
   context.charsets = m_session->Charsets();
   context.collations = m_session->Collations();
+  context.datatypes = [this](QList<TUserDatatype>* d, QString* e) { return ReadDatatypes(d, e); };
   TfrmNewTab designer(TfrmNewTab::TMode::Create, context, m_host->DialogParent());
   // A statement the server refuses opens the designer again with everything typed.
   RunStructureDialog(
@@ -161,9 +173,23 @@ void TStructureCommands::TableProperties() {
   context.engines = m_session->Engines();
   context.charsets = m_session->Charsets();
   context.collations = m_session->Collations();
+  context.canOptimize = m_host->CommandEnabled(TCommand::actOptimizeDatabase);
+  context.canCheck = m_host->CommandEnabled(TCommand::actCheckDatabase);
+  context.canRepair = m_host->CommandEnabled(TCommand::actRepairDatabase);
+  context.canBackup = m_host->CommandEnabled(TCommand::actDumpDatabase);
   TfrmNewTab designer(TfrmNewTab::TMode::Properties, context, m_host->DialogParent());
   designer.LoadTable(*table);
-  if (designer.exec() != QDialog::Accepted) return;
+  if (designer.exec() != QDialog::Accepted) {
+    // A maintenance button closes the dialog as Cancel and runs its command.
+    switch (designer.ChosenExtra()) {
+      case TfrmNewTab::TExtra::None: break;
+      case TfrmNewTab::TExtra::Optimize: m_workbench->RunCommand(TCommand::actOptimizeDatabase); break;
+      case TfrmNewTab::TExtra::Check: m_workbench->RunCommand(TCommand::actCheckDatabase); break;
+      case TfrmNewTab::TExtra::Repair: m_workbench->RunCommand(TCommand::actRepairDatabase); break;
+      case TfrmNewTab::TExtra::Backup: m_workbench->RunCommand(TCommand::actDumpDatabase); break;
+    }
+    return;
+  }
   const QString newName = designer.TableName();
   // Only what the user changed is sent, in one statement with the rename.
   const QStringList lines =
@@ -199,6 +225,7 @@ void TStructureCommands::AddField() {
   editor.SetHasAutoIncrement(table->HasAutoIncrement());
   editor.SelectType(TypeCodes::TinyInt);
   editor.CharsetBox()->setCurrentIndex(0);
+  editor.SetDatatypeReader([this](QList<TUserDatatype>* d, QString* e) { return ReadDatatypes(d, e); });
   TMyField field;
   RunStructureDialog(
       *m_session, *m_workbench, editor, QStringLiteral(">Field created"),
@@ -235,6 +262,7 @@ void TStructureCommands::EditField() {
   editor.SetHasAutoIncrement(otherAutoIncrement && !field.AutoIncrement);
   editor.LoadFromRecord(field);
   editor.SetPrimary(primary, false);
+  editor.SetDatatypeReader([this](QList<TUserDatatype>* d, QString* e) { return ReadDatatypes(d, e); });
   while (editor.exec() == QDialog::Accepted) {
     field = loaded;
     editor.StoreToRecord(&field);
@@ -303,8 +331,6 @@ void TStructureCommands::MoveField(TMove move) {
   TMySQLTable* table = m_host->CurrentTable();
   const TMySQLField* selected = m_host->SelectedField();
   if (!m_session->IsConnected() || !table || table->IsView || !selected) return;
-  const QString database = table->DatabaseName;
-  const QString tableName = table->TableName;
   const QString column = selected->FieldName;
   const QStringList names = FieldNames(table);
   const int row = names.indexOf(column);
@@ -328,6 +354,24 @@ void TStructureCommands::MoveField(TMove move) {
       position = DdlSql::TColumnPosition::AfterColumn(names[last]);
       break;
   }
+  MoveColumnTo(table, column, position);
+}
+
+void TStructureCommands::DropFieldOnto(int from, int onto) {
+  TMySQLTable* table = m_host->CurrentTable();
+  if (!m_session->IsConnected() || !table || table->IsView) return;
+  const QStringList names = FieldNames(table);
+  if (from < 0 || from >= names.size() || onto < 0 || onto >= names.size()) return;
+  // Onto the row above it the column is where it would go; onto itself it has no place
+  // to go after (the server refuses AFTER the column itself).
+  if (from == onto || from == onto + 1) return;
+  MoveColumnTo(table, names[from], DdlSql::TColumnPosition::AfterColumn(names[onto]));
+}
+
+void TStructureCommands::MoveColumnTo(TMySQLTable* table, const QString& column,
+                                      const DdlSql::TColumnPosition& position) {
+  const QString database = table->DatabaseName;
+  const QString tableName = table->TableName;
   const QString definition = DdlSql::ColumnDefinitionFromCreate(CreateTableText(database, tableName), column);
   if (definition.isEmpty()) {
     m_workbench->ReportFailure(QStringLiteral("The column ") + column +

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QWidget;
+enum class TCommand : int;  // core/commands.h
 class TMySQLTable;
 class TSession;
 class TWorkbench;
@@ -12,6 +13,11 @@ struct TMyField;
 struct TMySQLField;
 struct TMySQLForeignKey;
 struct TMySQLIndex;
+struct TUserDatatype;
+namespace DdlSql {
+struct TColumnPosition;
+}
+using DdlSqlPosition = DdlSql::TColumnPosition;
 
 // The page of the main window a structure command shows after its refresh.
 enum class TStructurePage { Fields, Indexes };
@@ -39,6 +45,12 @@ class TStructureHost {
   // A table was created (oldName empty) or its name or options changed: the tree shows it
   // under newName, read again from the server, and selects it.
   virtual void TableReplaced(const QString& database, const QString& oldName, const QString& newName) = 0;
+  // Whether the window's command is enabled now (the maintenance commands the table
+  // designer offers); none by default.
+  virtual bool CommandEnabled(TCommand command) const {
+    (void)command;
+    return false;
+  }
 };
 
 // The table, column, index and key commands ("Create table", "Table properties", of the main window ("Create field",
@@ -64,6 +76,9 @@ class TStructureCommands final : public QObject {
   void RenameField();
   void DropField();
   void MoveField(TMove move);
+  // The column of row from dropped onto row onto of the column list: it goes after that
+  // column. Nothing happens when it is dropped onto itself or onto the row just above it.
+  void DropFieldOnto(int from, int onto);
   void StepField(TStep step);
 
   void CreateIndex();
@@ -79,10 +94,14 @@ class TStructureCommands final : public QObject {
   bool ReadColumn(const QString& database, const QString& table, const QString& column, TMyField* field,
                   QString* definition) const;
   QString CreateTableText(const QString& database, const QString& table) const;
+  // Moves the column with its whole definition as SHOW CREATE TABLE gives it.
+  void MoveColumnTo(TMySQLTable* table, const QString& column, const DdlSqlPosition& position);
   int FieldRow(const TMySQLTable* table, const TMySQLField* field) const;
   QStringList FieldNames(const TMySQLTable* table) const;
   QStringList EditorCharsets() const;
   QString Quote(const QString& value) const;
+  // The user datatypes of the add-on database, for the column editor.
+  bool ReadDatatypes(QList<TUserDatatype>* datatypes, QString* error) const;
 
   TSession* m_session;
   TWorkbench* m_workbench;

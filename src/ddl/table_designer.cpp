@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "core/catalog.h"
 #include "ddl/dialog_parts.h"
@@ -103,8 +104,11 @@ TfrmNewTab::TfrmNewTab(TMode mode, const TDesignerContext& context, QWidget* par
     m_dataSpace = new QWidget;
     m_dataSpace->setObjectName(QStringLiteral("tsDataSpace"));
     m_pages->addTab(m_dataSpace, QStringLiteral("Data space"));
+    m_extras = new QWidget;
+    m_extras->setObjectName(QStringLiteral("tsExtras"));
+    m_pages->addTab(m_extras, QStringLiteral("Extras"));
   }
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Work with Tables.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pages);
@@ -347,11 +351,62 @@ void TfrmNewTab::LoadTable(const TMySQLTable& table) {
   row("Index length:", Size(s.Index_length));
   row("Unused size:", Size(s.Data_free));
   auto* layout = new QHBoxLayout(m_dataSpace);
-  layout->addLayout(form, 1);
+  auto* figures = new QVBoxLayout;
+  figures->addLayout(form);
+  auto* optimize = NewExtraButton("btnOptimize", QStringLiteral("Optimize"), m_context.canOptimize, TExtra::Optimize);
+  figures->addWidget(optimize, 0, Qt::AlignLeft);
+  figures->addStretch();
+  layout->addLayout(figures, 1);
   layout->addWidget(new TSpacePie(dataLength, total));
+
+  // Extras: when the table was last checked, and the maintenance commands for it.
+  auto* extras = new QVBoxLayout(m_extras);
+  auto* title = new QLabel(Catalog::Format(
+      "cptTableWasChecked", {table.TableName, s.Check_time.trimmed().isEmpty() ? s.Create_time : s.Check_time}));
+  title->setObjectName(QStringLiteral("lblTableChecked"));
+  title->setWordWrap(true);
+  extras->addWidget(title);
+  const QList<std::tuple<const char*, const char*, const char*, QString, bool, TExtra>> groups{
+      {"Check table", "cptCheckTableFor", "btnCheckNow", QStringLiteral("Check now"), m_context.canCheck,
+       TExtra::Check},
+      {"Repair table", "cptRepairTable", "btnRepairNow", QStringLiteral("Repair now"), m_context.canRepair,
+       TExtra::Repair},
+      {"Backup table", "cptBackupTable", "btnBackupNow", QStringLiteral("Backup now"), m_context.canBackup,
+       TExtra::Backup}};
+  for (const auto& [caption, key, object, buttonText, enabled, extra] : groups) {
+    auto* group = new QGroupBox(QString::fromLatin1(caption));
+    group->setAccessibleName(QString::fromLatin1(caption));
+    auto* line = new QHBoxLayout(group);
+    auto* label = new QLabel(Catalog::Format(key, {table.TableName}));
+    label->setWordWrap(true);
+    label->setEnabled(enabled);
+    line->addWidget(label, 1);
+    line->addWidget(NewExtraButton(object, buttonText, enabled, extra));
+    extras->addWidget(group);
+  }
+  extras->addStretch();
   m_changed = false;
   m_loading = false;
   UpdateButtons();
+}
+
+QPushButton* TfrmNewTab::NewExtraButton(const char* object, const QString& caption, bool enabled, TExtra extra) {
+  auto* button = new QPushButton(caption);
+  button->setObjectName(QLatin1String(object));
+  button->setAccessibleName(caption);
+  button->setEnabled(enabled);
+  connect(button, &QPushButton::clicked, this, [this, extra] {
+    m_extra = extra;
+    reject();
+  });
+  m_extraButtons.append({extra, button});
+  return button;
+}
+
+QPushButton* TfrmNewTab::ExtraButton(TExtra extra) const {
+  for (const auto& [which, button] : m_extraButtons)
+    if (which == extra) return button;
+  return nullptr;
 }
 
 QString TfrmNewTab::TableName() const { return m_name->text(); }
@@ -405,7 +460,7 @@ void TfrmNewTab::RefreshColumnRow(int row) {
   QTreeWidgetItem* item = m_columnList->topLevelItem(row);
   const bool length = TypeTakesLength(f.TypeCode) && (f.Length != 0 || f.LengthGiven);
   item->setText(0, f.Name);
-  item->setText(1, TypeName(f.TypeCode));
+  item->setText(1, f.TypeCode >= 0 ? TypeName(f.TypeCode) : f.TypeText.trimmed().toUpper());
   item->setText(2, length ? QString::number(f.Length) : QString());
   item->setText(3, f.AllowNull ? QStringLiteral("Yes") : QStringLiteral("No"));
   item->setText(4, f.Default);
@@ -455,6 +510,7 @@ void TfrmNewTab::AddColumn() {
   editor.SetPrimary(false, true);
   editor.SelectType(TypeCodes::TinyInt);
   editor.SetCreationOptionsEnabled(false);
+  if (m_context.datatypes) editor.SetDatatypeReader(m_context.datatypes);
   if (editor.exec() != QDialog::Accepted) return;
   TMyField field;
   editor.StoreToRecord(&field);
@@ -470,6 +526,7 @@ void TfrmNewTab::EditColumn() {
   editor.LoadFromRecord(m_columns.at(row));
   editor.SetPrimary(m_columns.at(row).PrimaryKey, true);
   editor.SetCreationOptionsEnabled(false);
+  if (m_context.datatypes) editor.SetDatatypeReader(m_context.datatypes);
   if (editor.exec() != QDialog::Accepted) return;
   editor.StoreToRecord(&m_columns[row]);
   RefreshColumnRow(row);

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 #include "ddl/statements.h"
 #include "mysql/server_version.h"
@@ -17,6 +18,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class TMySQLTable;
+struct TUserDatatype;
 
 // What the table designer offers: the server's version and lists, the databases.
 struct TDesignerContext {
@@ -26,6 +28,14 @@ struct TDesignerContext {
   QStringList engines;
   QStringList charsets;
   QStringList collations;
+  // Properties mode: the main window's maintenance commands the Extras and Data space
+  // pages offer, enabled as the window has them.
+  bool canOptimize = false;
+  bool canCheck = false;
+  bool canRepair = false;
+  bool canBackup = false;
+  // The user datatypes the column editor offers (none when empty).
+  std::function<bool(QList<TUserDatatype>*, QString*)> datatypes;
 };
 
 // The table designer. Create mode lays out columns, keys and table options for one
@@ -37,6 +47,9 @@ class TfrmNewTab final : public QDialog {
 
  public:
   enum class TMode { Create, Properties };
+  // A maintenance command chosen on the Extras or Data space page: the dialog closes as
+  // by Cancel and the caller runs it.
+  enum class TExtra { None, Optimize, Check, Repair, Backup };
   TfrmNewTab(TMode mode, const TDesignerContext& context, QWidget* parent = nullptr);
 
   // Properties mode: the table's values and statistics; the options as loaded are what
@@ -51,6 +64,7 @@ class TfrmNewTab final : public QDialog {
   QList<TMyField> Columns() const { return m_columns; }
   QList<TMyIndex> Indexes() const { return m_indexes; }
   bool DoNotExecute() const;
+  TExtra ChosenExtra() const { return m_extra; }
 
   // The column and index lists' buttons (also for tests): an editor opens for Add and
   // Edit.
@@ -79,6 +93,8 @@ class TfrmNewTab final : public QDialog {
   QCheckBox* DoNotExecuteBox() const { return m_doNotExecute; }
   QPushButton* OkButton() const { return m_ok; }
   QTabWidget* Pages() const { return m_pages; }
+  // Properties mode: "Optimize", "Check now", "Repair now", "Backup now".
+  QPushButton* ExtraButton(TExtra extra) const;
 
  private:
   QWidget* BuildTablePage();
@@ -86,7 +102,8 @@ class TfrmNewTab final : public QDialog {
   QWidget* BuildIndexesPage();
   QWidget* BuildAdditionalPage();
   QWidget* BuildStatisticPage();
-  QWidget* BuildDataSpacePage();
+  QWidget* BuildExtrasPage();
+  QPushButton* NewExtraButton(const char* object, const QString& caption, bool enabled, TExtra extra);
   void FillCollations();
   void RefreshColumnRow(int row);
   void RefreshIndexRow(int row);
@@ -116,6 +133,9 @@ class TfrmNewTab final : public QDialog {
   QTreeWidget* m_indexList = nullptr;
   QTreeWidget* m_statistics = nullptr;
   QWidget* m_dataSpace = nullptr;
+  QWidget* m_extras = nullptr;
+  TExtra m_extra = TExtra::None;
+  QList<QPair<TExtra, QPushButton*>> m_extraButtons;
   QCheckBox* m_doNotExecute = nullptr;
   QPushButton* m_ok = nullptr;
   QToolButton* m_addColumn = nullptr;

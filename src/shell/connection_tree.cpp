@@ -178,7 +178,12 @@ void TConnectionTree::SetUpPages() {
   connect(m_listView, &QAbstractItemView::doubleClicked, this, &TConnectionTree::OnListDoubleClicked);
   connect(m_listView, &QWidget::customContextMenuRequested, this, &TConnectionTree::ShowListMenu);
   m_listView->setDragEnabled(true);
-  m_listView->setDragDropMode(QAbstractItemView::DragOnly);
+  // The columns of a table may be dropped onto each other to reorder them; the model
+  // refuses every other drop.
+  m_listView->setDragDropMode(QAbstractItemView::DragDrop);
+  m_listView->setDefaultDropAction(Qt::CopyAction);
+  m_listView->setDragDropOverwriteMode(true);
+  m_listView->setDropIndicatorShown(true);
   connect(m_indexView->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { OnIndexListCurrentChanged(); });
   connect(m_indexView, &QAbstractItemView::doubleClicked, this, [this] { Trigger(TCommand::actEditIndex); });

@@ -102,6 +102,7 @@ void TConnectionTree::HandleSelection(TTreeNode* node, bool record) {
   }
   if (record && node) m_history.Append(node->id);
   m_list->SetDragEnabled(kind == TNodeKind::Table);
+  m_list->SetRowDropEnabled(kind == TNodeKind::Table);
   if (!tableNode) {
     ShowSelectedObject(QString());
     m_indexes->SetRows({});

@@ -6,6 +6,8 @@
 #include <QTabWidget>
 #include <QTreeView>
 
+#include "data/data_tree.h"
+#include "data/data_window.h"
 #include "ddl/structure_commands.h"
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
@@ -73,12 +75,23 @@ class TTreeStructureHost final : public TStructureHost {
     m_window->UpdateCommands();
   }
 
+  bool CommandEnabled(TCommand command) const override {
+    const QAction* action = m_window->Action(command);
+    return action && action->isEnabled();
+  }
+
   void TableReplaced(const QString& database, const QString& oldName, const QString& newName) override {
     TConnectionTree* tree = Tree();
     if (!tree) return;
     const QModelIndex databaseNode = tree->FindDatabaseNode(database);
     if (!databaseNode.isValid()) return;
     const QModelIndex existing = oldName.isEmpty() ? QModelIndex() : tree->FindTableNode(database, oldName);
+    // The data sheet showing a renamed table lets go of it (saving its page state), so the
+    // selection of the table under its new name shows it again instead of closing it.
+    TfrmExtraTable* data = m_window->DataWindow();
+    if (data && !oldName.isEmpty() && oldName != newName && data->Grid()->DatabaseName() == database &&
+        data->Grid()->TableName() == oldName)
+      data->CloseTable();
     if (!oldName.isEmpty() && !existing.isValid()) {
       tree->RefreshDatabaseNode(databaseNode);
       return;
@@ -151,6 +164,9 @@ void TForm1::WireStructureLists() {
       menu.exec(view->viewport()->mapToGlobal(pos));
     });
   };
+  // Columns dragged onto another column of the list go after it.
+  connect(tree->ObjectList(), &TObjectListModel::RowDropped, this,
+          [this](int from, int onto) { m_structure->DropFieldOnto(from, onto); });
   menuFor(tree->IndexListView(), {C::actCreateIndex, C::actEditIndex, C::actDropIndex, C::Count, C::actPrimaryKeys});
   menuFor(tree->ForeignKeyListView(), {C::actAddForeignKey, C::actDropForeignKey});
 }

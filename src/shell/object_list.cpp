@@ -181,10 +181,16 @@ Qt::ItemFlags TObjectListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (m_dragEnabled) f |= Qt::ItemIsDragEnabled;
+  if (m_rowDropEnabled) f |= Qt::ItemIsDropEnabled;
   return f;
 }
 
-QStringList TObjectListModel::mimeTypes() const { return {QStringLiteral("text/plain")}; }
+namespace {
+// The row a drag carries, with the list it came from.
+const QString kRowFormat = QStringLiteral("application/x-wendle-list-row");
+}  // namespace
+
+QStringList TObjectListModel::mimeTypes() const { return {QStringLiteral("text/plain"), kRowFormat}; }
 
 QMimeData* TObjectListModel::mimeData(const QModelIndexList& indexes) const {
   QStringList captions;
@@ -196,5 +202,35 @@ QMimeData* TObjectListModel::mimeData(const QModelIndexList& indexes) const {
   }
   auto* mime = new QMimeData;
   mime->setText(captions.join(QStringLiteral(", ")));
+  if (seen.size() == 1)
+    mime->setData(kRowFormat,
+                  QByteArray::number(reinterpret_cast<quintptr>(this)) + ' ' + QByteArray::number(seen.first()));
   return mime;
+}
+
+int TObjectListModel::DraggedRow(const QMimeData* data) const {
+  if (!data || !data->hasFormat(kRowFormat)) return -1;
+  const QList<QByteArray> parts = data->data(kRowFormat).split(' ');
+  if (parts.size() != 2 || parts[0] != QByteArray::number(reinterpret_cast<quintptr>(this))) return -1;
+  bool ok = false;
+  const int row = parts[1].toInt(&ok);
+  return ok && row >= 0 && row < RowCount() ? row : -1;
+}
+
+bool TObjectListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
+                                       const QModelIndex& parent) const {
+  // Only onto a row (parent is the row dropped on), only a row of this list.
+  return m_rowDropEnabled && parent.isValid() && DraggedRow(data) >= 0;
+}
+
+bool TObjectListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                    const QModelIndex& parent) {
+  if (!canDropMimeData(data, action, row, column, parent)) return false;
+  const int from = DraggedRow(data);
+  const int onto = parent.row();
+  // The list itself does not change: whoever acts on the drop reads it anew. That runs
+  // once the drag has ended.
+  QMetaObject::invokeMethod(
+      this, [this, from, onto] { emit RowDropped(from, onto); }, Qt::QueuedConnection);
+  return false;
 }

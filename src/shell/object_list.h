@@ -89,6 +89,9 @@ class TObjectListModel final : public QAbstractTableModel {
   const TListRow* Row(int row) const;
   // Rows may be dragged out (their captions as text).
   void SetDragEnabled(bool on) { m_dragEnabled = on; }
+  // A row of this list may be dropped onto another of its rows (RowDropped); other drops
+  // are refused.
+  void SetRowDropEnabled(bool on) { m_rowDropEnabled = on; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -97,9 +100,21 @@ class TObjectListModel final : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   QStringList mimeTypes() const override;
   QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
+
+ signals:
+  // Row from of this list was dropped onto row onto (sent once the drop has ended).
+  void RowDropped(int from, int onto);
 
  private:
+  // The dragged row, when the drag came from this list; -1 otherwise.
+  int DraggedRow(const QMimeData* data) const;
+
   QList<TListColumn> m_columns;
   QList<TListRow> m_rows;
   bool m_dragEnabled = false;
+  bool m_rowDropEnabled = false;
 };

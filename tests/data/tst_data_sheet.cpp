@@ -63,6 +63,8 @@ class TstDataSheet : public QObject {
     for (int i = 1; i <= 4; ++i) rows << QStringLiteral("(%1)").arg(i);
     Exec("CREATE TABLE " + T("four") + " (id INT PRIMARY KEY)");
     Exec("INSERT INTO " + T("four") + " VALUES " + rows.join(", "));
+    Exec("CREATE TABLE " + T("gaps") + " (id INT PRIMARY KEY, v VARCHAR(5)) ENGINE=InnoDB");
+    Exec("INSERT INTO " + T("gaps") + " (id) VALUES (1), (2), (5), (9), (10), (20), (21), (30), (50), (51)");
     LoadSchema();
   }
 
@@ -112,6 +114,61 @@ class TstDataSheet : public QObject {
     QVERIFY(pages[0].current);
   }
 
+  // Both directions page by key ranges over a key with gaps, in either order; every row
+  // is seen once each way, and the first page is read from the start, whole, also when
+  // rows before the page went away meanwhile.
+  void pagingBackByKeyRanges() {
+    TMySQLTable* table = Table("gaps");
+    TDataTree grid(&m_session, &m_bench);
+    table->Limit = 3;
+    table->StartRow = 0;
+    table->OrderColumnName.clear();
+    table->OrderType = 0;
+    grid.SetTable(table, false);
+    auto page = [&] {
+      QStringList ids;
+      for (int r = 0; r < grid.Model()->RowCount(); ++r) ids << grid.Model()->FetchedText(r, 0);
+      return ids.join(',');
+    };
+    QStringList forward{page()};
+    while (grid.NextPage()) forward << page();
+    QCOMPARE(forward, QStringList({"1,2,5", "9,10,20", "21,30,50", "51"}));
+    QStringList back;
+    while (grid.PriorPage()) {
+      back << page();
+      if (table->StartRow > 0)
+        QVERIFY2(table->LastRefreshString.contains("ORDER BY `id` DESC LIMIT 0,4"),
+                 qPrintable(table->LastRefreshString));
+    }
+    QCOMPARE(back, QStringList({"21,30,50", "9,10,20", "1,2,5"}));
+    QVERIFY(table->LastRefreshString.endsWith("LIMIT 0,4"));
+    QVERIFY(!table->LastRefreshString.contains("WHERE"));
+    QVERIFY(table->AtStart);
+    QVERIFY(!grid.CanPriorPage());
+
+    // Descending: the same pages the other way round.
+    grid.SortBy(0);
+    grid.SortBy(0);
+    forward = QStringList{page()};
+    while (grid.NextPage()) forward << page();
+    QCOMPARE(forward, QStringList({"51,50,30", "21,20,10", "9,5,2", "1"}));
+    QVERIFY(grid.PriorPage());
+    QCOMPARE(page(), QString("9,5,2"));
+    QVERIFY(table->LastRefreshString.contains("`id` > 1 ORDER BY `id` ASC"));
+    grid.SortBy(0);  // unsorted again
+
+    // Rows before the page vanish: going back lands on the table's real first page.
+    QVERIFY(grid.GotoPage(0));
+    QVERIFY(grid.NextPage());
+    QVERIFY(grid.NextPage());
+    QCOMPARE(page(), QString("21,30,50"));
+    Exec("DELETE FROM " + T("gaps") + " WHERE id IN (1, 2, 5, 9)");
+    QVERIFY(grid.PriorPage());
+    QCOMPARE(table->StartRow, 0);
+    QCOMPARE(page(), QString("10,20,21"));
+    Exec("INSERT INTO " + T("gaps") + " (id) VALUES (1), (2), (5), (9)");
+  }
+
   void headerClicksCycleTheOrder() {
     TMySQLTable* table = Table("four");
     TDataTree grid(&m_session, &m_bench);
@@ -127,6 +184,27 @@ class TstDataSheet : public QObject {
     QVERIFY(!table->LastRefreshString.contains("ORDER BY"));
     QCOMPARE(table->OrderType, 0);
     QVERIFY(table->OrderColumnName.isEmpty());
+  }
+
+  // KOI8-R text in a latin1 column shown as Windows 1251: the grid and its editor show
+  // the Cyrillic text, and an edit is stored back as KOI8-R bytes.
+  void codePageConversionShowsAndStores() {
+    Exec("CREATE TABLE " + T("koi") + " (id INT PRIMARY KEY, v VARCHAR(20) CHARACTER SET latin1)");
+    Exec("INSERT INTO " + T("koi") + " VALUES (1, X'D0D2C9D7C5D4')");
+    LoadSchema();
+    Settings().defaultEncodingFrom = 2;  // KOI8-R
+    Settings().defaultEncodingTo = 0;    // Windows 1251
+    TDataTree grid(&m_session, &m_bench);
+    grid.SetTable(Table("koi"), false);
+    const QModelIndex cell = grid.Model()->index(0, 2);
+    QCOMPARE(cell.data().toString(), QString::fromUtf8("привет"));
+    QCOMPARE(cell.data(Qt::EditRole).toString(), QString::fromUtf8("привет"));
+    grid.GotoRow(0);
+    QVERIFY(grid.Model()->setData(cell, QString::fromUtf8("мир")));
+    QCOMPARE(cell.data().toString(), QString::fromUtf8("мир"));
+    QVERIFY(grid.Post(true));
+    QCOMPARE(Values("SELECT HEX(v) FROM " + T("koi")), QStringList{"CDC9D2"});
+    QCOMPARE(grid.Model()->index(0, 2).data().toString(), QString::fromUtf8("мир"));
   }
 
   void compositeKeyUpdatesOnlyItsRow() {

@@ -94,22 +94,39 @@ class TstDataStatements : public QObject {
     QCOMPARE(DataSql::BuildSelect(q, extra), expected);
   }
 
-  // A page after a known key: the range replaces the offset, the filter stays.
+  // A page after (or before) a known key: the range replaces the offset, the filter
+  // stays; going back turns the comparison and the order round.
+  void keyRangePage_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<QString>("expected");
+    const QString from = "SELECT * FROM " + kQualified;
+    QTest::newRow("forward, filter kept") << "where a > 1 OR b = 2" << false << false
+                                          << from +
+                                                 " WHERE (a > 1 OR b = 2) AND `i``d` > '7' ORDER BY `i``d` ASC"
+                                                 " LIMIT 0,101";
+    QTest::newRow("forward, descending") << "" << true << false
+                                         << from + " WHERE `i``d` < '7' ORDER BY `i``d` DESC LIMIT 0,101";
+    QTest::newRow("backward") << "" << false << true << from + " WHERE `i``d` < '7' ORDER BY `i``d` DESC LIMIT 0,101";
+    QTest::newRow("backward, descending, filter kept")
+        << "WHERE\tb = 2" << true << true << from + " WHERE (b = 2) AND `i``d` > '7' ORDER BY `i``d` ASC LIMIT 0,101";
+  }
   void keyRangePage() {
+    QFETCH(QString, where);
+    QFETCH(bool, descending);
+    QFETCH(bool, backward);
+    QFETCH(QString, expected);
     TPageQuery q;
     q.database = kDb;
     q.table = kTable;
-    q.whereClause = QStringLiteral("where a > 1 OR b = 2");
+    q.whereClause = where;
     q.startRow = 1999900;
     q.seekColumn = QStringLiteral("i`d");
     q.seekAfter = QStringLiteral("'7'");
-    QCOMPARE(
-        DataSql::BuildSelect(q, 1),
-        "SELECT * FROM " + kQualified + " WHERE (a > 1 OR b = 2) AND `i``d` > '7' ORDER BY `i``d` ASC LIMIT 0,101");
-    q.whereClause.clear();
-    q.seekDescending = true;
-    QCOMPARE(DataSql::BuildSelect(q),
-             "SELECT * FROM " + kQualified + " WHERE `i``d` < '7' ORDER BY `i``d` DESC LIMIT 0,100");
+    q.seekDescending = descending;
+    q.seekBackward = backward;
+    QCOMPARE(DataSql::BuildSelect(q, 1), expected);
   }
 
   void rowKeyForEveryKeyShape_data() {

@@ -252,6 +252,18 @@ void TstDdlStatements::columnClauseKeepsGeneratedAndCheck() {
   field.Comment.clear();
   QCOMPARE(DdlSql::ColumnClause(field, "int(11) DEFAULT NULL CHECK (`g` > 0)", quote),
            QString("`g` INT(11) NULL DEFAULT NULL CHECK (`g` > 0)"));
+  // A spatial column keeps MySQL's SRID while it stays spatial.
+  TMyField point;
+  point.Name = "p";
+  point.TypeCode = TypeCodes::Unknown;
+  point.TypeText = "point";
+  point.Comment = "x";
+  const QString mysql = "point NOT NULL /*!80003 SRID 4326 */ COMMENT 'w'";
+  QCOMPARE(DdlSql::ColumnClause(point, mysql, quote), QString("`p` point /*!80003 SRID 4326 */ NOT NULL COMMENT 'x'"));
+  QCOMPARE(DdlSql::ColumnExtras("point NOT NULL COMMENT 'SRID 1'").srid, QString());
+  point.TypeCode = TypeCodes::Blob;
+  point.TypeText.clear();
+  QCOMPARE(DdlSql::ColumnClause(point, mysql, quote), QString("`p` BLOB NOT NULL COMMENT 'x'"));
 }
 
 void TstDdlStatements::renameColumnByServerVersion_data() {

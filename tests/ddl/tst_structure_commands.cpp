@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <functional>
 
+#include "core/commands.h"
 #include "core/session.h"
 #include "ddl/confirm_dialog.h"
 #include "ddl/field_editor.h"
@@ -19,8 +21,10 @@
 #include "ddl/rename_dialog.h"
 #include "ddl/structure_commands.h"
 #include "ddl/table_designer.h"
+#include "ddl/user_datatype_dialog.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
+#include "schema/addon_database.h"
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
 #include "schema/sql_text.h"
@@ -69,7 +73,8 @@ class TTestHost final : public TStructureHost {
   QString field;
   QString index;
   int foreignKey = -1;
-  QStringList changes;  // "table|page|column" of each TableChanged
+  QStringList changes;      // "table|page|column" of each TableChanged
+  QList<TCommand> enabled;  // the window's commands that are on
 
   QWidget* DialogParent() const override { return nullptr; }
   TMySQLTable* CurrentTable() const override { return table; }
@@ -85,6 +90,7 @@ class TTestHost final : public TStructureHost {
     return table && foreignKey >= 0 ? table->ForeignKey(foreignKey) : nullptr;
   }
   void SelectFieldRow(int) override {}
+  bool CommandEnabled(TCommand command) const override { return enabled.contains(command); }
   void TableChanged(const QString&, const QString& name, TStructurePage page, const QString& column) override {
     changes << name + '|' + (page == TStructurePage::Fields ? "Fields" : "Indexes") + '|' + column;
     Open(name);
@@ -131,6 +137,8 @@ class TstStructureCommands : public QObject {
   void moveFieldKeepsTheDefinition();
   void addFieldAfterTheSelectedOne();
   void addFieldRefusedByTheServer();
+  void addFieldFromAUserDatatype();
+  void dropColumnOntoAnother();
   void dropFieldSqlOnlySendsNothing();
   void dropField();
   void editIndexIsOneStatement();
@@ -141,6 +149,7 @@ class TstStructureCommands : public QObject {
   void foreignKeyMismatchReportedThenAddedAndDropped();
   void createTableFromTheDesigner();
   void tablePropertiesSendOnlyWhatChanged();
+  void tablePropertiesRunTheMaintenanceCommands();
 
  private:
   QString ShowCreate(const QString& table);
@@ -223,6 +232,7 @@ void TstStructureCommands::MakeTable() {
        " ts timestamp(3) NOT NULL DEFAULT current_timestamp(3) ON UPDATE current_timestamp(3),"
        " c int DEFAULT NULL INVISIBLE CHECK (c > 0),"
        " body text, "
+       " p point DEFAULT NULL, ip inet6 NOT NULL DEFAULT '::1',"
        " PRIMARY KEY (id), KEY k (`na\xC3\xAFve`(5) DESC, c), FULLTEXT KEY ft (body))"
        " ENGINE=InnoDB COMMENT='keep'");
   m_host.Open(m_table);
@@ -244,6 +254,13 @@ void TstStructureCommands::editFieldChangesOnlyWhatWasEdited_data() {
   QTest::newRow("timestamp with ON UPDATE") << "ts"
                                             << "current_timestamp(3),"
                                             << "current_timestamp(3) COMMENT 'it''s \xC3\xB6\\\\',";
+  // Types the editor has no code for keep their type.
+  QTest::newRow("point") << "p"
+                         << "NULL,"
+                         << "NULL COMMENT 'it''s \xC3\xB6\\\\',";
+  QTest::newRow("inet6 with a default") << "ip"
+                                        << "'::1',"
+                                        << "'::1' COMMENT 'it''s \xC3\xB6\\\\',";
 }
 
 void TstStructureCommands::editFieldChangesOnlyWhatWasEdited() {
@@ -359,6 +376,48 @@ void TstStructureCommands::addFieldRefusedByTheServer() {
   QCOMPARE(ShowCreate(m_table), before);
 }
 
+// "User..." lists the datatypes of the add-on database and takes the chosen one over.
+void TstStructureCommands::addFieldFromAUserDatatype() {
+  TMySQLDatabases* schema = m_session.Schema();
+  const QString name = "money " + TestServer::Suffix();
+  TAddonDatabase addon(*schema);
+  QVERIFY2(addon.AddDatatype({name, "DECIMAL", "", "12,2", false, true, false}), qPrintable(schema->LastError()));
+  Answer([&](QWidget* w) {
+    auto* editor = qobject_cast<TfrmFieldEditor*>(w);
+    QVERIFY(editor);
+    Answer([&](QWidget* p) {
+      auto* picker = qobject_cast<TfrmGetUserVar*>(p);
+      QVERIFY(picker);
+      const QList<QListWidgetItem*> found = picker->List()->findItems(name, Qt::MatchExactly);
+      QCOMPARE(found.size(), 1);
+      picker->List()->setCurrentItem(found.first());
+      picker->accept();
+    });
+    editor->UserTypesButton()->click();
+    editor->NameEdit()->setText("price");
+    editor->accept();
+  });
+  m_commands->AddField();
+  addon.DeleteDatatype(name);
+  QVERIFY2(m_workbench.errors.isEmpty(), qPrintable(m_workbench.errors.value(0).error.text));
+  QVERIFY2(ShowCreate(m_table).contains("`price` decimal(12,2) unsigned NOT NULL,"), qPrintable(ShowCreate(m_table)));
+}
+
+// A column dropped onto another goes after it, with its whole definition; dropped onto
+// itself or onto the column just above it, nothing is sent.
+void TstStructureCommands::dropColumnOntoAnother() {
+  const QStringList before = ShowCreate(m_table).split('\n');
+  m_commands->DropFieldOnto(4, 4);
+  m_commands->DropFieldOnto(4, 3);
+  QVERIFY(m_workbench.journal.isEmpty());
+  m_commands->DropFieldOnto(1, 4);  // naïve after c
+  QVERIFY2(m_workbench.errors.isEmpty(), qPrintable(m_workbench.errors.value(0).error.text));
+  QCOMPARE(m_workbench.journal.count(">Field moved"), 1);
+  QStringList expected = before;
+  expected.insert(5, expected.takeAt(2));
+  QCOMPARE(ShowCreate(m_table).split('\n'), expected);
+}
+
 void TstStructureCommands::dropFieldSqlOnlySendsNothing() {
   m_host.field = "c";
   Answer([](QWidget* w) {
@@ -439,7 +498,7 @@ void TstStructureCommands::createAndDropIndex() {
     // Columns already in an index are not offered.
     QStringList offered;
     for (int i = 0; i < dialog->ColumnList()->count(); ++i) offered << dialog->ColumnList()->item(i)->text();
-    QCOMPARE(offered, QStringList({"g", "ts", "c"}));
+    QCOMPARE(offered, QStringList({"g", "ts", "c", "p", "ip"}));
     dialog->ColumnList()->item(1)->setCheckState(Qt::Checked);
     dialog->accept();
   });
@@ -594,6 +653,30 @@ void TstStructureCommands::tablePropertiesSendOnlyWhatChanged() {
   QCOMPARE(ShowCreate(renamed), expected);
   Exec("RENAME TABLE " + QuoteName(m_db, renamed) + " TO " + QuoteName(m_db, m_table));
   if (TMySQLTable* gone = m_host.database->TableByName(renamed)) m_host.database->RemoveTable(gone);
+}
+
+// The Extras and Data space pages offer the window's maintenance commands as the window
+// has them enabled; a button closes the designer without a statement and runs its command.
+void TstStructureCommands::tablePropertiesRunTheMaintenanceCommands() {
+  m_host.enabled = {TCommand::actCheckDatabase, TCommand::actDumpDatabase};
+  Answer([](QWidget* w) {
+    auto* designer = qobject_cast<TfrmNewTab*>(w);
+    QVERIFY(designer);
+    using E = TfrmNewTab::TExtra;
+    QVERIFY(designer->ExtraButton(E::Check)->isEnabled());
+    QVERIFY(designer->ExtraButton(E::Backup)->isEnabled());
+    QVERIFY(!designer->ExtraButton(E::Repair)->isEnabled());
+    QVERIFY(!designer->ExtraButton(E::Optimize)->isEnabled());
+    auto* title = designer->findChild<QLabel*>("lblTableChecked");
+    QVERIFY(title && title->text().startsWith("Table " + QString::fromUtf8("t`\xc3\xa4'b") + " was checked "));
+    designer->NameEdit()->setText("ignored");
+    designer->ExtraButton(E::Check)->click();
+  });
+  m_commands->TableProperties();
+  m_host.enabled.clear();
+  QCOMPARE(m_workbench.commands, QList<int>{int(TCommand::actCheckDatabase)});
+  QVERIFY(m_workbench.journal.isEmpty());
+  QVERIFY(m_host.changes.isEmpty());
 }
 
 QTEST_MAIN(TstStructureCommands)

@@ -1,5 +1,9 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -7,10 +11,12 @@
 #include <QtTest>
 
 #include "ddl/field_editor.h"
+#include "ddl/foreign_key_dialog.h"
 #include "ddl/index_dialog.h"
 #include "ddl/primary_keys_dialog.h"
 #include "ddl/rename_dialog.h"
 #include "ddl/table_designer.h"
+#include "ddl/user_datatype_dialog.h"
 #include "schema/field_definition.h"
 #include "schema/type_codes.h"
 
@@ -27,15 +33,32 @@ class TstStructureDialogs : public QObject {
   void newColumnsRender();
   void loadedColumnSurvivesTheEditor_data();
   void loadedColumnSurvivesTheEditor();
+  void typesWithoutCodeAreWrittenByName();
   void collationsFollowTheCharset();
   void secondAutoIncrementRefused();
   void indexPrefixOnlyForOneCharacterColumn();
   void primaryKeysNeedAColumnAndKeepTheirOrder();
   void designerStartsWithTheIdColumn();
   void designerColumnButtons();
+  void helpButtonsOpenTheirPages();
+  void userDatatypePickerShowsWhyItIsEmpty();
+  void userDatatypeAppliesItsSize_data();
+  void userDatatypeAppliesItsSize();
 };
 
 namespace {
+
+// Takes the file URLs the desktop would open.
+class TUrlCatcher final : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+  TUrlCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+  ~TUrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+  Q_INVOKABLE void Open(const QUrl& url) { urls << url; }
+};
+
 const QStringList kCollations{"latin1_swedish_ci", "latin1_bin", "utf8mb4_general_ci", "utf8mb4_bin"};
 const QStringList kCharsets{"(default)", "[ASCII]", "[UNICODE]", "latin1", "utf8mb4"};
 }  // namespace
@@ -61,7 +84,11 @@ void TstStructureDialogs::typeTreeFollowsTheServerVersion_data() {
                        << QStringList{"BOOL", "BOOLEAN", "YEAR", "BINARY", "VARBINARY", "BIT"};
   QTest::newRow("5.0.2") << "5.0.2" << QStringList{"BOOL", "YEAR", "VARBINARY"} << QStringList{"BIT"};
   QTest::newRow("5.1.2 (full version comparison)") << "5.1.2" << QStringList{"BIT", "YEAR"} << QStringList{};
-  QTest::newRow("10.11") << "10.11.6" << QStringList{"BIT", "BOOLEAN", "BINARY"} << QStringList{};
+  QTest::newRow("10.11") << "10.11.6" << QStringList{"BIT", "BOOLEAN", "BINARY", "JSON", "POINT", "INET6", "UUID"}
+                         << QStringList{};
+  QTest::newRow("MySQL 5.7.7: no JSON yet") << "5.7.7" << QStringList{"GEOMETRY"} << QStringList{"JSON"};
+  QTest::newRow("MySQL 8: JSON, no MariaDB types")
+      << "8.0.36" << QStringList{"JSON", "MULTIPOLYGON"} << QStringList{"INET6", "UUID"};
 }
 
 void TstStructureDialogs::typeTreeFollowsTheServerVersion() {
@@ -122,6 +149,27 @@ void TstStructureDialogs::loadedColumnSurvivesTheEditor_data() {
                                      << ""
                                      << "INVISIBLE"
                                      << "utf8mb4_general_ci";
+  // Types without a code: offered under their own name, written as read.
+  QTest::newRow("point") << "point"
+                         << "NO"
+                         << ""
+                         << ""
+                         << "";
+  QTest::newRow("json") << "json"
+                        << "YES"
+                        << ""
+                        << ""
+                        << "";
+  QTest::newRow("inet6 with a default") << "inet6"
+                                        << "YES"
+                                        << "::1"
+                                        << ""
+                                        << "";
+  QTest::newRow("a type no list names") << "vector(3)"
+                                        << "YES"
+                                        << ""
+                                        << ""
+                                        << "";
 }
 
 void TstStructureDialogs::loadedColumnSurvivesTheEditor() {
@@ -143,8 +191,31 @@ void TstStructureDialogs::loadedColumnSurvivesTheEditor() {
   const QString before = field.DefinitionText();
   TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
   editor.LoadFromRecord(field);
+  QVERIFY(editor.OkButton()->isEnabled());
   editor.StoreToRecord(&field);
   QCOMPARE(field.DefinitionText(), before);
+}
+
+void TstStructureDialogs::typesWithoutCodeAreWrittenByName() {
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  editor.SetFieldName("f");
+  const QList<QTreeWidgetItem*> json = editor.TypeTree()->findItems("JSON", Qt::MatchExactly | Qt::MatchRecursive);
+  QCOMPARE(json.size(), 1);
+  editor.TypeTree()->setCurrentItem(json.first());
+  QVERIFY(editor.OkButton()->isEnabled());
+  QVERIFY(editor.DefaultEdit()->isEnabled());
+  TMyField field;
+  editor.StoreToRecord(&field);
+  QCOMPARE(field.DefinitionText(), QString("`f` JSON NOT NULL"));
+  // From a loaded point column to a type with a code: the old type text goes.
+  TMyField point;
+  point.LoadFromFullFields({{"Field", "p"}, {"Type", "point"}, {"Null", "YES"}}, {});
+  editor.LoadFromRecord(point);
+  QCOMPARE(editor.SelectedTypeText(), QString("point"));
+  editor.SelectType(TypeCodes::Int);
+  editor.StoreToRecord(&point);
+  QVERIFY2(point.DefinitionText().startsWith("`p` INT("), qPrintable(point.DefinitionText()));
+  QVERIFY(point.TypeText.isEmpty());
 }
 
 void TstStructureDialogs::collationsFollowTheCharset() {
@@ -254,6 +325,87 @@ void TstStructureDialogs::designerColumnButtons() {
   designer.RemoveColumn();
   QCOMPARE(designer.Columns().size(), 1);
   QCOMPARE(designer.ColumnList()->currentItem()->text(0), QString("id"));
+}
+
+void TstStructureDialogs::helpButtonsOpenTheirPages() {
+  TUrlCatcher catcher;
+  TDesignerContext context;
+  TfrmNewTab designer(TfrmNewTab::TMode::Create, context);
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), {}, {});
+  TfrmIndex index;
+  TfrmPrimaryKeys keys({"a"}, {}, nullptr);
+  TfrmAddForeignKey foreignKey({"a"}, {"t"}, [](const QString&) { return QStringList{"x"}; });
+  const QList<QPair<QDialog*, QString>> dialogs{{&designer, "Work with Tables.htm"},
+                                                {&editor, "Column Types.htm"},
+                                                {&index, "Indexes.htm"},
+                                                {&keys, "Indexes.htm"},
+                                                {&foreignKey, "Foreign Keys.htm"}};
+  for (const auto& [dialog, topic] : dialogs) {
+    auto* help = dialog->findChild<QPushButton*>("btnHelp");
+    QVERIFY2(help, qPrintable(topic));
+    help->click();
+    QCOMPARE(catcher.urls.size(), 1);
+    const QString path = catcher.urls.takeFirst().toLocalFile();
+    QCOMPARE(QFileInfo(path).fileName(), topic);
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));  // the page ships beside the program
+  }
+}
+
+void TstStructureDialogs::userDatatypePickerShowsWhyItIsEmpty() {
+  for (const QString& error : {QString(), QString("Access denied")}) {
+    TfrmGetUserVar picker({}, error);
+    QCOMPARE(picker.List()->count(), 1);
+    QCOMPARE(picker.List()->item(0)->text(), error.isEmpty() ? QString("No user defined datatypes available") : error);
+    QCOMPARE(picker.List()->item(0)->flags(), Qt::NoItemFlags);
+    QVERIFY(!picker.OkButton()->isEnabled());
+    QVERIFY(!picker.Chosen());
+  }
+  TUserDatatype money{"money", "DECIMAL", "0", "12,2", true, true, false};
+  TUserDatatype code{"code", "CHAR", "", "4", false, false, false};
+  TfrmGetUserVar picker({money, code}, QString());
+  QVERIFY(picker.OkButton()->isEnabled());
+  QCOMPARE(picker.Preview()->text(), QString("DECIMAL(12,2) UNSIGNED NOT NULL DEFAULT '0'"));
+  picker.List()->setCurrentRow(1);
+  QCOMPARE(picker.Chosen()->Name, QString("code"));
+  QCOMPARE(picker.Preview()->text(), QString("CHAR(4)"));
+  // Without a reader the editor offers no user datatypes.
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  QVERIFY(!editor.UserTypesButton()->isEnabled());
+  editor.SetDatatypeReader([](QList<TUserDatatype>*, QString*) { return true; });
+  QVERIFY(editor.UserTypesButton()->isEnabled());
+}
+
+void TstStructureDialogs::userDatatypeAppliesItsSize_data() {
+  QTest::addColumn<QString>("from");
+  QTest::addColumn<QString>("values");
+  QTest::addColumn<bool>("flags");
+  QTest::addColumn<QString>("clause");
+  QTest::newRow("integer with flags") << "int"
+                                      << "11" << true << "`f` INT(11) UNSIGNED ZEROFILL NOT NULL";
+  QTest::newRow("decimal length and decimals") << "DECIMAL"
+                                               << " 12 , 2 " << true << "`f` DECIMAL(12,2) UNSIGNED ZEROFILL NOT NULL";
+  QTest::newRow("double without decimals") << "DOUBLE"
+                                           << "8" << false << "`f` DOUBLE(8,0) NOT NULL";
+  QTest::newRow("varchar size, flags ignored") << "VARCHAR"
+                                               << "40" << true << "`f` VARCHAR(40) NOT NULL";
+  QTest::newRow("enum members, quoted or not") << "ENUM"
+                                               << "'a b',c" << false << "`f` ENUM('a b','c') NOT NULL";
+  QTest::newRow("date takes no size") << "DATE"
+                                      << "10" << true << "`f` DATE NOT NULL";
+}
+
+void TstStructureDialogs::userDatatypeAppliesItsSize() {
+  QFETCH(QString, from);
+  QFETCH(QString, values);
+  QFETCH(bool, flags);
+  QFETCH(QString, clause);
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), {}, kCollations);
+  editor.SetFieldName("f");
+  editor.SelectType(TypeCodes::TinyInt);
+  editor.ApplyUserDatatype({"t", from, "", values, false, flags, flags});
+  TMyField field;
+  editor.StoreToRecord(&field);
+  QCOMPARE(field.DefinitionText(), clause);
 }
 
 QTEST_MAIN(TstStructureDialogs)

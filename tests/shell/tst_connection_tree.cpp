@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
@@ -235,6 +236,7 @@ class TstConnectionTree : public QObject {
   void refreshCommandsRefillTheirBranch();
   void deleteKeyDropsTheNodesObject();
   void nodesDragTheirQuotedNames();
+  void columnRowsDropOntoEachOther();
 
  private:
   bool Exec(const QString& sql);
@@ -1102,6 +1104,31 @@ void TstConnectionTree::nodesDragTheirQuotedNames() {
   QCOMPARE(dragged(t.At({"root"})), QString("(no drag)"));
   QCOMPARE(dragged(t.At({"root", m_odd, "Tables ("})), QString("(no drag)"));
   QCOMPARE(dragged(t.At({"Objects", "Users ("})), QString("(no drag)"));
+}
+
+// A table's column rows may be dropped onto each other (the window moves the column);
+// a view's may not, and nothing from elsewhere is taken.
+void TstConnectionTree::columnRowsDropOntoEachOther() {
+  OpenTree(Filter());
+  TTreeUnderTest& t = *m_t;
+  t.tree->SelectNode(t.At({"root", m_odd, "Tables (", m_parent}));
+  TObjectListModel* list = t.tree->ObjectList();
+  QVERIFY(list->RowCount() >= 2);
+  QVERIFY(list->flags(list->index(0, 0)) & Qt::ItemIsDropEnabled);
+  std::unique_ptr<QMimeData> row1(list->mimeData({list->index(1, 0)}));
+  QVERIFY(list->canDropMimeData(row1.get(), Qt::CopyAction, -1, -1, list->index(0, 0)));
+  QVERIFY(!list->canDropMimeData(row1.get(), Qt::CopyAction, 0, 0, QModelIndex()));  // between rows
+  TObjectListModel other;
+  QVERIFY(!other.canDropMimeData(row1.get(), Qt::CopyAction, -1, -1, list->index(0, 0)));
+  QMimeData text;
+  text.setText("id");
+  QVERIFY(!list->canDropMimeData(&text, Qt::CopyAction, -1, -1, list->index(0, 0)));
+  QSignalSpy dropped(list, &TObjectListModel::RowDropped);
+  QVERIFY(!list->dropMimeData(row1.get(), Qt::CopyAction, -1, -1, list->index(0, 0)));  // the list stays
+  QVERIFY(dropped.wait());
+  QCOMPARE(dropped.first(), QVariantList({1, 0}));
+  t.tree->SelectNode(t.At({"root", m_odd, "Views (", m_view}));
+  QVERIFY(!(list->flags(list->index(0, 0)) & Qt::ItemIsDropEnabled));
 }
 
 QTEST_MAIN(TstConnectionTree)

@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include "core/commands.h"
 #include "data/data_tree.h"
 #include "data/data_window.h"
+#include "ddl/table_designer.h"
+#include "dialog_answerer.h"
 #include "mysql/mysql_client.h"
 #include "platform/data_folders.h"
 #include "schema/mysql_databases.h"
@@ -39,10 +42,11 @@ class TestDataWindow : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
     const QString db = "tst_dw_" + QString::number(QCoreApplication::applicationPid());
-    for (const QString& sql : {"DROP DATABASE IF EXISTS `" + db + "`", "CREATE DATABASE `" + db + "`",
-                               "CREATE TABLE `" + db + "`.t (id INT PRIMARY KEY, v VARCHAR(10)) ENGINE=InnoDB",
-                               "CREATE TABLE `" + db + "`.u (id INT PRIMARY KEY)",
-                               "CREATE VIEW `" + db + "`.vw AS SELECT id FROM `" + db + "`.t"})
+    for (const QString& sql :
+         {"DROP DATABASE IF EXISTS `" + db + "`", "CREATE DATABASE `" + db + "`",
+          "CREATE TABLE `" + db + "`.t (id INT PRIMARY KEY, v VARCHAR(10)) ENGINE=InnoDB",
+          "CREATE TABLE `" + db + "`.u (id INT PRIMARY KEY)", "CREATE TABLE `" + db + "`.r (id INT PRIMARY KEY)",
+          "INSERT INTO `" + db + "`.r VALUES (1), (2)", "CREATE VIEW `" + db + "`.vw AS SELECT id FROM `" + db + "`.t"})
       QVERIFY2(w.Client()->Execute(sql), qPrintable(sql));
     QString values;
     for (int i = 1; i <= 150; ++i) values += QStringLiteral("%1(%2, 'v%2')").arg(i > 1 ? "," : "").arg(i);
@@ -80,6 +84,17 @@ class TestDataWindow : public QObject {
     QVERIFY(w.JournalLines().contains(">Row updated"));
     QVERIFY(!w.Action(TCommand::nactDataPost)->isEnabled());
 
+    // Undocked, the sheet takes its table anew when a structure command changed it.
+    window->SetUndocked(true);
+    QVERIFY(window->Undocked());
+    QVERIFY(w.Client()->Execute("ALTER TABLE `" + db + "`.t ADD COLUMN added INT NULL"));
+    const int columnsBefore = grid->Model()->Columns().size();
+    tree->AddTableNode(tree->FindDatabaseNode(db), "t", tree->FindTableNode(db, "t"), true);
+    QCOMPARE(grid->Table(), w.Session()->Schema()->DatabaseByName(db)->TableByName("t"));
+    QCOMPARE(grid->Model()->Columns().size(), columnsBefore + 1);
+    QCOMPARE(grid->Model()->Columns().last().name, QString("added"));
+    window->SetUndocked(false);
+
     // The sheet follows the tree; a view is read-only.
     tree->SelectNode(tree->FindTableNode(db, "vw"));
     QCOMPARE(grid->Table()->TableName, QString("vw"));
@@ -95,6 +110,26 @@ class TestDataWindow : public QObject {
     QVERIFY(grid->TableReadonly());
     tree->SelectNode(tree->FindTableNode(db, "vw"));
     QVERIFY(editData->isChecked());
+
+    // "Table properties" renaming the table the undocked sheet shows: the sheet follows.
+    tree->SelectNode(tree->FindTableNode(db, "r"));
+    QCOMPARE(grid->Table()->TableName, QString("r"));
+    window->SetUndocked(true);
+    DialogAnswerer answers;
+    answers.Push([](QWidget* dialog) {
+      auto* designer = qobject_cast<TfrmNewTab*>(dialog);
+      QVERIFY(designer);
+      designer->NameEdit()->setText("r2");
+      designer->accept();
+    });
+    w.Action(TCommand::actEditTable)->trigger();
+    QTRY_COMPARE(answers.Pending(), 0);
+    QVERIFY(w.JournalLines().contains(">Table modified"));
+    QVERIFY(grid->Table());
+    QCOMPARE(grid->Table()->TableName, QString("r2"));
+    QCOMPARE(grid->Model()->RowCount(), 2);
+    QVERIFY(editData->isChecked());
+    window->SetUndocked(false);
 
     // Closing, and disconnecting while it is open.
     editData->trigger();
