@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTimer>
 
 #include "core/catalog.h"
 #include "query/builder/table_window.h"
@@ -102,8 +103,9 @@ QVariant TQBGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TQBGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section <= Indicator || section >= ColumnCount)
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < Indicator || section >= ColumnCount)
     return QAbstractTableModel::headerData(section, orientation, role);
+  if (section == Indicator) return QString();
   return Catalog::Text(QStringLiteral("qbColumn%1").arg(section));
 }
 
@@ -178,6 +180,10 @@ QWidget* TQBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
   box->setEditable(column == TQBGridModel::GroupBy);
   box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   // A choice counts once it is made, not when the editor loses focus.
+  // The list opens at once, below the cell (above it when there is no room).
+  QTimer::singleShot(0, box, [box] {
+    if (box->isVisible()) box->showPopup();
+  });
   connect(box, &QComboBox::activated, this, [this, box] {
     auto* self = const_cast<TQBGridDelegate*>(this);
     emit self->commitData(box);
