@@ -83,6 +83,11 @@ void TForm1::CreateQueryBuilder() {
       new TQueryBuilder(m_builderHost.get(), Action(TCommand::actQBEnabled), Action(TCommand::actUseGroupBy), this);
   m_builderDock->setWidget(m_queryBuilder->WorkArea());
   m_optionsDock->setWidget(m_queryBuilder->OptionsPanel());
+  // A panel shown as a sliver (the first time, beside the output) gets room to work in.
+  connect(m_builderDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    if (visible && !m_builderDock->isFloating() && m_builderDock->width() < 400)
+      resizeDocks({m_builderDock}, {width() / 2}, Qt::Horizontal);
+  });
   m_actions.insert(m_queryBuilder->AddTableAction()->objectName(), m_queryBuilder->AddTableAction());
   m_actions.insert(m_queryBuilder->UpdateQueryAction()->objectName(), m_queryBuilder->UpdateQueryAction());
 }

@@ -28,7 +28,11 @@ TfrmAllTablesGet::TfrmAllTablesGet(const QList<std::pair<QString, QString>>& tab
   buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // A click, or choosing by keyboard, enables OK.
   connect(m_list, &QListWidget::itemClicked, this, [this] { m_ok->setEnabled(m_list->currentRow() >= 0); });
+  connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (m_list->hasFocus()) m_ok->setEnabled(row >= 0);
+  });
   connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
     if (m_list->currentRow() >= 0) accept();
   });
@@ -36,6 +40,7 @@ TfrmAllTablesGet::TfrmAllTablesGet(const QList<std::pair<QString, QString>>& tab
   layout->addWidget(label);
   layout->addWidget(m_list);
   layout->addWidget(buttons);
+  resize(420, 420);
   TranslateDialog(this);
 }
 
