@@ -311,13 +311,14 @@ class TestQbWidgets : public QObject {
     area->Tables().first()->SetTicked(1, true);
     QCOMPARE(m_host->box.text(), QStringLiteral("my text"));
 
-    // "Add table" with a table selected in the tree adds it at 10, 10; without one, the
+    // "Add table" with a table selected in the tree adds it at 10, 10 (or below the window
+    // there); without one, the
     // dialog lists every table, OK waits for a click.
     m_host->selected = std::make_pair(QStringLiteral("shop"), QStringLiteral("orders"));
     m_builder->SetConnected(true);
     m_builder->AddTableAction()->trigger();
     QCOMPARE(area->Tables().size(), 2);
-    QCOMPARE(area->Tables().last()->pos(), QPoint(10, 10));
+    QCOMPARE(area->Tables().last()->pos(), QPoint(30, 30));  // not hiding the window at 10, 10
     m_host->selected.reset();
     QString listed;
     m_builder->SetDialogRunner([&listed](QDialog* d) {
@@ -332,6 +333,7 @@ class TestQbWidgets : public QObject {
     m_builder->AddTableAction()->trigger();
     QCOMPARE(listed, QStringLiteral("`other db`.`t`"));
     QCOMPARE(area->Tables().size(), 3);
+    QCOMPARE(area->Tables().last()->pos(), QPoint(50, 50));
     m_enabled->setChecked(true);
     area->Tables().last()->SetTicked(1, true);
     QVERIFY(m_host->box.text().contains(QStringLiteral("`other db`.`t`.`a b`")));

@@ -11,6 +11,7 @@
 
 #include "query/builder/all_tables_dialog.h"
 #include "query/builder/query_grid.h"
+#include "query/builder/table_window.h"
 #include "query/sql_editor.h"
 
 TQueryBuilder::TQueryBuilder(TQueryBuilderHost* host, QAction* enabled, QAction* useGroupBy, QObject* parent)
@@ -104,7 +105,17 @@ void TQueryBuilder::AddTable() {
     if (result != QDialog::Accepted || dialog.Chosen().second.isEmpty()) return;
     table = dialog.Chosen();
   }
-  m_workArea->AddTable(QPoint(10, 10), table->first, table->second);
+  // New windows go to 10, 10, stepping down past windows already there so none hides another.
+  QPoint at(10, 10);
+  for (bool taken = true; taken;) {
+    taken = false;
+    for (const TGSCQBTable* t : m_workArea->Tables())
+      if (t->pos() == at && (t->Database() != table->first || t->TableName() != table->second)) {
+        at += QPoint(20, 20);
+        taken = true;
+      }
+  }
+  m_workArea->AddTable(at, table->first, table->second);
 }
 
 void TQueryBuilder::UpdateQuery() {
