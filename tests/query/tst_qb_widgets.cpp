@@ -275,7 +275,16 @@ class TestQbWidgets : public QObject {
     view->setCurrentIndex(grid->index(2, TQBGridModel::Output));
     QTest::keyClick(view, Qt::Key_Space);
     QCOMPARE(grid->Rows()[2].output, QString());
-    QVERIFY(grid->setData(grid->index(1, TQBGridModel::Criteria), "> 10", Qt::EditRole));
+    // Typed criteria reach the statement key by key.
+    const QModelIndex criteria = grid->index(1, TQBGridModel::Criteria);
+    view->setCurrentIndex(criteria);
+    view->edit(criteria);
+    auto* line = view->viewport()->findChild<QLineEdit*>();
+    QVERIFY(line);
+    QTest::keyClicks(line, "> 1");
+    QVERIFY(m_host->box.text().contains(QStringLiteral("WHERE `orders`.`id` > 1")));
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY(grid->setData(criteria, "> 10", Qt::EditRole));
     QVERIFY(grid->setData(grid->index(1, TQBGridModel::Alias), "number", Qt::EditRole));
     QVERIFY(m_host->box.text().contains(QStringLiteral("`orders`.`id` AS `number`")));
     QVERIFY(m_host->box.text().contains(QStringLiteral("WHERE `orders`.`id` > 10")));

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
 
@@ -170,8 +171,16 @@ QWidget* TQBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
   const auto* model = qobject_cast<const TQBGridModel*>(index.model());
   const int column = index.column();
   if (!model ||
-      (column != TQBGridModel::SortType && column != TQBGridModel::SortOrder && column != TQBGridModel::GroupBy))
-    return QStyledItemDelegate::createEditor(parent, option, index);
+      (column != TQBGridModel::SortType && column != TQBGridModel::SortOrder && column != TQBGridModel::GroupBy)) {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // Alias and criteria reach the statement with every key, not only when the cell is left.
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      if (model) line->setAccessibleName(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+      connect(line, &QLineEdit::textEdited, this,
+              [this, line] { emit const_cast<TQBGridDelegate*>(this)->commitData(line); });
+    }
+    return editor;
+  }
   auto* box = new QComboBox(parent);
   box->setObjectName(QStringLiteral("GridDropDown"));
   box->setAccessibleName(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
