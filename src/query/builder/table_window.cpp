@@ -129,6 +129,8 @@ TGSCQBTable::TGSCQBTable(TGSCQBWorkArea* workArea, QWidget* canvas, const QStrin
   connect(m_unlink, &QToolButton::clicked, this, [this] { m_workArea->UnlinkTable(this); });
   connect(m_close, &QToolButton::clicked, this, [this] { m_workArea->CloseTable(this); });
   connect(m_list, &QListWidget::itemChanged, this, &TGSCQBTable::OnItemChanged);
+  // Links end at their column's row, which moves when the list scrolls.
+  connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_workArea->TableMoved(); });
   resize(127 + 2 * kFrame, 163 + 2 * kFrame);
 }
 
