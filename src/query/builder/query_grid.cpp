@@ -188,11 +188,13 @@ QWidget* TQBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
   box->setMaxVisibleItems(7);
   box->setEditable(column == TQBGridModel::GroupBy);
   box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  // A list to choose from opens at once, below the cell (above it when there is no room);
+  // Group by, which also takes typed text, opens with Alt+Down or its arrow.
+  if (!box->isEditable())
+    QTimer::singleShot(0, box, [box] {
+      if (box->isVisible()) box->showPopup();
+    });
   // A choice counts once it is made, not when the editor loses focus.
-  // The list opens at once, below the cell (above it when there is no room).
-  QTimer::singleShot(0, box, [box] {
-    if (box->isVisible()) box->showPopup();
-  });
   connect(box, &QComboBox::activated, this, [this, box] {
     auto* self = const_cast<TQBGridDelegate*>(this);
     emit self->commitData(box);
