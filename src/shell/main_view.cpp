@@ -68,6 +68,10 @@ void TForm1::CreateViewToggles(QMenu* view) {
       info->setStatusTip(info->text());
       MirrorToggle(info, m_infoDock->toggleViewAction());
       m_viewToggles.insert(info->objectName(), info);
+    } else if (name == QLatin1String("actViewQueryBuilder")) {
+      MirrorToggle(toggle, m_builderDock->toggleViewAction());
+    } else if (name == QLatin1String("actViewQueryOptions")) {
+      MirrorToggle(toggle, m_optionsDock->toggleViewAction());
     } else if (name == QLatin1String("actViewInfopanel")) {
       // Shown while connected and switched on.
       toggle->setChecked(true);

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 #include "core/server_statements.h"
 #include "mysql/statement_flow.h"
+#include "query/builder/query_builder.h"
 #include "ui/follow_end.h"
 #include "ui/list_columns.h"
 #include "ui/task_dialog.h"
@@ -78,6 +79,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   WireActions();
   WireDataActions();
   WireStructureCommands();
+  CreateQueryBuilder();
   BuildStatusBar();
   BuildBusyParts();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
@@ -103,6 +105,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 TForm1::~TForm1() {
   // The session outlives this part of the window: nothing may report to it any more.
   m_session->Flow()->SetSink(nullptr);
+  // The builder asks the window for columns and the SQL box: it lets go first.
+  ReleaseQueryBuilder();
   // The tree controller talks to views inside the docks: it goes before they do.
   delete m_connectionTree;
   m_connectionTree = nullptr;
@@ -200,6 +204,17 @@ void TForm1::BuildLayout() {
   m_outputPages->addTab(m_messages, QStringLiteral("Messages"));
   m_outputDock->setWidget(m_outputPages);
   addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
+
+  // The query builder's panels; their contents come with the builder's actions.
+  m_builderDock = new QDockWidget(QStringLiteral("Query builder"), this);
+  m_builderDock->setObjectName(QStringLiteral("dpQueryBuilder"));
+  addDockWidget(Qt::BottomDockWidgetArea, m_builderDock);
+  m_optionsDock = new QDockWidget(QStringLiteral("Query options"), this);
+  m_optionsDock->setObjectName(QStringLiteral("dpQueryOptions"));
+  addDockWidget(Qt::BottomDockWidgetArea, m_optionsDock);
+  splitDockWidget(m_builderDock, m_optionsDock, Qt::Vertical);
+  m_builderDock->setVisible(false);
+  m_optionsDock->setVisible(false);
 
   m_connectionDock->setVisible(false);
   m_infoDock->setVisible(false);
@@ -354,6 +369,8 @@ void TForm1::FinishStartup() {
   m_connectionDock->setVisible(false);
   m_infoDock->setVisible(false);
   m_outputDock->setVisible(false);
+  m_builderDock->setVisible(false);
+  m_optionsDock->setVisible(false);
   LoadStartPage();
   RestorePlacement();
   for (QAction* a : std::as_const(m_actions))

@@ -47,6 +47,8 @@ class TStructureHost;
 class TConnectionTree;
 class TfrmExtraTable;
 class TMySQLTable;
+class TQueryBuilder;
+class TQueryBuilderHost;
 struct TStartTile;
 struct TCompletionObject;
 
@@ -92,6 +94,11 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QDockWidget* ConnectionDock() const { return m_connectionDock; }
   QDockWidget* InfoDock() const { return m_infoDock; }
   QDockWidget* OutputDock() const { return m_outputDock; }
+  QTreeView* TreeView() const { return m_tree; }
+  // The visual query builder and its docks ("Query builder", "Query options").
+  TQueryBuilder* QueryBuilder() const { return m_queryBuilder; }
+  QDockWidget* QueryBuilderDock() const { return m_builderDock; }
+  QDockWidget* QueryOptionsDock() const { return m_optionsDock; }
   QLabel* StatusPanel(int index) const;
   QToolButton* ClientStateButton() const { return m_clientStateButton; }
 
@@ -237,6 +244,10 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void ApplySqlEditorSettings();
   void StoreSqlEditorSettings();
 
+  // main_builder.cpp
+  void CreateQueryBuilder();
+  void ReleaseQueryBuilder();
+
   // main_sessions.cpp
   void AddProfileTiles();
   void ShowTileMenu(int index, const QPoint& globalPos);
@@ -310,6 +321,10 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QDockWidget* m_connectionDock = nullptr;
   QDockWidget* m_infoDock = nullptr;
   QDockWidget* m_outputDock = nullptr;
+  QDockWidget* m_builderDock = nullptr;
+  QDockWidget* m_optionsDock = nullptr;
+  std::unique_ptr<TQueryBuilderHost> m_builderHost;
+  TQueryBuilder* m_queryBuilder = nullptr;
   QTreeView* m_tree = nullptr;
   QTreeWidget* m_infoPanel = nullptr;
   QTabWidget* m_outputPages = nullptr;

@@ -10,6 +10,7 @@
 #include "core/commands.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
+#include "query/builder/query_builder.h"
 #include "query/history_commands.h"
 #include "query/sql_editor.h"
 #include "settings/app_settings.h"
@@ -73,6 +74,7 @@ void TForm1::UpdateCommands() {
   if (m_stopAction) m_stopAction->setEnabled(state.busy);
   // History stepping also depends on where the history stands.
   if (m_history) m_history->SetConnected(state.connected);
+  if (m_queryBuilder) m_queryBuilder->SetConnected(state.connected && !state.busy);
 }
 
 void TForm1::PutIntoSqlEditor(const QString& text) {

@@ -30,6 +30,9 @@
 #include "mysql/statement_flow.h"
 #include "platform/data_folders.h"
 #include "platform/registry.h"
+#include "query/builder/query_builder.h"
+#include "query/builder/query_grid.h"
+#include "query/builder/table_window.h"
 #include "query/result_model.h"
 #include "query/result_pages.h"
 #include "query/server_help_panel.h"
@@ -822,6 +825,44 @@ class TestMainWindow : public QObject {
     emit w.InfoPanel()->itemDoubleClicked(status, 0);
     emit w.InfoPanel()->itemDoubleClicked(engine, 0);
     QCOMPARE(w.SqlEditor()->text(), "CREATE TABLE t (i int)" + inserted);
+  }
+
+  // The query builder's panels come from the View menu; "Add table" takes the tree's
+  // table, ticking a column writes the statement into the SQL box, and "Use Group By"
+  // starts from its setting and switches the grid.
+  void queryBuilderPanelsWriteIntoTheSqlBox() {
+    Settings().doUseGroupBy = true;
+    TForm1 w;
+    w.show();
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    const QString db = "wqbw_" + TestServer::Suffix();
+    for (const QString& sql : {"DROP DATABASE IF EXISTS " + db, "CREATE DATABASE " + db,
+                               "CREATE TABLE " + db + ".`t one` (a INT, `b c` INT)"})
+      QVERIFY(!w.Session()->Flow()->Read(sql).error.IsSet());
+    w.ConnectionTree()->RefreshAll();
+    TQueryBuilder* builder = w.QueryBuilder();
+    QVERIFY(builder->Grid()->UseGroupBy());
+    QVERIFY(w.QueryBuilderDock()->isHidden());
+    w.ViewToggle("actViewQueryBuilder")->trigger();
+    w.ViewToggle("actViewQueryOptions")->trigger();
+    QVERIFY(!w.QueryBuilderDock()->isHidden() && !w.QueryOptionsDock()->isHidden());
+    QCOMPARE(w.QueryOptionsDock()->widget(), builder->OptionsPanel());
+
+    w.ConnectionTree()->SelectNode(w.ConnectionTree()->FindTableNode(db, "t one"));
+    QVERIFY(builder->AddTableAction()->isEnabled());
+    builder->AddTableAction()->trigger();
+    QCOMPARE(builder->WorkArea()->Tables().size(), 1);
+    TGSCQBTable* table = builder->WorkArea()->Tables().first();
+    QCOMPARE(table->Fields(), (QStringList{"*", "a", "b c"}));
+    w.Action(TCommand::actUseGroupBy)->trigger();
+    QVERIFY(!builder->Grid()->UseGroupBy());
+    QVERIFY(!Settings().doUseGroupBy);
+    table->SetTicked(2, true);
+    const QString expected = QString("SELECT `%1`.`t one`.`b c`\nFROM `%1`.`t one`").arg(db);
+    QCOMPARE(w.SqlEditor()->text(), expected);
+    // The text runs as it stands.
+    QVERIFY(!w.Session()->Flow()->Read(w.SqlEditor()->text()).error.IsSet());
+    w.Session()->Flow()->Read("DROP DATABASE IF EXISTS " + db);
   }
 
   // F1 on a word without a page of its own shows the server's help in the Help panel.

@@ -1,0 +1,209 @@
+#include "query/builder/builder_statements.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <limits>
+
+#include "schema/sql_text.h"
+
+using namespace QBText;
+
+namespace BuilderSql {
+
+namespace {
+
+// The largest row count the servers take: LIMIT with an offset alone.
+constexpr char kAllRows[] = "18446744073709551615";
+
+bool IsWholeNumber(const QString& text) {
+  static const QRegularExpression kDigits(QStringLiteral("^[0-9]{1,20}$"));
+  return kDigits.match(text).hasMatch();
+}
+
+int OrderNumber(const QString& sortOrder) {
+  bool ok = false;
+  const int n = sortOrder.toInt(&ok);
+  return ok && n > 0 ? n : std::numeric_limits<int>::max();
+}
+
+const TQBTableData* TableByKey(const QList<TQBTableData>& tables, const QString& key) {
+  for (const TQBTableData& t : tables)
+    if (t.key == key) return &t;
+  return nullptr;
+}
+
+// The link's condition: first column, operator, second column.
+QString Condition(const TQBLinkData& link, const TQBTableData& t1, const TQBTableData& t2, const QString& database) {
+  return ColumnReference(t1, link.field1, database) + LinkOperators().value(link.operatorIndex, QStringLiteral("=")) +
+         ColumnReference(t2, link.field2, database);
+}
+
+}  // namespace
+
+QString TableReference(const TQBTableData& table, const QString& defaultDatabase) {
+  if (table.database.isEmpty() || table.database == defaultDatabase) return QuoteName(table.tableName);
+  return QuoteName(table.database, table.tableName);
+}
+
+QString ColumnReference(const TQBTableData& table, const QString& column, const QString& defaultDatabase) {
+  return TableReference(table, defaultDatabase) + QLatin1Char('.') + (column == kAll ? kAll : QuoteName(column));
+}
+
+QString Criteria(const QString& column, const QString& criteria, const TQuoteValue& quote) {
+  static const QRegularExpression kComparison(
+      QStringLiteral("^\\s*([=<>!]|(LIKE|NOT|IN|IS|BETWEEN|REGEXP|RLIKE|SOUNDS)(?![A-Za-z0-9_$]))"),
+      QRegularExpression::CaseInsensitiveOption);
+  if (kComparison.match(criteria).hasMatch()) return column + QLatin1Char(' ') + criteria;
+  return column + QStringLiteral(" = ") + quote(criteria.trimmed());
+}
+
+QString LimitLine(const QString& offset, const QString& rowCount) {
+  const QString o = offset.trimmed();
+  const QString c = rowCount.trimmed();
+  if (!IsWholeNumber(o)) return QString();
+  return QStringLiteral("LIMIT ") + o + QStringLiteral(", ") + (IsWholeNumber(c) ? c : QString::fromLatin1(kAllRows));
+}
+
+TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
+  TGenerated out;
+  if (q.tables.isEmpty()) return out;
+  const QString& db = q.defaultDatabase;
+  QStringList where;
+
+  // Links: inner ones are conditions; outer ones join (a link within one table has no
+  // other side to keep rows of, so it is a condition too).
+  QList<const TQBLinkData*> outer;
+  for (const TQBLinkData& link : q.links) {
+    const TQBTableData* t1 = TableByKey(q.tables, link.table1);
+    const TQBTableData* t2 = TableByKey(q.tables, link.table2);
+    if (!t1 || !t2) continue;
+    if (link.kind == TQBJoinKind::Inner || t1 == t2)
+      where << Condition(link, *t1, *t2, db);
+    else
+      outer << &link;
+  }
+
+  // FROM: tables in the order added. Each group of outer-joined tables is one item, a
+  // chain of joins from its first table: every outer link adds the table at its far end,
+  // and a link between two tables already in the chain adds its condition to the ON of
+  // the join that brought the later one in, where both are in reach. So every ON names
+  // only tables of its own item, whatever order the links were made in.
+  QStringList fromItems;
+  QSet<QString> placed;
+  QSet<const TQBLinkData*> used;
+  for (const TQBTableData& start : q.tables) {
+    if (placed.contains(start.key)) continue;
+    placed.insert(start.key);
+    QSet<QString> chain = {start.key};
+    QString item = TableReference(start, db);
+    bool grew = true;
+    while (grew) {
+      grew = false;
+      for (const TQBLinkData* link : std::as_const(outer)) {
+        if (used.contains(link)) continue;
+        const bool has1 = chain.contains(link->table1);
+        const bool has2 = chain.contains(link->table2);
+        if (has1 == has2) continue;
+        const TQBTableData& t1 = *TableByKey(q.tables, link->table1);
+        const TQBTableData& t2 = *TableByKey(q.tables, link->table2);
+        const TQBTableData& added = has1 ? t2 : t1;
+        // Rows kept from the chain's side are a LEFT join, from the added side a RIGHT one.
+        QString join;
+        if (link->kind == TQBJoinKind::AllFromBoth)
+          join = QStringLiteral(" CROSS JOIN ");
+        else if ((link->kind == TQBJoinKind::AllFromFirst) == has1)
+          join = QStringLiteral(" LEFT OUTER JOIN ");
+        else
+          join = QStringLiteral(" RIGHT OUTER JOIN ");
+        QString on = Condition(*link, t1, t2, db);
+        used.insert(link);
+        chain.insert(added.key);
+        placed.insert(added.key);
+        // Links that close a circle within the chain join on this ON as well.
+        for (const TQBLinkData* other : std::as_const(outer)) {
+          if (used.contains(other) || !chain.contains(other->table1) || !chain.contains(other->table2)) continue;
+          used.insert(other);
+          on += QStringLiteral(" AND ") +
+                Condition(*other, *TableByKey(q.tables, other->table1), *TableByKey(q.tables, other->table2), db);
+        }
+        item += QLatin1Char('\n') + join.mid(1) + TableReference(added, db) + QStringLiteral(" ON ") + on;
+        grew = true;
+        break;
+      }
+    }
+    fromItems << item;
+  }
+
+  // Select items, ORDER BY and criteria: tables in the order added, ticked columns in
+  // list order.
+  QString select;
+  QStringList groupBy;
+  struct TOrderItem {
+    int rank;
+    int seq;
+    QString text;
+  };
+  QList<TOrderItem> order;
+  for (const TQBTableData& t : q.tables) {
+    for (int i = 0; i < t.fields.size(); ++i) {
+      if (!t.ticked.value(i)) continue;
+      const QString& field = t.fields[i];
+      const int r = FindGridRow(q.rows, field, t.key);
+      if (r < 0) {
+        out.error = QStringLiteral("The column %1 of %2 has no row in the grid").arg(field, t.tableName);
+        out.lines.clear();
+        return out;
+      }
+      const TQBGridRow& row = q.rows[r];
+      const bool all = field == kAll;
+      const QString column = ColumnReference(t, field, db);
+      const bool aggregate = q.useGroupBy && !row.groupBy.isEmpty() && row.groupBy != kGroupBy;
+      const bool shown = row.output == kShow;
+      QString expression = column;
+      if (aggregate)
+        expression = row.groupBy + (all ? QStringLiteral("(*)") : QLatin1Char('(') + column + QLatin1Char(')'));
+      const bool named = !row.alias.isEmpty() && (q.useGroupBy || !all);
+      if (shown) {
+        if (!select.isEmpty()) select += QStringLiteral(", ");
+        select += expression;
+        if (named) select += QStringLiteral(" AS ") + QuoteName(row.alias);
+        if (q.useGroupBy && !aggregate && !all) groupBy << column;
+      }
+      if (row.sortType != kUnsorted && !row.sortType.isEmpty() && !all) {
+        // A shown row sorts by its output (its alias when it has one).
+        const QString key = !shown ? column : named ? QuoteName(row.alias) : expression;
+        order << TOrderItem{OrderNumber(row.sortOrder), static_cast<int>(order.size()),
+                            key + (row.sortType == kAscending ? QString() : QStringLiteral(" desc"))};
+      }
+      if (!row.criteria.trimmed().isEmpty() && !all) where << Criteria(column, row.criteria, quote);
+    }
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const TOrderItem& a, const TOrderItem& b) { return a.rank < b.rank; });
+
+  out.lines << QStringLiteral("SELECT ") + q.optionsClause + (select.isEmpty() ? kAll : select);
+  // Plain tables share a line; a chain of joins has a line per join.
+  QString fromText = QStringLiteral("FROM ");
+  for (int i = 0; i < fromItems.size(); ++i) {
+    if (i > 0)
+      fromText += fromItems[i - 1].contains(QLatin1Char('\n')) || fromItems[i].contains(QLatin1Char('\n'))
+                      ? QStringLiteral(",\n")
+                      : QStringLiteral(", ");
+    fromText += fromItems[i];
+  }
+  const QStringList from = fromText.split(QLatin1Char('\n'));
+  for (int i = 0; i < from.size(); ++i) out.lines << (i == 0 ? from[i] : QStringLiteral("  ") + from[i]);
+  if (!where.isEmpty()) out.lines << QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "));
+  if (!groupBy.isEmpty()) out.lines << QStringLiteral("GROUP BY ") + groupBy.join(QStringLiteral(", "));
+  if (!order.isEmpty()) {
+    QStringList items;
+    for (const TOrderItem& o : std::as_const(order)) items << o.text;
+    out.lines << QStringLiteral("ORDER BY ") + items.join(QStringLiteral(", "));
+  }
+  if (!q.closingClause.isEmpty()) out.lines << q.closingClause;
+  return out;
+}
+
+}  // namespace BuilderSql

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "query/builder/builder_model.h"
+#include "schema/statements.h"
+
+// The SELECT statement the query builder writes from its picture, and its LIMIT line.
+// Plain functions: no widgets, no connection (values are quoted by the function given).
+namespace BuilderSql {
+
+// The statement as lines, or an error (a ticked column without its grid row). No lines
+// and no error when there is no table to select from.
+struct TGenerated {
+  QStringList lines;
+  QString error;
+};
+TGenerated Select(const TQBQuery& query, const TQuoteValue& quote);
+
+// `database`.`table`, or `table` alone for the default database.
+QString TableReference(const TQBTableData& table, const QString& defaultDatabase);
+// The column of the table ("*" stays bare).
+QString ColumnReference(const TQBTableData& table, const QString& column, const QString& defaultDatabase);
+// A criteria cell for the column: kept as typed when it starts with a comparison
+// (an operator sign, or LIKE, NOT, IN, IS, BETWEEN, REGEXP, RLIKE, SOUNDS), otherwise
+// the text is a value the column must equal, quoted as a literal.
+QString Criteria(const QString& column, const QString& criteria, const TQuoteValue& quote);
+
+// "LIMIT offset, count"; an offset alone reads every row after it; no offset (or text
+// that is not a whole number) gives no line.
+QString LimitLine(const QString& offset, const QString& rowCount);
+
+}  // namespace BuilderSql
