@@ -56,6 +56,13 @@ QStringList TDatabaseCommands::TableNames(const TMySQLDatabase* database) const 
   return names;
 }
 
+void TDatabaseCommands::Tell(const QString& message) {
+  // Where the tables are after a refusal or a stop is for the user to see at once, and
+  // to find again in the journal.
+  m_workbench->Journal(message);
+  m_workbench->ShowError(message);
+}
+
 bool TDatabaseCommands::Send(const QString& sql, const QString& successLine, quint64* affectedRows) {
   if (!m_session->IsConnected()) return false;
   TStatementOptions options;
@@ -159,9 +166,9 @@ void TDatabaseCommands::RenameDatabase() {
       others.append({object.kind, object.name});
   }
   if (!others.isEmpty()) {
-    m_workbench->ReportFailure(QStringLiteral("The database ") + oldName +
-                               QStringLiteral(" was not renamed: it holds objects that cannot move with its tables (") +
-                               ObjectList(others) + QStringLiteral("). Move or drop them first. Nothing was changed."));
+    Tell(QStringLiteral("The database ") + oldName +
+         QStringLiteral(" was not renamed: it holds objects that cannot move with its tables (") + ObjectList(others) +
+         QStringLiteral("). Move or drop them first. Nothing was changed."));
     return;
   }
 
@@ -170,8 +177,8 @@ void TDatabaseCommands::RenameDatabase() {
     TStatementResult read = m_session->Flow()->Read(
         DdlSql::SelectDatabaseDefaults(oldName, [this](const QString& v) { return m_session->QuoteValue(v); }));
     if (!read.ok() || !read.rows || read.rows->Eof()) {
-      m_workbench->ReportFailure(QStringLiteral("The character set of the database ") + oldName +
-                                 QStringLiteral(" could not be read; nothing was changed."));
+      Tell(QStringLiteral("The character set of the database ") + oldName +
+           QStringLiteral(" could not be read; nothing was changed."));
       return;
     }
     options.charset = read.rows->Value(0);
@@ -204,7 +211,7 @@ void TDatabaseCommands::RenameDatabase() {
       message += QStringLiteral(" The connection ended while ") + table +
                  QStringLiteral(" was being moved: it is whole in one of the two databases.");
     message += QStringLiteral(" Both databases were kept; nothing was dropped.");
-    m_workbench->ReportFailure(message);
+    Tell(message);
     if (!lost) m_host->RebuildTree(oldName);
     return;
   }
@@ -213,17 +220,16 @@ void TDatabaseCommands::RenameDatabase() {
   // meanwhile.
   QList<TObject> remaining;
   if (!ReadObjects(oldName, &remaining)) {
-    m_workbench->ReportFailure(QStringLiteral("Every table was moved to ") + newName + QStringLiteral(", but ") +
-                               oldName + QStringLiteral(" could not be checked and was not dropped."));
+    Tell(QStringLiteral("Every table was moved to ") + newName + QStringLiteral(", but ") + oldName +
+         QStringLiteral(" could not be checked and was not dropped."));
     if (m_session->IsConnected()) m_host->RebuildTree(newName);
     return;
   }
   if (!remaining.isEmpty()) {
     QList<std::pair<QString, QString>> left;
     for (const TObject& object : remaining) left.append({object.kind, object.name});
-    m_workbench->ReportFailure(QStringLiteral("Every table was moved to ") + newName + QStringLiteral(", but ") +
-                               oldName + QStringLiteral(" was not dropped: it still holds ") + ObjectList(left) +
-                               QStringLiteral("."));
+    Tell(QStringLiteral("Every table was moved to ") + newName + QStringLiteral(", but ") + oldName +
+         QStringLiteral(" was not dropped: it still holds ") + ObjectList(left) + QStringLiteral("."));
     m_host->RebuildTree(newName);
     return;
   }
@@ -353,8 +359,8 @@ void TDatabaseCommands::DuplicateTable() {
                                              QStringLiteral(">The rows could not be copied; the new table ") + target +
                                                  QStringLiteral(" was removed again")))
           return;
-        m_workbench->ReportFailure(QStringLiteral("The rows could not be copied; the new table ") + targetDatabase +
-                                   QLatin1Char('.') + target + QStringLiteral(" holds no complete copy."));
+        Tell(QStringLiteral("The rows could not be copied; the new table ") + targetDatabase + QLatin1Char('.') +
+             target + QStringLiteral(" holds no complete copy."));
         if (m_session->IsConnected()) m_host->RefreshDatabase(targetDatabase);
         return;
       }

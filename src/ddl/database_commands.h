@@ -77,6 +77,8 @@ class TDatabaseCommands final : public QObject {
   bool ReadObjects(const QString& database, QList<TObject>* objects);
   QStringList DatabaseNames() const;
   QStringList TableNames(const TMySQLDatabase* database) const;
+  // A refusal or an outcome the user must read: journal and error dialog.
+  void Tell(const QString& message);
   bool Send(const QString& sql, const QString& successLine, quint64* affectedRows = nullptr);
 
   TSession* m_session;

@@ -276,7 +276,7 @@ void TstDatabaseCommands::renameDatabaseMovesEveryTableAndKeepsTheCharset() {
     dialog->accept();
   });
   m_commands->RenameDatabase();
-  QCOMPARE(m_workbench.failures, QStringList());
+  QCOMPARE(m_workbench.shownErrors, QStringList());
   QCOMPARE(m_workbench.errors.size(), 0);
   QVERIFY(!HasDatabase(m_old));
   QVERIFY(CreateDatabaseText(m_new).contains("latin1 COLLATE latin1_bin"));
@@ -313,9 +313,9 @@ void TstDatabaseCommands::renameDatabaseKilledMidwayLosesNothing() {
   QVERIFY(m_workbench.killAt.isEmpty());  // the step was reached
   QVERIFY(!m_session.IsConnected());
   if (!failure.isEmpty()) {
-    QCOMPARE(m_workbench.failures.size(), 1);
-    QVERIFY2(m_workbench.failures[0].contains(failure), qPrintable(m_workbench.failures[0]));
-    QVERIFY(m_workbench.failures[0].contains("nothing was dropped"));
+    QCOMPARE(m_workbench.shownErrors.size(), 1);
+    QVERIFY2(m_workbench.shownErrors[0].contains(failure), qPrintable(m_workbench.shownErrors[0]));
+    QVERIFY(m_workbench.shownErrors[0].contains("nothing was dropped"));
   }
   QVERIFY(HasDatabase(m_old));
   // Every table whole in exactly one of the two databases.
@@ -340,8 +340,8 @@ void TstDatabaseCommands::renameDatabaseRefusesWhatCannotMove() {
     dialog->accept();
   });
   m_commands->RenameDatabase();
-  QCOMPARE(m_workbench.failures.size(), 1);
-  const QString message = m_workbench.failures[0];
+  QCOMPARE(m_workbench.shownErrors.size(), 1);
+  const QString message = m_workbench.shownErrors[0];
   QVERIFY2(message.contains("views: v`1") && message.contains("procedures: p") && message.contains("triggers: tr") &&
                message.contains("Nothing was changed"),
            qPrintable(message));
