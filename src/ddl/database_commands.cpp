@@ -352,7 +352,12 @@ void TDatabaseCommands::DuplicateTable() {
     if (!RunStructure(*m_session, *m_workbench, {create}, false, QString())) continue;
     if (dialog.WithData()) {
       quint64 rows = 0;
-      if (!Send(copy, QString(), &rows)) {
+      // Rows copy as they are: without this a 0 in an auto-increment column would
+      // become the next number.
+      const bool modeSet = Send(DdlSql::KeepZeroAutoIncrement(), QString());
+      const bool copied = modeSet && Send(copy, QString(), &rows);
+      if (modeSet && m_session->IsConnected()) Send(SchemaSql::RestoreSqlMode(), QString());
+      if (!copied) {
         // The table this command made holds no complete copy: it goes again, so no half
         // copy passes for a whole one.
         if (m_session->IsConnected() && Send(SchemaSql::DropTable(targetDatabase, target),

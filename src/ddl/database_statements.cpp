@@ -98,6 +98,12 @@ QString CopyRows(const QString& toDatabase, const QString& toTable, const QStrin
          QuoteName(database, table);
 }
 
+QString KeepZeroAutoIncrement() {
+  return QStringLiteral(
+      "SET @wendle_saved_sql_mode = @@SESSION.sql_mode, SESSION sql_mode = CONCAT_WS(',', "
+      "NULLIF(@@SESSION.sql_mode, ''), 'NO_AUTO_VALUE_ON_ZERO')");
+}
+
 QString SelectCopyColumns(const QString& database, const QString& table, const TQuoteValue& quote) {
   return QLatin1String("SELECT `COLUMN_NAME`, `EXTRA` FROM `INFORMATION_SCHEMA`.`COLUMNS` WHERE `TABLE_SCHEMA` = ") +
          quote(database) + QLatin1String(" AND `TABLE_NAME` = ") + quote(table) +

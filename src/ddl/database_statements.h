@@ -50,6 +50,9 @@ QString CreateTableLike(const QString& toDatabase, const QString& toTable, const
 // copied too); "*" forms without columns.
 QString CopyRows(const QString& toDatabase, const QString& toTable, const QString& database, const QString& table,
                  const QStringList& columns);
+// Keeps the session's sql_mode (SchemaSql::RestoreSqlMode puts it back) and adds
+// NO_AUTO_VALUE_ON_ZERO, so a copied 0 in an auto-increment column stays 0.
+QString KeepZeroAutoIncrement();
 // The table's columns in order with their EXTRA text (generated columns say so there).
 QString SelectCopyColumns(const QString& database, const QString& table, const TQuoteValue& quote);
 // True for an EXTRA text of a generated column: the server computes it, a copy must not

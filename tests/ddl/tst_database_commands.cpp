@@ -451,7 +451,7 @@ void TstDatabaseCommands::duplicateTable_data() {
   QTest::addColumn<bool>("withData");
   QTest::addColumn<QString>("rows");
   QTest::newRow("structure only") << false << "0";
-  QTest::newRow("structure and data") << true << "2";
+  QTest::newRow("structure and data") << true << "3";
 }
 
 void TstDatabaseCommands::duplicateTable() {
@@ -461,7 +461,11 @@ void TstDatabaseCommands::duplicateTable() {
   Exec("CREATE TABLE " + QuoteName(m_old, m_odd + "g") +
        " (id int AUTO_INCREMENT PRIMARY KEY, v varchar(5) DEFAULT 'd''x', g int AS (id * 2) VIRTUAL,"
        " h int INVISIBLE DEFAULT 9, KEY kv (v)) ENGINE=InnoDB");
-  Exec("INSERT INTO " + QuoteName(m_old, m_odd + "g") + " (id, v, h) VALUES (1, 'zero', 5), (4, NULL, 6)");
+  Exec("INSERT INTO " + QuoteName(m_old, m_odd + "g") + " (id, v, h) VALUES (1, 'one', 5), (4, NULL, 6)");
+  // A 0 in the auto-increment column, as a dump would load it.
+  Exec("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO')");
+  Exec("INSERT INTO " + QuoteName(m_old, m_odd + "g") + " (id, v) VALUES (0, 'zero')");
+  Exec("SET SESSION sql_mode = @@GLOBAL.sql_mode");
   Reconnect();
   MakeDatabase(m_new, "utf8mb4");
   Reconnect();
@@ -487,9 +491,11 @@ void TstDatabaseCommands::duplicateTable() {
   QCOMPARE(shape(m_new, target), shape(m_old, m_odd + "g"));
   if (withData) {
     QVERIFY(m_workbench.journal.contains(">Table " + m_odd + "g duplicated as " + m_new + "." + target +
-                                         " (2 rows copied)"));
+                                         " (3 rows copied)"));
     QCOMPARE(Column("SELECT CONCAT_WS('|', id, v, g, h) FROM " + QuoteName(m_new, target) + " ORDER BY id"),
-             (QStringList{"1|zero|2|5", "4|8|6"}));
+             (QStringList{"0|zero|0|9", "1|one|2|5", "4|8|6"}));
+    // The session's sql_mode is what it was.
+    QVERIFY(!m_session.Flow()->Read("SELECT @@SESSION.sql_mode").rows->Value(0).contains("NO_AUTO_VALUE_ON_ZERO"));
   }
   QCOMPARE(m_host.calls, QStringList{"database|" + m_new});
 }

@@ -61,6 +61,10 @@ void TstDatabaseStatements::builders_data() {
                                        << "INSERT INTO `n`.`t_1` (`id`,`na``me`) SELECT `id`,`na``me` FROM `d`.`t`";
   QTest::newRow("copy rows without columns")
       << DdlSql::CopyRows("n", "t_1", "d", "t", {}) << "INSERT INTO `n`.`t_1` SELECT * FROM `d`.`t`";
+  QTest::newRow("keep zero in auto-increment columns")
+      << DdlSql::KeepZeroAutoIncrement()
+      << "SET @wendle_saved_sql_mode = @@SESSION.sql_mode, SESSION sql_mode = CONCAT_WS(',', "
+         "NULLIF(@@SESSION.sql_mode, ''), 'NO_AUTO_VALUE_ON_ZERO')";
   QTest::newRow("copy columns read")
       << DdlSql::SelectCopyColumns("d'x", "t", Quote)
       << "SELECT `COLUMN_NAME`, `EXTRA` FROM `INFORMATION_SCHEMA`.`COLUMNS` WHERE `TABLE_SCHEMA` = 'd''x' AND "
