@@ -12,6 +12,7 @@
 #include "ddl/move_table_dialog.h"
 #include "ddl/rename_dialog.h"
 #include "ddl/structure_flow.h"
+#include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
@@ -63,12 +64,13 @@ void TDatabaseCommands::Tell(const QString& message) {
   m_workbench->ShowError(message);
 }
 
-bool TDatabaseCommands::Send(const QString& sql, const QString& successLine, quint64* affectedRows) {
+bool TDatabaseCommands::Send(const QString& sql, const QString& successLine, quint64* affectedRows, TSqlError* error) {
   if (!m_session->IsConnected()) return false;
   TStatementOptions options;
   options.successLine = successLine;
   const TStatementResult result = m_session->Flow()->Run(sql, options);
   if (affectedRows) *affectedRows = result.affectedRows;
+  if (error) *error = result.error;
   return result.ok();
 }
 
@@ -195,12 +197,15 @@ void TDatabaseCommands::RenameDatabase() {
   QStringList moved;
   for (int i = 0; i < tables.size(); ++i) {
     const QString& table = tables[i];
-    if (Send(DdlSql::RenameTable(oldName, table, newName, table), QString())) {
+    TSqlError error;
+    if (Send(DdlSql::RenameTable(oldName, table, newName, table), QString(), nullptr, &error)) {
       moved << table;
       continue;
     }
-    // Each RENAME TABLE moves one table whole or not at all: say where each one is.
-    const bool lost = !m_session->IsConnected();
+    // Each RENAME TABLE moves one table whole or not at all: say where each one is. A
+    // connection lost on the way leaves open which of the two has this one (also when
+    // the window has connected again meanwhile).
+    const bool lost = IsConnectionLossError(error.number) || !m_session->IsConnected();
     QStringList stillOld = tables.mid(i + 1);
     if (!lost) stillOld.prepend(table);
     QString message = QStringLiteral("Renaming the database ") + oldName + QStringLiteral(" to ") + newName +

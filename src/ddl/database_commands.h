@@ -9,6 +9,7 @@ class TMySQLDatabase;
 class TMySQLTable;
 class TSession;
 class TWorkbench;
+struct TSqlError;
 
 // What the database and whole-table commands need of the window that starts them: the
 // database and table the user chose, a parent for dialogs, and the tree's refreshes.
@@ -79,7 +80,8 @@ class TDatabaseCommands final : public QObject {
   QStringList TableNames(const TMySQLDatabase* database) const;
   // A refusal or an outcome the user must read: journal and error dialog.
   void Tell(const QString& message);
-  bool Send(const QString& sql, const QString& successLine, quint64* affectedRows = nullptr);
+  bool Send(const QString& sql, const QString& successLine, quint64* affectedRows = nullptr,
+            TSqlError* error = nullptr);
 
   TSession* m_session;
   TWorkbench* m_workbench;
