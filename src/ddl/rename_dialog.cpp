@@ -53,6 +53,7 @@ TfrmSaferRename::TfrmSaferRename(const QString& groupCaption, const QString& old
   layout->addWidget(buttons);
   TranslateDialog(this);
   Check();
+  m_newName->setFocus();
 }
 
 QString TfrmSaferRename::NewName() const { return m_newName->text(); }

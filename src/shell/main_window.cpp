@@ -80,6 +80,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   WireDataActions();
   WireStructureCommands();
   CreateQueryBuilder();
+  WireDatabaseCommands();
   BuildStatusBar();
   BuildBusyParts();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);

@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "core/session_profile.h"
 #include "core/workbench.h"
+#include "ddl/database_commands.h"
 #include "ddl/structure_commands.h"
 #include "mysql/server_version.h"
 #include "settings/user_toolbars.h"
@@ -42,6 +43,8 @@ class TServerHelpPanel;
 class TMysqlClient;
 class TSshTunnel;
 class TStartPage;
+class TDatabaseCommands;
+class TDatabaseHost;
 class TStructureCommands;
 class TStructureHost;
 class TConnectionTree;
@@ -83,6 +86,9 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   TSession* Session() const { return m_session; }
   TMysqlClient* Client() const { return m_client; }
   TConnectionTree* ConnectionTree() const { return m_connectionTree; }
+  // The create-database dialog and statement (the restore dialog creates its target so):
+  // the name created, empty when cancelled, SQL only or refused.
+  QString AskCreateDatabase();
   QPlainTextEdit* Journal() const { return m_journal; }
   QTreeWidget* InfoPanel() const { return m_infoPanel; }
   TStartPage* StartPage() const { return m_startPage; }
@@ -237,6 +243,9 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   // The index and foreign-key lists' context menus, once the tree exists.
   void WireStructureLists();
 
+  // main_database.cpp
+  void WireDatabaseCommands();
+
   // main_sql.cpp
   QWidget* BuildSqlPage();
   void EnsureSqlPage();
@@ -290,6 +299,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   TConnectionTree* m_connectionTree = nullptr;
   std::unique_ptr<TStructureHost> m_structureHost;
   TStructureCommands* m_structure = nullptr;
+  std::unique_ptr<TDatabaseHost> m_databaseHost;
+  TDatabaseCommands* m_databaseCommands = nullptr;
   QTimer* m_tunnelWatch = nullptr;  // notices the session's tunnel ending
   qint64 m_tunnelProcessId = 0;     // of the tunnel the watch looks after
   QHash<QString, QAction*> m_actions;

@@ -235,6 +235,7 @@ class TstConnectionTree : public QObject {
   void serverWithoutTriggersViewUsesTheAddonDatabase();
   void refreshCommandsRefillTheirBranch();
   void deleteKeyDropsTheNodesObject();
+  void dropDatabaseAnotherSessionUses();
   void nodesDragTheirQuotedNames();
   void columnRowsDropOntoEachOther();
 
@@ -1088,6 +1089,64 @@ void TstConnectionTree::deleteKeyDropsTheNodesObject() {
                          &left));
   QVERIFY(left->Eof());
   QCOMPARE(t.errors, QStringList());
+}
+
+// Dropping a database whose table another session holds in an open transaction: the
+// drop waits for that lock while the window is served, Stop ends the wait with every
+// table still there, and once the other session lets go the drop goes through.
+void TstConnectionTree::dropDatabaseAnotherSessionUses() {
+  const QString db = "tst_tree_used_" + Pid() + " " + kOdd.left(6);
+  QVERIFY(Exec("DROP DATABASE IF EXISTS " + QuoteName(db)));
+  QVERIFY(Exec("CREATE DATABASE " + QuoteName(db)));
+  for (const QString& table : {QString("a"), QString("b")}) {
+    QVERIFY(Exec("CREATE TABLE " + QuoteName(db, table) + " (i int) ENGINE=InnoDB"));
+    QVERIFY(Exec("INSERT INTO " + QuoteName(db, table) + " VALUES (1), (2)"));
+  }
+  std::unique_ptr<TMysqlClient> other = NewClient();
+  QVERIFY(other->Connect());
+  QVERIFY(other->Execute("BEGIN"));
+  std::unique_ptr<TMysqlResult> held;
+  QVERIFY(other->Query("SELECT * FROM " + QuoteName(db, "b"), TQueryMode::StoreResult, &held));
+  held.reset();
+
+  OpenTree(db);
+  TTreeUnderTest& t = *m_t;
+  t.confirm = true;
+  QVERIFY(t.Select({"root", db}));
+  const quint64 id = t.session.Client()->ConnectionId();
+  // Stop once the server shows the drop waiting for the other session's lock.
+  QTimer watch;
+  watch.setInterval(20);
+  bool looking = false;
+  bool stopped = false;
+  connect(&watch, &QTimer::timeout, this, [&] {
+    if (looking || stopped) return;
+    looking = true;
+    std::unique_ptr<TMysqlResult> rows;
+    if (m_admin->Query("SELECT STATE FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID = " + QString::number(id),
+                       TQueryMode::StoreResult, &rows) &&
+        rows && !rows->Eof() && rows->Value(0).contains("metadata lock")) {
+      stopped = true;
+      t.session.Flow()->Stop();
+    }
+    looking = false;
+  });
+  watch.start();
+  t.tree->DropCurrentDatabase();
+  watch.stop();
+  QVERIFY(stopped);
+  QVERIFY(t.At({"root", db}).isValid());
+  for (const QString& table : {QString("a"), QString("b")}) {
+    std::unique_ptr<TMysqlResult> count;
+    QVERIFY(m_admin->Query("SELECT COUNT(*) FROM " + QuoteName(db, table), TQueryMode::StoreResult, &count));
+    QCOMPARE(count->Value(0), QString("2"));
+  }
+
+  QVERIFY(other->Execute("COMMIT"));
+  QVERIFY(t.Select({"root", db}));
+  t.tree->DropCurrentDatabase();
+  QVERIFY(!t.At({"root", db}).isValid());
+  QVERIFY(t.journal.contains(">Database " + db + " dropped"));
 }
 
 void TstConnectionTree::nodesDragTheirQuotedNames() {

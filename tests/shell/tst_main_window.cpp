@@ -290,11 +290,11 @@ class TestMainWindow : public QObject {
 
     // Enabling across connect and disconnect.
     const QStringList connectedOn = EnabledActions(w);
-    for (const char* name :
-         {"actDisconnect", "actChangeUser", "actChangeCharset", "actExecSQL", "actNewSQLPanel", "actRefreshAll"})
+    for (const char* name : {"actDisconnect", "actChangeUser", "actChangeCharset", "actExecSQL", "actNewSQLPanel",
+                             "actRefreshAll", "actAddDatabase"})
       QVERIFY2(connectedOn.contains(name), name);
     for (const char* name : {"actConnect", "actDeleteField", "actRemoveDatabase", "actEditTable", "actDropIndex",
-                             "actAddDatabase", "actFlushHosts", "actCheckDatabase"})
+                             "actFlushHosts", "actCheckDatabase"})
       QVERIFY2(!connectedOn.contains(name), name);
 
     // The tree's selection switches the object commands on.
