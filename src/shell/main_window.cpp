@@ -78,6 +78,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   WireActions();
   WireDataActions();
   WireStructureCommands();
+  WireObjectCommands();
   BuildStatusBar();
   BuildBusyParts();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);

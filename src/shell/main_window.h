@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "core/session_profile.h"
 #include "core/workbench.h"
+#include "ddl/object_commands.h"
 #include "ddl/structure_commands.h"
 #include "mysql/server_version.h"
 #include "settings/user_toolbars.h"
@@ -42,6 +43,8 @@ class TServerHelpPanel;
 class TMysqlClient;
 class TSshTunnel;
 class TStartPage;
+class TObjectCommands;
+class TObjectHost;
 class TStructureCommands;
 class TStructureHost;
 class TConnectionTree;
@@ -229,6 +232,9 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void WireStructureCommands();
   // The index and foreign-key lists' context menus, once the tree exists.
   void WireStructureLists();
+  // main_objects.cpp: views, routines, triggers and UDFs; the trigger list's menu.
+  void WireObjectCommands();
+  void WireObjectLists();
 
   // main_sql.cpp
   QWidget* BuildSqlPage();
@@ -279,6 +285,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   TConnectionTree* m_connectionTree = nullptr;
   std::unique_ptr<TStructureHost> m_structureHost;
   TStructureCommands* m_structure = nullptr;
+  std::unique_ptr<TObjectHost> m_objectHost;
+  TObjectCommands* m_objects = nullptr;
   QTimer* m_tunnelWatch = nullptr;  // notices the session's tunnel ending
   qint64 m_tunnelProcessId = 0;     // of the tunnel the watch looks after
   QHash<QString, QAction*> m_actions;
