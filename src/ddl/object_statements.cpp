@@ -124,6 +124,8 @@ QString SelectViewDefinition(const QString& database, const QString& view, const
          QLatin1String(" WHERE TABLE_SCHEMA=") + quote(database) + QLatin1String(" AND TABLE_NAME=") + quote(view);
 }
 
+QString SelectPageCaption() { return QStringLiteral("SELECT"); }
+
 QString DefaultViewSelect() { return QStringLiteral("SELECT *\nFROM"); }
 
 QString WrapSelect(const QString& text) {
@@ -302,6 +304,18 @@ QList<TRoutineParam> ParseParameters(const QString& paramList) {
 }
 
 QString DefaultBody() { return QStringLiteral("BEGIN\n\nEND"); }
+
+// ---- triggers ----------------------------------------------------------------------
+
+const QStringList& TriggerEvents() {
+  static const QStringList names{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
+  return names;
+}
+
+const QStringList& TriggerTimings() {
+  static const QStringList names{QStringLiteral("BEFORE"), QStringLiteral("AFTER")};
+  return names;
+}
 
 // ---- user-defined functions ---------------------------------------------------------
 

@@ -39,6 +39,8 @@ struct TViewInput {
 QString CreateView(const TViewInput& view);
 // The view's row of INFORMATION_SCHEMA.VIEWS.
 QString SelectViewDefinition(const QString& database, const QString& view, const TQuoteValue& quote);
+// The caption of the view dialog's column page while it shows the SELECT editor.
+QString SelectPageCaption();
 // The SELECT editor's text before the user types: SELECT *, FROM.
 QString DefaultViewSelect();
 // A view's SELECT text broken after the last comma outside quotes once a line passes
@@ -92,6 +94,11 @@ QList<TRoutineParam> ParseParameters(const QString& paramList);
 void SplitTypeText(const QString& text, QString* type, QString* length, QString* attributes);
 // The default body of a new routine or trigger: BEGIN, an empty line, END.
 QString DefaultBody();
+
+// ---- triggers ----
+// The events and timings a trigger takes, in the dialog's order.
+const QStringList& TriggerEvents();
+const QStringList& TriggerTimings();
 
 // ---- user-defined functions ----
 const QStringList& UdfReturnTypes();  // STRING, INTEGER, REAL

@@ -39,10 +39,10 @@ TfrmAddTrigger::TfrmAddTrigger(const QString& tableText, QWidget* parent) : QDia
   table->setReadOnly(true);
   m_event = new QComboBox;
   Named(m_event, "cbEvent", QStringLiteral("Trigger event"));
-  m_event->addItems({QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")});
+  m_event->addItems(ObjectSql::TriggerEvents());
   m_timing = new QComboBox;
   Named(m_timing, "cbTime", QStringLiteral("Trigger time"));
-  m_timing->addItems({QStringLiteral("BEFORE"), QStringLiteral("AFTER")});
+  m_timing->addItems(ObjectSql::TriggerTimings());
   auto* group = new QGroupBox(QStringLiteral("Properties"));
   auto* groupForm = new QFormLayout(group);
   groupForm->addRow(QStringLiteral("Trigger event"), m_event);

@@ -94,7 +94,7 @@ TfrmCreateView::TfrmCreateView(const QStringList& databases, TSchemaLookup looku
   Named(m_columns, "lvColumns", QStringLiteral("Columns"));
   m_columns->setHeaderLabels({QStringLiteral("AS"), QStringLiteral("Table column")});
   m_columns->setRootIsDecorated(false);
-  m_select = NewSqlTextEditor("edSelect", QStringLiteral("SELECT statement"));
+  m_select = NewSqlTextEditor("edSelect", QStringLiteral("Select statement"));
   m_select->setText(ObjectSql::DefaultViewSelect());
   m_select->hide();
   m_columnsPage = new QWidget;
@@ -202,7 +202,8 @@ void TfrmCreateView::OnEditSelect() {
   const bool select = m_editSelect->isChecked();
   m_select->setVisible(select);
   m_columns->setVisible(!select);
-  m_pages->setTabText(m_pages->indexOf(m_columnsPage), select ? QStringLiteral("SELECT") : Catalog::Text("cptColumns"));
+  m_pages->setTabText(m_pages->indexOf(m_columnsPage),
+                      select ? ObjectSql::SelectPageCaption() : Catalog::Text("cptColumns"));
   m_protoDatabase->setEnabled(!select);
   m_protoTable->setEnabled(!select);
   UpdateOk();

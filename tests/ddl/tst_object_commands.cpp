@@ -240,8 +240,8 @@ void TstObjectCommands::functionWithDecimalParameterSurvivesAnEdit() {
   m_commands->EditStoredProc();
   QVERIFY2(m_workbench.errors.isEmpty(), qPrintable(m_workbench.errors.value(0).error.text));
   QCOMPARE(Scalar("SELECT " + QuoteName(m_db, "f") + "(1.25, 'x')"), QString("3.750"));
-  const QString create = ShowCreate("FUNCTION", "f", 2);
-  QVERIFY2(create.contains("decimal(10,2)") && create.contains("RETURNS decimal(12,3)") && create.contains("latin1"),
+  const QString create = ShowCreate("FUNCTION", "f", 2).toLower();
+  QVERIFY2(create.contains("decimal(10,2)") && create.contains("returns decimal(12,3)") && create.contains("latin1"),
            qPrintable(create));
 }
 
@@ -383,6 +383,8 @@ void TstObjectCommands::viewFromColumnsThenAltered() {
     QVERIFY(!d->NameEdit()->isEnabled());
     QVERIFY(d->SelectEditor()->text().contains("ias"));
     d->SelectEditor()->setText("SELECT 1 AS `one`");
+    // A check option needs an updatable view.
+    d->SetCheckOption(0);
     d->accept();
   });
   m_commands->ViewProperties();
