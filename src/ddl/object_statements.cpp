@@ -208,9 +208,12 @@ QStringList CreateRoutine(const TRoutineInput& routine, bool orReplace, const TQ
   if (kind == QLatin1String("FUNCTION"))
     lines << QLatin1String("RETURNS ") +
                  TypeWithLength(routine.returns, routine.returnsLength, routine.returnsAttributes);
-  QString characteristics = QLatin1String("LANGUAGE SQL") +
-                            QLatin1String(routine.deterministic ? " DETERMINISTIC" : " NOT DETERMINISTIC") +
-                            QLatin1String(" SQL SECURITY ") + SecurityText(routine.security);
+  QString characteristics = QLatin1String("LANGUAGE SQL");
+  if (const QString access = DataAccessText(routine.dataAccess);
+      !access.isEmpty() && access != QLatin1String("CONTAINS SQL"))
+    characteristics += QLatin1Char(' ') + access;
+  characteristics += QLatin1String(routine.deterministic ? " DETERMINISTIC" : " NOT DETERMINISTIC") +
+                     QLatin1String(" SQL SECURITY ") + SecurityText(routine.security);
   if (!routine.comment.isEmpty()) characteristics += QLatin1String(" COMMENT ") + quote(routine.comment);
   lines << characteristics;
   lines << routine.body.split(QLatin1Char('\n'));

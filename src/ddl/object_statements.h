@@ -68,6 +68,9 @@ struct TRoutineInput {
   QString returns, returnsLength, returnsAttributes;  // functions only
   QString language = QStringLiteral("SQL");
   bool deterministic = false;
+  // CONTAINS_SQL (the server's default, not written), NO_SQL, READS_SQL_DATA or
+  // MODIFIES_SQL_DATA; an edited routine keeps the one it had.
+  QString dataAccess;
   QString security = QStringLiteral("DEFINER");  // DEFINER or INVOKER
   QString comment;
   QString body;
@@ -76,7 +79,7 @@ struct TRoutineInput {
 // "[mode ]`name` type[(length)][ attributes]" of each parameter, joined with ",".
 QString ParameterText(const QList<TRoutineParam>& params);
 // CREATE [OR REPLACE ][definer ]PROCEDURE|FUNCTION `db`.`name` (params) / [RETURNS t] /
-// LANGUAGE SQL [NOT ]DETERMINISTIC SQL SECURITY s[ COMMENT 'c'] / body lines.
+// LANGUAGE SQL [data access ][NOT ]DETERMINISTIC SQL SECURITY s[ COMMENT 'c'] / body lines.
 QStringList CreateRoutine(const TRoutineInput& routine, bool orReplace, const TQuoteValue& quote,
                           const QString& definerClause = QString());
 // The routine as the server's routine table describes it, for putting it back after a

@@ -329,6 +329,7 @@ ObjectSql::TRoutineInput TfrmStoredprocs::Input() const {
   input.returnsAttributes = m_returnsAttributes;
   input.language = m_language->currentText();
   input.deterministic = m_deterministic->isChecked();
+  input.dataAccess = m_dataAccess->currentText();
   input.security = m_security->currentText();
   input.comment = m_comment->text();
   input.body = m_body->text();

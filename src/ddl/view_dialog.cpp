@@ -162,6 +162,8 @@ void TfrmCreateView::LoadView(const TViewDefinition& view, const QString& select
   m_generateAlter->setChecked(true);
   m_generateAlter->setEnabled(false);
   m_editSelect->setChecked(true);
+  // An existing view is altered through its SELECT text only.
+  m_editSelect->setEnabled(false);
   OnEditSelect();
   m_pages->setCurrentIndex(0);
   UpdateOk();

@@ -166,7 +166,7 @@ std::unique_ptr<QMenu> TConnectionTree::BuildTreeMenu(const QModelIndex& index) 
     case K::Table: entries = TableEntries(true, node->Table()); break;
     case K::View: entries = ViewEntries(true); break;
     case K::Routine:
-      entries = {Cmd(TCommand::actEditStoredProc, true), Cmd(TCommand::actShowCreateStoredProc),
+      entries = {Cmd(TCommand::actEditStoredProc), Cmd(TCommand::actShowCreateStoredProc),
                  Cmd(TCommand::actDropStoredProc)};
       break;
     case K::Functions:

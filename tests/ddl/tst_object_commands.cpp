@@ -222,7 +222,7 @@ void TstObjectCommands::procedureBodyWithSemicolonsQuotesAndNestedBlocks() {
 
 void TstObjectCommands::functionWithDecimalParameterSurvivesAnEdit() {
   Exec("CREATE FUNCTION " + QuoteName(m_db, "f") +
-       "(a DECIMAL(10,2), b VARCHAR(5) CHARSET latin1) RETURNS DECIMAL(12,3) DETERMINISTIC RETURN a * 2");
+       "(a DECIMAL(10,2), b VARCHAR(5) CHARSET latin1) RETURNS DECIMAL(12,3) DETERMINISTIC NO SQL RETURN a * 2");
   m_host.schema->LoadRoutines();
   m_host.routine = "f";
   Answer([&](QWidget* w) {
@@ -241,7 +241,8 @@ void TstObjectCommands::functionWithDecimalParameterSurvivesAnEdit() {
   QVERIFY2(m_workbench.errors.isEmpty(), qPrintable(m_workbench.errors.value(0).error.text));
   QCOMPARE(Scalar("SELECT " + QuoteName(m_db, "f") + "(1.25, 'x')"), QString("3.750"));
   const QString create = ShowCreate("FUNCTION", "f", 2).toLower();
-  QVERIFY2(create.contains("decimal(10,2)") && create.contains("returns decimal(12,3)") && create.contains("latin1"),
+  QVERIFY2(create.contains("decimal(10,2)") && create.contains("returns decimal(12,3)") && create.contains("latin1") &&
+               create.contains("no sql"),
            qPrintable(create));
 }
 

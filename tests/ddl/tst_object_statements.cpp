@@ -100,6 +100,7 @@ void TstObjectStatements::builders_data() {
   function.returnsAttributes = "CHARSET utf8mb4";
   function.deterministic = true;
   function.security = "invoker";
+  function.dataAccess = "READS_SQL_DATA";
   function.comment = "it's \\ here";
   function.params = {Param("IN", "a", "CHAR", "10"), Param("<none>", "b", "INT", "11"),
                      Param("", "c`d", "DECIMAL", "10,2", "UNSIGNED")};
@@ -108,7 +109,7 @@ void TstObjectStatements::builders_data() {
       << CreateRoutine(function, true, Quote).join('|')
       << QString::fromUtf8(
              "CREATE OR REPLACE FUNCTION `d`.`a``b'c.d \xc3\xa9` (IN `a` CHAR(10),`b` INT,`c``d` DECIMAL(10,2) "
-             "UNSIGNED)|RETURNS VARCHAR(20) CHARSET utf8mb4|LANGUAGE SQL DETERMINISTIC SQL SECURITY "
+             "UNSIGNED)|RETURNS VARCHAR(20) CHARSET utf8mb4|LANGUAGE SQL READS SQL DATA DETERMINISTIC SQL SECURITY "
              "INVOKER COMMENT 'it\\'s \\\\ here'|BEGIN|  DECLARE s VARCHAR(20) DEFAULT 'a;b';|  RETURN s;|END");
   function.returns = "INT";
   function.returnsLength = "11";
