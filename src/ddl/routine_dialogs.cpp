@@ -236,6 +236,7 @@ void TfrmStoredprocs::LoadRoutine(const TMySQLStoredProc& routine) {
   ChooseText(m_type, routine.IsFunction() ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE"));
   QString type, length;
   ObjectSql::SplitTypeText(routine.Returns, &type, &length, &m_returnsAttributes);
+  m_returnsType = type;
   ChooseText(m_returns, type);
   m_length->setText(length);
   m_deterministic->setChecked(routine.IsDeterministic.trimmed().toUpper() == QLatin1String("YES"));
@@ -247,6 +248,7 @@ void TfrmStoredprocs::LoadRoutine(const TMySQLStoredProc& routine) {
   m_comment->setText(routine.Comment);
   m_body->setText(routine.Body);
   m_params->setRowCount(0);
+  m_types.clear();
   m_attributes.clear();
   for (const ObjectSql::TRoutineParam& param : ObjectSql::ParseParameters(routine.ParamList)) AppendParameterRow(param);
   OnTypeChanged();
@@ -256,6 +258,7 @@ void TfrmStoredprocs::LoadRoutine(const TMySQLStoredProc& routine) {
 void TfrmStoredprocs::AppendParameterRow(const ObjectSql::TRoutineParam& param) {
   const int row = m_params->rowCount();
   m_params->insertRow(row);
+  m_types.insert(row, param.type);
   m_attributes.insert(row, param.attributes);
   m_params->setItem(row, pcName, new QTableWidgetItem(param.name));
   auto* type = new QComboBox;
@@ -304,6 +307,7 @@ void TfrmStoredprocs::DeleteParameter() {
   const int row = m_params->currentRow();
   if (row < 0 || row >= m_params->rowCount()) return;
   m_params->removeRow(row);
+  m_types.removeAt(row);
   m_attributes.removeAt(row);
   if (m_params->rowCount() > 0) m_params->setCurrentCell(qMax(0, row - 1), pcName);
   m_deleteParam->setEnabled(m_params->rowCount() > 0 && m_params->currentRow() >= 0);
@@ -321,12 +325,12 @@ ObjectSql::TRoutineInput TfrmStoredprocs::Input() const {
     if (auto* length = qobject_cast<QLineEdit*>(m_params->cellWidget(r, pcLength)))
       param.length = length->isEnabled() ? length->text() : QString();
     if (auto* mode = qobject_cast<QComboBox*>(m_params->cellWidget(r, pcMode))) param.mode = mode->currentText();
-    param.attributes = m_attributes.value(r);
+    if (param.type.compare(m_types.value(r), Qt::CaseInsensitive) == 0) param.attributes = m_attributes.value(r);
     input.params << param;
   }
   input.returns = m_returns->currentText();
   input.returnsLength = m_length->isEnabled() ? m_length->text() : QString();
-  input.returnsAttributes = m_returnsAttributes;
+  if (input.returns.compare(m_returnsType, Qt::CaseInsensitive) == 0) input.returnsAttributes = m_returnsAttributes;
   input.language = m_language->currentText();
   input.deterministic = m_deterministic->isChecked();
   input.dataAccess = m_dataAccess->currentText();

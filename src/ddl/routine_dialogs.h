@@ -72,7 +72,8 @@ class TfrmStoredprocs final : public QDialog {
   QComboBox* m_returns;
   QLabel* m_lengthLabel;
   QLineEdit* m_length;
-  QString m_returnsAttributes;
+  // What follows the returned type as read (CHARSET ...), kept while the type stays.
+  QString m_returnsType, m_returnsAttributes;
   QComboBox* m_database;
   QComboBox* m_language;
   QComboBox* m_dataAccess;
@@ -84,7 +85,9 @@ class TfrmStoredprocs final : public QDialog {
   QPushButton* m_deleteParam;
   QCheckBox* m_doNotExecute;
   QPushButton* m_ok;
-  QStringList m_attributes;  // per parameter row: what follows its type, kept as read
+  // Per parameter row: its type as read and what followed it (UNSIGNED, CHARSET ...),
+  // kept while the row keeps that type.
+  QStringList m_types, m_attributes;
 };
 
 // Chooses one routine to drop from the server's routine list. Made for one command.
