@@ -280,6 +280,8 @@ void TObjectCommands::CreateTrigger() {
   if (!m_session->IsConnected() || !table || table->IsView || m_session->VersionClass() != 3) return;
   const QString database = table->DatabaseName;
   const QString tableName = table->TableName;
+  // Servers without the triggers view name a trigger by its table, not its database.
+  const bool inDatabase = table->Root()->TriggersViewSupported;
   TfrmAddTrigger dialog(QuoteName(database, tableName), m_host->DialogParent());
   dialog.setWindowTitle(Catalog::Text("cptCreateTrigger"));
   if (m_retry) {
@@ -293,7 +295,8 @@ void TObjectCommands::CreateTrigger() {
     trigger.Schema = database;
     trigger.Table = tableName;
     if (dialog.DoNotExecute()) {
-      m_workbench->PutIntoSqlEditor(SchemaSql::CreateTrigger(database, tableName, trigger, true, false).trimmed());
+      m_workbench->PutIntoSqlEditor(
+          SchemaSql::CreateTrigger(database, tableName, trigger, inDatabase, false).trimmed());
       return;
     }
     m_retryTrigger = trigger;
@@ -319,6 +322,8 @@ void TObjectCommands::EditTrigger() {
   if (!m_session->IsConnected() || !table || table->IsView || !m_host->SelectedTrigger(&old)) return;
   const QString database = table->DatabaseName;
   const QString tableName = table->TableName;
+  // Servers without the triggers view name a trigger by its table, not its database.
+  const bool inDatabase = table->Root()->TriggersViewSupported;
   TfrmAddTrigger dialog(QuoteName(database, tableName), m_host->DialogParent());
   dialog.setWindowTitle(Catalog::Text("cptAlterTrigger"));
   dialog.LoadTrigger(old);
@@ -327,9 +332,9 @@ void TObjectCommands::EditTrigger() {
     trigger.Schema = database;
     trigger.Table = tableName;
     if (dialog.DoNotExecute()) {
-      m_workbench->PutIntoSqlEditor(SchemaSql::DropTrigger(database, tableName, old.Name, true) +
-                                    QStringLiteral(";\n") +
-                                    SchemaSql::CreateTrigger(database, tableName, trigger, true, false).trimmed());
+      m_workbench->PutIntoSqlEditor(
+          SchemaSql::DropTrigger(database, tableName, old.Name, inDatabase) + QStringLiteral(";\n") +
+          SchemaSql::CreateTrigger(database, tableName, trigger, inDatabase, false).trimmed());
       return;
     }
     table = m_host->CurrentTable();
@@ -355,13 +360,15 @@ void TObjectCommands::DropTrigger() {
   if (!m_session->IsConnected() || !table || table->IsView || !m_host->SelectedTrigger(&trigger)) return;
   const QString database = table->DatabaseName;
   const QString tableName = table->TableName;
+  // Servers without the triggers view name a trigger by its table, not its database.
+  const bool inDatabase = table->Root()->TriggersViewSupported;
   bool sqlOnly = false;
   if (!AskConfirmation(m_host->DialogParent(), Catalog::Text("msgConfirmCpt"),
                        Catalog::Format("msgConfirmDropTrigger", {trigger.Name, tableName}), &sqlOnly,
                        Catalog::Text("msgSQLOnly")))
     return;
   if (sqlOnly) {
-    m_workbench->PutIntoSqlEditor(SchemaSql::DropTrigger(database, tableName, trigger.Name, true));
+    m_workbench->PutIntoSqlEditor(SchemaSql::DropTrigger(database, tableName, trigger.Name, inDatabase));
     return;
   }
   table = m_host->CurrentTable();

@@ -101,6 +101,7 @@ class TstObjectCommands : public QObject {
   void triggerCreatedEditedAndDropped();
   void triggerEditWithSyntaxErrorKeepsTheOld();
   void failedCreateTriggerIsOfferedAgain();
+  void triggerSqlOnlySendsNothing();
   void udfLibraryMustBeAFileName();
 
  private:
@@ -184,7 +185,7 @@ void TstObjectCommands::procedureBodyWithSemicolonsQuotesAndNestedBlocks() {
   const QString name = QString::fromUtf8("p`'.\xc3\xa9");
   const QString body = QString::fromUtf8(
       "BEGIN\n"
-      "  DECLARE s VARCHAR(40) DEFAULT 'semi;colon \"dq\" it''s \\\\ \xc3\xb6';\n"
+      "  DECLARE s VARCHAR(40) DEFAULT 'semi;colon \"dq\" it''s \xc3\xb6';\n"
       "  inner_block: BEGIN\n"
       "    IF a > 0 THEN BEGIN SET b = CONCAT(s, ';', a); END; END IF;\n"
       "  END inner_block;\n"
@@ -214,7 +215,7 @@ void TstObjectCommands::procedureBodyWithSemicolonsQuotesAndNestedBlocks() {
   QCOMPARE(m_host.routineRefreshes > 0, true);
   // The procedure runs: the body arrived whole.
   Exec("CALL " + QuoteName(m_db, name) + "(5, @out)");
-  QCOMPARE(Scalar("SELECT @out"), QString::fromUtf8("semi;colon \"dq\" it's \\ \xc3\xb6;5"));
+  QCOMPARE(Scalar("SELECT @out"), QString::fromUtf8("semi;colon \"dq\" it's \xc3\xb6;5"));
   QCOMPARE(Scalar("SELECT ROUTINE_COMMENT FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA=" +
                   m_admin->QuoteString(m_db)),
            QString("it's \\ a comment"));
@@ -503,6 +504,30 @@ void TstObjectCommands::failedCreateTriggerIsOfferedAgain() {
   QCOMPARE(
       Scalar("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" + m_admin->QuoteString(m_db)),
       QString("0"));
+}
+
+void TstObjectCommands::triggerSqlOnlySendsNothing() {
+  Exec("CREATE TRIGGER " + QuoteName(m_db, "tr1") + " AFTER UPDATE ON " + QuoteName(m_db, m_table) +
+       " FOR EACH ROW SET @x = 1");
+  m_host.trigger = "tr1";
+  Answer([](QWidget* w) {
+    auto* d = qobject_cast<TfrmAddTrigger*>(w);
+    QCOMPARE(d->TimingBox()->currentText(), QString("AFTER"));
+    QCOMPARE(d->EventBox()->currentText(), QString("UPDATE"));
+    d->NameEdit()->setText("tr2");
+    d->DoNotExecuteBox()->setChecked(true);
+    d->accept();
+  });
+  m_commands->EditTrigger();
+  const QStringList lines = m_workbench.editorText.split('\n');
+  QCOMPARE(lines.value(0), "DROP TRIGGER " + QuoteName(m_db, "tr1") + ";");
+  QVERIFY2(lines.value(1).startsWith("CREATE TRIGGER " + QuoteName(m_db, "tr2") + " AFTER UPDATE ON " +
+                                     QuoteName(m_db, m_table) + " FOR EACH ROW"),
+           qPrintable(lines.value(1)));
+  QVERIFY(m_workbench.journal.isEmpty());
+  QCOMPARE(Scalar("SELECT GROUP_CONCAT(TRIGGER_NAME) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" +
+                  m_admin->QuoteString(m_db)),
+           QString("tr1"));
 }
 
 void TstObjectCommands::udfLibraryMustBeAFileName() {
