@@ -46,6 +46,7 @@
 #include "shell/object_list.h"
 #include "shell/session_manager.h"
 #include "shell/start_page.h"
+#include "support/modal_answers.h"
 #include "support/test_server.h"
 #include "ui/list_columns.h"
 
@@ -312,6 +313,21 @@ class TestMainWindow : public QObject {
     QCOMPARE(tree->SelectedIndex()->IndexName, QString("kk"));
     QVERIFY(ruled(TCommand::actEditIndex));
     QVERIFY(w.Action("actEditIndex")->isEnabled());
+    // A trigger row enables its commands, and a double-click edits it.
+    QVERIFY(w.Client()->Execute("CREATE TRIGGER `" + db + "`.tr BEFORE INSERT ON `" + db +
+                                "`.t FOR EACH ROW SET NEW.k = 1"));
+    tree->Reselect();
+    const QModelIndex triggerRow = tree->TriggerList()->index(0, 0);
+    tree->TriggerListView()->setCurrentIndex(triggerRow);
+    QVERIFY(w.Action("actAlterTrigger")->isEnabled());
+    QVERIFY(w.Action("actDropTrigger")->isEnabled());
+    QString opened;
+    {
+      TModalAnswers answers;
+      answers.Push([&opened](QWidget* dialog) { opened = dialog->windowTitle(); });
+      emit tree->TriggerListView()->doubleClicked(triggerRow);
+    }
+    QCOMPARE(opened, QString("Alter trigger"));
     QVERIFY(w.Client()->Execute("DROP DATABASE `" + db + "`"));
 
     const int before = w.JournalLines().size();
