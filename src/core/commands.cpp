@@ -83,8 +83,6 @@ constexpr C kNotBuilt[] = {
     C::actEditUser,
     C::actDeleteUser,
     C::actUserManager,
-    C::actAddUDF,
-    C::actDropUDF,
     // Flush and reset.
     C::actFlushHosts,
     C::actFlushLogs,
@@ -97,14 +95,6 @@ constexpr C kNotBuilt[] = {
     C::actResetSlave,
     C::actResetCache,
     // Database, table and routine designers and operations.
-    C::actAddStoredProc,
-    C::actEditStoredProc,
-    C::actDropStoredProc,
-    C::actAddView,
-    C::actEditView,
-    C::actAddTrigger,
-    C::actAlterTrigger,
-    C::actDropTrigger,
     // Reports, transfers, code generator, maintenance, dump and restore, settings dialog.
     C::actDatabaseReport,
     C::actTableReport,
@@ -216,7 +206,10 @@ TCommandSet CommandsByState(const TCommandState& s) {
   const bool modern = s.versionClass == 3;
   set(kConnected, true);
   set(kEditorSearch, true);
-  set({C::actAddView, C::actAddStoredProc, C::actEditStoredProc, C::actDropStoredProc}, modern);
+  set({C::actAddView, C::actAddStoredProc, C::actDropStoredProc}, modern);
+  // Editing and showing a routine need one: its node, or its row in the object list.
+  const bool routine = s.tree.node == TNodeKind::Routine || (s.tree.listHandled && s.tree.row == TNodeKind::Routine);
+  set({C::actEditStoredProc, C::actShowCreateStoredProc}, modern && routine);
   set({C::actCheckDatabase, C::actRepairDatabase, C::actAnalyseDatabase, C::actOptimizeDatabase}, s.hasCheckTool);
   set({C::actDumpDatabase}, s.hasDumpTool);
   set({C::actRestoreDatabase}, s.hasClientTool);
@@ -265,6 +258,8 @@ TCommandSet CommandsByState(const TCommandState& s) {
     tableCommands(tableNode || t.row == TNodeKind::Table || t.row == TNodeKind::View);
     // Table properties change a table, never a view.
     if (node == TNodeKind::View || (ListsTables(node) && t.row == TNodeKind::View)) set({C::actEditTable}, false);
+    // View properties change a view, never a table.
+    if (node == TNodeKind::Table || (ListsTables(node) && t.row == TNodeKind::Table)) set({C::actEditView}, false);
     if (ListsTables(node)) {
       const bool tableRow = t.row == TNodeKind::Table;
       set({C::actAddField, C::actCreateIndex}, tableRow);

@@ -62,6 +62,7 @@
   X(actAddStoredProc) \
   X(actEditStoredProc) \
   X(actDropStoredProc) \
+  X(actShowCreateStoredProc) \
   X(actShowCreateDatabase) \
   X(actRefreshAll) \
   X(actEditData) \

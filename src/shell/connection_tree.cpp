@@ -592,6 +592,52 @@ void TConnectionTree::RefreshBranch(TNodeKind kind) {
     SelectNode(at);
 }
 
+void TConnectionTree::RefreshRoutineNodes() {
+  TMySQLDatabases* schema = Schema();
+  if (!schema || m_model->TopCount() == 0) return;
+  // The routine that was selected is selected again once its node is made anew.
+  const TTreeNode* current = Current();
+  const TMySQLStoredProc* selected = current ? current->Routine() : nullptr;
+  const QString database = selected ? selected->Database : QString();
+  const QString name = selected ? selected->Name : QString();
+  const QString type = selected ? selected->Type : QString();
+  const TTreeNode* selectedFolder = current && current->kind == TNodeKind::Routine ? current->parent : current;
+  const QString folderDatabase =
+      selectedFolder && DatabaseNodeOf(selectedFolder) ? DatabaseNodeOf(selectedFolder)->text : QString();
+  const bool inProcs = selectedFolder && selectedFolder->kind == TNodeKind::ProcsFolder;
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  ++m_changing;
+  // Nodes and list rows point at the routines: they go before the list is read again.
+  DetachLists();
+  QList<TTreeNode*> folders;
+  for (const auto& child : m_model->Top(0)->children)
+    if (TTreeNode* folder = FolderOf(child.get(), TNodeKind::ProcsFolder)) {
+      m_model->RemoveChildren(folder);
+      folders << folder;
+    }
+  schema->LoadRoutines();
+  TTreeNode* reselect = nullptr;
+  for (TTreeNode* folder : folders) {
+    const TTreeNode* databaseNode = folder->parent;
+    for (TMySQLStoredProc* routine : schema->Routines)
+      if (routine->Database == databaseNode->text) {
+        TTreeNode* node = m_model->AddNode(folder, TNodeKind::Routine, routine->Name, routine);
+        node->icon = TreeIcon::OfRoutine(routine->IsFunction());
+        if (!name.isEmpty() && routine->Database == database && routine->Name == name && routine->Type == type)
+          reselect = node;
+      }
+    m_model->SetText(folder, Counted(Catalog::Text("cptStoredProcs"), folder->ChildCount()));
+    if (!reselect && inProcs && databaseNode->text == folderDatabase) reselect = folder;
+  }
+  --m_changing;
+  QApplication::restoreOverrideCursor();
+  if (reselect && m_model->IndexOf(reselect) != m_treeView->currentIndex())
+    SelectNode(m_model->IndexOf(reselect));
+  else
+    Reselect();
+}
+
 // ---- finding nodes -----------------------------------------------------------------
 
 TTreeNode* TConnectionTree::FolderOf(const TTreeNode* databaseNode, TNodeKind kind) const {
@@ -738,7 +784,19 @@ TMySQLForeignKey* TConnectionTree::SelectedForeignKey() const {
 
 TMySQLStoredProc* TConnectionTree::SelectedRoutine() const {
   const TTreeNode* node = Current();
-  return node && node->kind == TNodeKind::Routine ? node->Routine() : nullptr;
+  if (node && node->kind == TNodeKind::Routine) return node->Routine();
+  // Else the routine row chosen in the object list.
+  const TListRow* row = m_list->Row(CurrentListRow());
+  if (row && row->kind == TNodeKind::Routine)
+    if (const auto* routine = std::get_if<TMySQLStoredProc*>(&row->data)) return *routine;
+  return nullptr;
+}
+
+QString TConnectionTree::SelectedFunction() const {
+  const TTreeNode* node = Current();
+  if (node && node->kind == TNodeKind::Function) return node->text;
+  const TListRow* row = node && node->kind == TNodeKind::Functions ? m_list->Row(CurrentListRow()) : nullptr;
+  return row ? row->cells.value(0) : QString();
 }
 
 bool TConnectionTree::SelectedTrigger(TStringTrigger* trigger) const {

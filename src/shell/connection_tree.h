@@ -101,6 +101,9 @@ class TConnectionTree final : public QObject {
   void DropCurrentTable();
   // The command the Delete key runs on a node; none for nodes that drop nothing.
   static std::optional<TCommand> DropCommandFor(const TTreeNode* node);
+  // Reads the routine list again and rebuilds every Stored procs folder; the selected
+  // routine stays selected while it exists.
+  void RefreshRoutineNodes();
   // Refills one branch of the Objects node (Users, Functions, Datatypes or
   // SystemVariables) and shows it.
   void RefreshBranch(TNodeKind kind);
@@ -128,7 +131,10 @@ class TConnectionTree final : public QObject {
   TMySQLField* SelectedField() const;
   TMySQLIndex* SelectedIndex() const;
   TMySQLForeignKey* SelectedForeignKey() const;
+  // The routine of the selected node, else of the selected object-list row.
   TMySQLStoredProc* SelectedRoutine() const;
+  // The function of the selected node, or of the selected row under the functions branch.
+  QString SelectedFunction() const;
   // False when no trigger row is selected.
   bool SelectedTrigger(TStringTrigger* trigger) const;
   QModelIndex CurrentNode() const;
@@ -145,6 +151,7 @@ class TConnectionTree final : public QObject {
   TObjectListModel* IndexList() const { return m_indexes; }
   TObjectListModel* ForeignKeyList() const { return m_foreignKeys; }
   TObjectListModel* TriggerList() const { return m_triggers; }
+  QTreeView* TreeView() const { return m_treeView; }
   QTreeView* ObjectListView() const { return m_listView; }
   QTreeView* IndexListView() const { return m_indexView; }
   QTreeView* ForeignKeyListView() const { return m_foreignKeyView; }

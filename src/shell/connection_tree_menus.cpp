@@ -165,7 +165,10 @@ std::unique_ptr<QMenu> TConnectionTree::BuildTreeMenu(const QModelIndex& index) 
       break;
     case K::Table: entries = TableEntries(true, node->Table()); break;
     case K::View: entries = ViewEntries(true); break;
-    case K::Routine: entries = {Cmd(TCommand::actEditStoredProc), Cmd(TCommand::actDropStoredProc)}; break;
+    case K::Routine:
+      entries = {Cmd(TCommand::actEditStoredProc), Cmd(TCommand::actShowCreateStoredProc),
+                 Cmd(TCommand::actDropStoredProc)};
+      break;
     case K::Functions:
     case K::Function: entries = FunctionEntries(node->kind == K::Function); break;
     case K::Datatypes:
@@ -210,7 +213,8 @@ std::unique_ptr<QMenu> TConnectionTree::BuildListMenu(int rowNumber) const {
     }
     case K::View: entries = ViewEntries(false); break;
     case K::Routine:
-      entries = {Cmd(TCommand::actAddStoredProc), Cmd(TCommand::actEditStoredProc), Cmd(TCommand::actDropStoredProc)};
+      entries = {Cmd(TCommand::actAddStoredProc), Cmd(TCommand::actEditStoredProc),
+                 Cmd(TCommand::actShowCreateStoredProc), Cmd(TCommand::actDropStoredProc)};
       break;
     case K::Field:
       if (node && node->Table() && node->Table()->IsView)

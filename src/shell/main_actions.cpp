@@ -91,6 +91,7 @@ const TActionDef kActions[] = {
     {C::actAddStoredProc, "Database", "Add stored proc", "", false},
     {C::actEditStoredProc, "Database", "Edit stored proc", "", false},
     {C::actDropStoredProc, "Database", "Drop stored proc", "", false},
+    {C::actShowCreateStoredProc, "Database", "Show CREATE stored proc", "", false},
     {C::actShowCreateDatabase, "Database", "Show CREATE statement", "", false},
     {C::actRefreshAll, "Database", "Refresh all", "F5", false},
     {C::actEditData, "Table", "Edit table data", "", false, true, true},

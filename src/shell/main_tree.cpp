@@ -27,6 +27,7 @@ void TForm1::CreateConnectionTree() {
       editData->setChecked(m_dataShown && m_connectionTree->CurrentTable());
   });
   WireStructureLists();
+  WireObjectLists();
 }
 
 void TForm1::FeedCompletion() {

@@ -81,6 +81,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   WireStructureCommands();
   CreateQueryBuilder();
   WireDatabaseCommands();
+  WireObjectCommands();
   BuildStatusBar();
   BuildBusyParts();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);

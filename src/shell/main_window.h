@@ -15,6 +15,7 @@
 #include "core/session_profile.h"
 #include "core/workbench.h"
 #include "ddl/database_commands.h"
+#include "ddl/object_commands.h"
 #include "ddl/structure_commands.h"
 #include "mysql/server_version.h"
 #include "settings/user_toolbars.h"
@@ -45,6 +46,8 @@ class TSshTunnel;
 class TStartPage;
 class TDatabaseCommands;
 class TDatabaseHost;
+class TObjectCommands;
+class TObjectHost;
 class TStructureCommands;
 class TStructureHost;
 class TConnectionTree;
@@ -242,6 +245,9 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void WireStructureCommands();
   // The index and foreign-key lists' context menus, once the tree exists.
   void WireStructureLists();
+  // main_objects.cpp: views, routines, triggers and UDFs; the trigger list's menu.
+  void WireObjectCommands();
+  void WireObjectLists();
 
   // main_database.cpp
   void WireDatabaseCommands();
@@ -301,6 +307,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   TStructureCommands* m_structure = nullptr;
   std::unique_ptr<TDatabaseHost> m_databaseHost;
   TDatabaseCommands* m_databaseCommands = nullptr;
+  std::unique_ptr<TObjectHost> m_objectHost;
+  TObjectCommands* m_objects = nullptr;
   QTimer* m_tunnelWatch = nullptr;  // notices the session's tunnel ending
   qint64 m_tunnelProcessId = 0;     // of the tunnel the watch looks after
   QHash<QString, QAction*> m_actions;

@@ -93,9 +93,16 @@ class TstCommands : public QObject {
     QTest::newRow("tables folder, version class 2")
         << v41 << QStringList{"actEditDatabase", "actLevelUp", "actShowCreateDatabase"}
         << QStringList{"actAddView", "actEditTable", "actAddField"};
+    QTest::newRow("routine node: the routine's own commands")
+        << Connected(TNodeKind::Routine)
+        << QStringList{"actAddStoredProc", "actEditStoredProc", "actShowCreateStoredProc", "actDropStoredProc"}
+        << QStringList{"actEditView"};
+    QTest::newRow("procs folder, routine row") << WithRow(TNodeKind::ProcsFolder, TNodeKind::Routine)
+                                               << QStringList{"actEditStoredProc", "actShowCreateStoredProc"}
+                                               << QStringList{};
     QTest::newRow("procs folder: no database commands")
-        << Connected(TNodeKind::ProcsFolder) << QStringList{"actAddStoredProc"}
-        << QStringList{"actRemoveDatabase", "actLevelUp"};
+        << Connected(TNodeKind::ProcsFolder) << QStringList{"actAddStoredProc", "actDropStoredProc"}
+        << QStringList{"actRemoveDatabase", "actLevelUp", "actEditStoredProc", "actShowCreateStoredProc"};
 
     TCommandState innoDb = Connected(TNodeKind::Table);
     innoDb.tree.nodeInnoDb = true;
@@ -133,7 +140,7 @@ class TstCommands : public QObject {
     QTest::newRow("database, InnoDB table row") << WithRow(TNodeKind::Database, TNodeKind::Table, 0, 3, true)
                                                 << QStringList{"actAddField",   "actCreateIndex", "actAddForeignKey",
                                                                "actAddTrigger", "actEditTable",   "actRemoveDatabase"}
-                                                << QStringList{"actEditField", "actPrimaryKeys"};
+                                                << QStringList{"actEditField", "actPrimaryKeys", "actEditView"};
     QTest::newRow("database, MyISAM table row") << WithRow(TNodeKind::Database, TNodeKind::Table, 0, 3)
                                                 << QStringList{"actAddField"} << QStringList{"actAddForeignKey"};
     QTest::newRow("database, view row") << WithRow(TNodeKind::ViewsFolder, TNodeKind::View)
@@ -206,10 +213,11 @@ class TstCommands : public QObject {
   void notBuiltCommandsAreThoseWithoutWork() {
     // The commands the window does their work for, and the ones still waiting for it.
     for (const char* name : {"actConnect", "actExecSQL", "actRefreshAll", "actHelp", "editFind", "actNewSQLPanel",
-                             "actShowCreateTable", "actRenameDatabase"})
+                             "actShowCreateTable", "actRenameDatabase", "actAddView", "actAddTrigger",
+                             "actEditStoredProc", "actAddUDF"})
       QVERIFY2(!IsNotBuilt(*CommandFromName(name)), name);
-    for (const char* name : {"actSettings", "actObjectTransfer", "actAddView", "actDumpDatabase", "nactDataLoad",
-                             "actFlushHosts", "actAddTrigger"})
+    for (const char* name : {"actSettings", "actObjectTransfer", "actUserManager", "actDumpDatabase", "nactDataLoad",
+                             "actFlushHosts", "actFlushLogs"})
       QVERIFY2(IsNotBuilt(*CommandFromName(name)), name);
     QVERIFY(!IsNotBuilt(TCommand::Count));
     QVERIFY((NotBuiltCommands() & AreaCommands()).none());

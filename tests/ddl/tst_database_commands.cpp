@@ -126,7 +126,7 @@ class TstDatabaseCommands : public QObject {
   TKillingWorkbench m_workbench;
   TTestHost m_host;
   std::unique_ptr<TDatabaseCommands> m_commands;
-  std::unique_ptr<TModalAnswerQueue> m_answers;
+  std::unique_ptr<TModalAnswers> m_answers;
   QString m_old;
   QString m_new;
   QString m_odd;
@@ -152,7 +152,7 @@ void TstDatabaseCommands::cleanupTestCase() {
 }
 
 void TstDatabaseCommands::init() {
-  m_answers = std::make_unique<TModalAnswerQueue>();
+  m_answers = std::make_unique<TModalAnswers>();
   for (const QString& name : {m_old, m_new, m_old + "2"}) Exec("DROP DATABASE IF EXISTS " + QuoteName(name));
   MakeDatabase(m_old);
   Reconnect();

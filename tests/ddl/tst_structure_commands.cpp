@@ -29,40 +29,11 @@
 #include "schema/mysql_table.h"
 #include "schema/sql_text.h"
 #include "schema/type_codes.h"
+#include "support/modal_answers.h"
 #include "support/recording_workbench.h"
 #include "support/test_server.h"
 
 namespace {
-
-// Answers modal dialogs in order, each time one is shown (a dialog shown again after the
-// server refused its statement takes the next answer); one without an answer is
-// cancelled, and so is one its answer left open.
-class TModalAnswers final : public QObject {
- public:
-  TModalAnswers() { qApp->installEventFilter(this); }
-  ~TModalAnswers() override { qApp->removeEventFilter(this); }
-  void Push(std::function<void(QWidget*)> handler) { m_handlers.push_back(std::move(handler)); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* dialog = qobject_cast<QDialog*>(watched);
-    if (event->type() != QEvent::Show || !dialog || !dialog->isModal()) return false;
-    QPointer<QDialog> shown(dialog);
-    QTimer::singleShot(0, this, [this, shown] {
-      if (!shown) return;
-      if (!m_handlers.empty()) {
-        const std::function<void(QWidget*)> handler = std::move(m_handlers.front());
-        m_handlers.pop_front();
-        handler(shown);
-      }
-      if (shown && shown->isVisible()) shown->reject();
-    });
-    return false;
-  }
-
- private:
-  std::deque<std::function<void(QWidget*)>> m_handlers;
-};
 
 // The selection the commands act on, over a schema model of the test session; a change
 // reads the table again, as the window's tree does.

@@ -234,6 +234,7 @@ class TstConnectionTree : public QObject {
   void databaseDroppedBetweenTwoClicks();
   void serverWithoutTriggersViewUsesTheAddonDatabase();
   void refreshCommandsRefillTheirBranch();
+  void refreshRoutineNodesKeepsTheSelectedRoutine();
   void deleteKeyDropsTheNodesObject();
   void dropDatabaseAnotherSessionUses();
   void nodesDragTheirQuotedNames();
@@ -785,7 +786,7 @@ void TstConnectionTree::treeMenus_data() {
   QTest::newRow("view") << QStringList{"root", m_odd, "Views (", m_view}
                         << QStringList{"actEditData", "*actEditView", "actShowCreateTable", "actRemoveTable"};
   QTest::newRow("routine") << QStringList{"root", m_odd, "Stored procedures (", m_routine}
-                           << QStringList{"actEditStoredProc", "actDropStoredProc"};
+                           << QStringList{"actEditStoredProc", "actShowCreateStoredProc", "actDropStoredProc"};
   QTest::newRow("objects") << QStringList{"Objects"} << QStringList{"* No context menu available *"};
   QTest::newRow("users") << QStringList{"Objects", "Users ("} << users;
   QTest::newRow("account") << QStringList{"Objects", "Users (", m_user + "@" + qEnvironmentVariable("WENDLE_TEST_HOST")}
@@ -841,7 +842,8 @@ void TstConnectionTree::listMenus_data() {
   QTest::newRow("routine, property row") << QStringList{"root", m_odd, "Stored procedures (", m_routine} << "Body"
                                          << QStringList{"* No context menu available for detailed info view *"};
   QTest::newRow("routines, routine row") << QStringList{"root", m_odd, "Stored procedures ("} << m_routine
-                                         << QStringList{"actAddStoredProc", "actEditStoredProc", "actDropStoredProc"};
+                                         << QStringList{"actAddStoredProc", "actEditStoredProc",
+                                                        "actShowCreateStoredProc", "actDropStoredProc"};
   QTest::newRow("users, account row") << QStringList{"Objects", "Users ("} << m_user
                                       << QStringList{"actUserManager", "actRefreshUsers", "actAddUser", "actEditUser",
                                                      "actDeleteUser"};
@@ -1036,6 +1038,36 @@ void TstConnectionTree::refreshCommandsRefillTheirBranch() {
   QVERIFY(m_form->Action("actRefreshUsers")->isEnabled());
   m_form->Action("actRefreshUsers")->trigger();
   QCOMPARE(t.Selected(), t.At({"Objects", "Users ("}).data().toString());
+  QCOMPARE(t.errors, QStringList());
+  QVERIFY(Exec("DROP DATABASE " + QuoteName(db)));
+}
+
+// After a routine command the Stored procs folders are built again from a fresh read:
+// new routines show, the counts follow, and the routine selected before stays selected.
+// A routine row of the object list counts as the selected routine.
+void TstConnectionTree::refreshRoutineNodesKeepsTheSelectedRoutine() {
+  const QString db = "tst_tree_routines_" + Pid();
+  const QString first = "p1 " + kOdd;
+  QVERIFY(Exec("DROP DATABASE IF EXISTS " + QuoteName(db)));
+  QVERIFY(Exec("CREATE DATABASE " + QuoteName(db)));
+  QVERIFY(Exec("CREATE PROCEDURE " + QuoteName(db, first) + " () SELECT 1"));
+  OpenTree(db);
+  TTreeUnderTest& t = *m_t;
+  QVERIFY(t.Select({"root", db, "Stored procedures (", first}));
+  QVERIFY(Exec("CREATE FUNCTION " + QuoteName(db, "f2") + " () RETURNS INT RETURN 2"));
+  t.tree->RefreshRoutineNodes();
+  QCOMPARE(t.ChildTexts(t.At({"root", db, "Stored procedures ("})), (QStringList{"f2", first}));
+  QCOMPARE(t.At({"root", db, "Stored procedures ("}).data().toString(), QString("Stored procedures (2)"));
+  QCOMPARE(t.Selected(), first);
+  QCOMPARE(t.tree->SelectedRoutine()->Name, first);
+  QVERIFY(t.ruled.test(size_t(TCommand::actEditStoredProc)));
+
+  QVERIFY(t.Select({"root", db, "Stored procedures ("}));
+  QVERIFY(!t.tree->SelectedRoutine());
+  QTreeView* list = t.tree->ObjectListView();
+  list->setCurrentIndex(list->model()->index(0, 0));
+  QCOMPARE(t.tree->SelectedRoutine()->Name, QString("f2"));
+  QVERIFY(t.ruled.test(size_t(TCommand::actShowCreateStoredProc)));
   QCOMPARE(t.errors, QStringList());
   QVERIFY(Exec("DROP DATABASE " + QuoteName(db)));
 }

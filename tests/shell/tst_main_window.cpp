@@ -49,6 +49,7 @@
 #include "shell/object_list.h"
 #include "shell/session_manager.h"
 #include "shell/start_page.h"
+#include "support/modal_answers.h"
 #include "support/test_server.h"
 #include "ui/list_columns.h"
 
@@ -160,16 +161,16 @@ class TestMainWindow : public QObject {
     QTest::newRow("refresh all") << "actRefreshAll"
                                  << "Refresh all"
                                  << "F5" << false << true;
-    // Commands whose work is not built yet start off, whatever the table says.
-    QTest::newRow("create trigger: not built") << "actAddTrigger"
-                                               << "Create trigger"
-                                               << "" << false << true;
+    // The command table starts Create trigger and Drop trigger on.
+    QTest::newRow("create trigger") << "actAddTrigger"
+                                    << "Create trigger"
+                                    << "" << true << true;
     QTest::newRow("edit trigger") << "actAlterTrigger"
                                   << "Edit trigger"
                                   << "" << false << true;
-    QTest::newRow("drop trigger: not built") << "actDropTrigger"
-                                             << "Drop trigger"
-                                             << "" << false << true;
+    QTest::newRow("drop trigger") << "actDropTrigger"
+                                  << "Drop trigger"
+                                  << "" << true << true;
     QTest::newRow("next field hidden") << "actNextField"
                                        << "Next field"
                                        << "" << false << false;
@@ -317,6 +318,21 @@ class TestMainWindow : public QObject {
     QCOMPARE(tree->SelectedIndex()->IndexName, QString("kk"));
     QVERIFY(ruled(TCommand::actEditIndex));
     QVERIFY(w.Action("actEditIndex")->isEnabled());
+    // A trigger row enables its commands, and a double-click edits it.
+    QVERIFY(w.Client()->Execute("CREATE TRIGGER `" + db + "`.tr BEFORE INSERT ON `" + db +
+                                "`.t FOR EACH ROW SET NEW.k = 1"));
+    tree->Reselect();
+    const QModelIndex triggerRow = tree->TriggerList()->index(0, 0);
+    tree->TriggerListView()->setCurrentIndex(triggerRow);
+    QVERIFY(w.Action("actAlterTrigger")->isEnabled());
+    QVERIFY(w.Action("actDropTrigger")->isEnabled());
+    QString opened;
+    {
+      TModalAnswers answers;
+      answers.Push([&opened](QWidget* dialog) { opened = dialog->windowTitle(); });
+      emit tree->TriggerListView()->doubleClicked(triggerRow);
+    }
+    QCOMPARE(opened, QString("Alter trigger"));
     QVERIFY(w.Client()->Execute("DROP DATABASE `" + db + "`"));
 
     const int before = w.JournalLines().size();
