@@ -653,6 +653,11 @@ bool TMysqlClient::SwitchMultiStatements(bool on) {
 
 bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result,
                          bool multiStatements) {
+  return QueryEncoded(Encode(sql), mode, result, multiStatements);
+}
+
+bool TMysqlClient::QueryEncoded(const QByteArray& bytes, TQueryMode mode, std::unique_ptr<TMysqlResult>* result,
+                                bool multiStatements) {
   if (result) result->reset();
   // An error of the previous text's later statements belongs to that text: finish it
   // before this query's error state starts.
@@ -672,7 +677,6 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
   // each other closely share the count, so a long run of them still serves the window.
   if (d->sinceQuery.restart() > kServeEveryMs) d->served.restart();
 
-  const QByteArray bytes = Encode(sql);
   d->busy = true;
   SetState(csBusy);
   const auto done = [this](bool ok) {
@@ -1025,6 +1029,36 @@ void TMysqlClient::Close() {
 
 QString TMysqlClient::QuoteString(const QString& value) const {
   return QLatin1Char('\'') + EscapeString(value) + QLatin1Char('\'');
+}
+
+void TMysqlClient::AppendQuotedBytes(QByteArray* out, const QByteArray& bytes) const {
+  *out += "_binary'";
+  if (d->mysql) {
+    // Room for the worst case; only the pages written are ever touched.
+    const qsizetype at = out->size();
+    out->resize(at + bytes.size() * 2 + 1);
+    const unsigned long n = mysql_real_escape_string(d->mysql, out->data() + at, bytes.constData(),
+                                                     static_cast<unsigned long>(bytes.size()));
+    if (n != static_cast<unsigned long>(-1)) {
+      out->resize(at + static_cast<qsizetype>(n));
+      *out += '\'';
+      return;
+    }
+    out->resize(at);
+  }
+  for (const char c : bytes) {
+    switch (c) {
+      case 0: *out += "\\0"; break;
+      case '\n': *out += "\\n"; break;
+      case '\r': *out += "\\r"; break;
+      case '\\': *out += "\\\\"; break;
+      case '\'': *out += "\\'"; break;
+      case '"': *out += "\\\""; break;
+      case 0x1a: *out += "\\Z"; break;
+      default: *out += c;
+    }
+  }
+  *out += '\'';
 }
 
 QString TMysqlClient::EscapeString(const QString& value) const {

@@ -205,9 +205,10 @@ class TstCommands : public QObject {
 
   void notBuiltCommandsAreThoseWithoutWork() {
     // The commands the window does their work for, and the ones still waiting for it.
-    for (const char* name : {"actConnect", "actExecSQL", "actRefreshAll", "actHelp", "editFind", "actNewSQLPanel"})
+    for (const char* name :
+         {"actConnect", "actExecSQL", "actRefreshAll", "actHelp", "editFind", "actNewSQLPanel", "nactDataLoad"})
       QVERIFY2(!IsNotBuilt(*CommandFromName(name)), name);
-    for (const char* name : {"actSettings", "actObjectTransfer", "actAddView", "actShowCreateTable", "nactDataLoad",
+    for (const char* name : {"actSettings", "actObjectTransfer", "actAddView", "actShowCreateTable", "actFullExpand",
                              "actFlushHosts", "actAddTrigger"})
       QVERIFY2(IsNotBuilt(*CommandFromName(name)), name);
     QVERIFY(!IsNotBuilt(TCommand::Count));
