@@ -47,6 +47,9 @@ TDataValue TDataGridModel::Fetched(int row, int column) const {
   const TResultData::Cell cell = m_rows->At(row, column);
   if (cell.IsNull()) return TDataValue::Null();
   const QByteArray bytes = cell.Bytes();
+  // BLOB bytes are never read as text (and a large one would cost twice its size).
+  if (column < m_columns.size() && m_columns[column].binary && IsLongType(m_columns[column].typeCode))
+    return TDataValue::Fetched(QStringLiteral(""), bytes);
   const QString text = m_decode ? m_decode(cell.data, cell.size) : QString::fromUtf8(bytes);
   return TDataValue::Fetched(text.isNull() ? QStringLiteral("") : text, bytes);
 }
@@ -139,7 +142,7 @@ qint64 TDataGridModel::CellSize(int column) const {
   return m_rows->At(m_current, column).size;
 }
 
-QByteArray TDataGridModel::CellBytes(int column) const {
+QByteArray TDataGridModel::CellBytes(int column, bool shallow) const {
   if (m_current < 0 || column < 0 || column >= m_columns.size() || !m_rows) return QByteArray();
   if (column < m_buffer.size() && m_buffer[column].Changed) {
     const TDataField& f = m_buffer[column];
@@ -150,7 +153,7 @@ QByteArray TDataGridModel::CellBytes(int column) const {
   }
   const TResultData::Cell cell = m_rows->At(m_current, column);
   if (cell.IsNull()) return QByteArray();
-  const QByteArray bytes = cell.Bytes();
+  const QByteArray bytes = shallow && cell.data ? QByteArray::fromRawData(cell.data, cell.size) : cell.Bytes();
   return bytes.isNull() ? QByteArray("") : bytes;
 }
 

@@ -68,7 +68,9 @@ class TDataGridModel final : public QAbstractTableModel {
   void SetFieldBytes(int column, const QByteArray& bytes);
   // The bytes the current row's cell holds now: the buffer's when edited (text in the
   // connection's character set), else as fetched; null for NULL.
-  QByteArray CellBytes(int column) const;
+  // shallow: the page's bytes are not copied; the result is valid only until the page
+  // or the buffer changes.
+  QByteArray CellBytes(int column, bool shallow = false) const;
   bool CellNull(int column) const;
   // Its size in bytes (0 for NULL), without copying it.
   qint64 CellSize(int column) const;

@@ -190,7 +190,9 @@ bool TDataTree::LoadPage() {
   const QString sql = DataSql::BuildSelect(query, 1);
   t.LastRefreshString = sql;
   TStatementOptions options;
-  options.mode = TQueryMode::StoreResult;
+  // The rows go straight into the page, not through a stored copy first: a page with
+  // large values is held once.
+  options.mode = TQueryMode::UseResult;
   std::shared_ptr<TResultData> rows;
   options.readRows = [&rows](TMysqlResult& result) {
     try {
@@ -562,7 +564,7 @@ bool TDataTree::Post(bool reload) {
   CommitEditor();
   if (!Writable() || row < 0 || !m_model->RowChanged()) return false;
   const QList<TDataColumn>& columns = m_model->Columns();
-  const QList<TDataValue> fetched = m_model->FetchedRow(row);
+  QList<TDataValue> fetched = m_model->FetchedRow(row);
   const TDataList& buffer = m_model->Buffer();
   QList<int> changed;
   QList<TDataValue> changes;
@@ -610,7 +612,10 @@ bool TDataTree::Post(bool reload) {
   const QString exists =
       DataSql::BuildCountRows(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, quote);
   const bool ran = RunRowStatement(statement.shown, QStringLiteral(">Row updated"), exists, &statement.bytes);
+  // A large value is held once from here on (by the row buffer), not by these as well.
   statement = TEncodedStatement();
+  changes.clear();
+  fetched.clear();
   if (!ran) {
     m_model->SetRowState(TRowState::Editing);
     ReportCursor();
@@ -910,9 +915,10 @@ void TDataTree::SaveData() {
 
 bool TDataTree::SaveDataTo(const QString& path) {
   if (CurrentRow() < 0 || !LongCell() || m_model->CellNull(CurrentColumn())) return false;
-  const QByteArray bytes = m_model->CellBytes(CurrentColumn());
+  // Written from the page itself, unbuffered: a large value is not copied on the way.
+  const QByteArray bytes = m_model->CellBytes(CurrentColumn(), true);
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
     const QString reason = file.errorString();
     file.cancelWriting();
     m_workbench->ReportFailure(QStringLiteral("Cannot write %1: %2").arg(path, reason));

@@ -1033,7 +1033,11 @@ QString TMysqlClient::QuoteString(const QString& value) const {
 
 void TMysqlClient::AppendQuotedBytes(QByteArray* out, const QByteArray& bytes) const {
   *out += "_binary'";
-  if (d->mysql) {
+  // In the character sets whose multi-byte characters may hold a byte that reads as a
+  // backslash or quote, only the library knows where a character ends.
+  static const QStringList kTrailBytesInAscii{QStringLiteral("big5"), QStringLiteral("cp932"), QStringLiteral("gbk"),
+                                              QStringLiteral("sjis"), QStringLiteral("gb18030")};
+  if (d->mysql && kTrailBytesInAscii.contains(d->charset)) {
     // Room for the worst case; only the pages written are ever touched.
     const qsizetype at = out->size();
     out->resize(at + bytes.size() * 2 + 1);
@@ -1046,18 +1050,33 @@ void TMysqlClient::AppendQuotedBytes(QByteArray* out, const QByteArray& bytes) c
     }
     out->resize(at);
   }
+  // Everywhere else a byte below 128 is that character, whatever surrounds it: the
+  // escapes go byte by byte (as the library's do, without its per-character lookups).
+  const bool quotesOnly = d->mysql && (d->mysql->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
+  const qsizetype at = out->size();
+  out->resize(at + bytes.size() * 2 + 1);
+  char* to = out->data() + at;
   for (const char c : bytes) {
-    switch (c) {
-      case 0: *out += "\\0"; break;
-      case '\n': *out += "\\n"; break;
-      case '\r': *out += "\\r"; break;
-      case '\\': *out += "\\\\"; break;
-      case '\'': *out += "\\'"; break;
-      case '"': *out += "\\\""; break;
-      case 0x1a: *out += "\\Z"; break;
-      default: *out += c;
+    if (quotesOnly) {
+      if (c == '\'') *to++ = '\'';
+      *to++ = c;
+      continue;
     }
+    char escaped = 0;
+    switch (c) {
+      case 0: escaped = '0'; break;
+      case '\n': escaped = 'n'; break;
+      case '\r': escaped = 'r'; break;
+      case '\\': escaped = '\\'; break;
+      case '\'': escaped = '\''; break;
+      case '"': escaped = '"'; break;
+      case 0x1a: escaped = 'Z'; break;
+      default: *to++ = c; continue;
+    }
+    *to++ = '\\';
+    *to++ = escaped;
   }
+  out->resize(to - out->constData());
   *out += '\'';
 }
 
