@@ -276,6 +276,10 @@ void TDataForm::FocusColumn(int column) {
   ensureWidgetVisible(editor);
 }
 
+void TDataForm::ShowColumn(int column) {
+  if (QWidget* editor = m_editors.value(column)) ensureWidgetVisible(editor);
+}
+
 void TDataForm::UpdateButtons(quint16 available) {
   // "Edit" turned on or off: the editors are made again, writable or not.
   if (m_body && !m_builtFor.startsWith(QString::number(m_grid->Writable()))) {

@@ -26,6 +26,8 @@ class TDataForm final : public QScrollArea {
   void LoadValues();
   // Focuses the editor of the column (page column).
   void FocusColumn(int column);
+  // Scrolls the editor of the column into view, leaving the focus where it is.
+  void ShowColumn(int column);
   // The editor of a page column, and the buttons (tests and the window).
   QWidget* Editor(int column) const { return m_editors.value(column); }
   QPushButton* SubmitButton() const { return m_submit; }

@@ -149,7 +149,7 @@ TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const T
   layout->addWidget(m_layoutTabs);
   // A click on a grid cell while the form is shown selects that column's editor.
   connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
-    if (m_form->isVisible() && at.column() > 0) m_form->FocusColumn(at.column() - 1);
+    if (m_form->isVisible() && at.column() > 0) m_form->ShowColumn(at.column() - 1);
   });
 
   auto* status = new QStatusBar(this);
