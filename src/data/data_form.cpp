@@ -270,9 +270,15 @@ void TDataForm::SaveBlob(int column) {
 void TDataForm::FocusColumn(int column) {
   QWidget* editor = m_editors.value(column);
   if (!editor) return;
-  if (QWidget* inner = editor->focusProxy() ? editor->focusProxy() : editor->findChild<QWidget*>())
-    if (editor->focusPolicy() == Qt::NoFocus) editor = inner;
-  editor->setFocus();
+  // A box of several controls (BLOB, TEXT, BIT) takes the focus in its first one.
+  QWidget* target = editor;
+  if (editor->focusPolicy() == Qt::NoFocus)
+    for (QWidget* child : editor->findChildren<QWidget*>())
+      if (child->focusPolicy() != Qt::NoFocus) {
+        target = child;
+        break;
+      }
+  target->setFocus();
   ensureWidgetVisible(editor);
 }
 
