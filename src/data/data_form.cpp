@@ -230,7 +230,7 @@ void TDataForm::LoadValues() {
       size->setText(QStringLiteral("BLOB data - %1 Bytes").arg(n));
     } else if (IsText(c.typeCode)) {
       auto* edit = editor->findChild<QPlainTextEdit*>();
-      const QString value = none ? QString() : m_grid->DecodeBytes(model->CellBytes(i));
+      const QString value = none ? QString() : m_grid->DecodeBytes(model->CellBytes(i, true));
       if (edit->toPlainText() != value) edit->setPlainText(value);
     } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
       list->setCurrentIndex(row < 0 ? 0 : list->findText(text));

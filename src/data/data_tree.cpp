@@ -824,8 +824,9 @@ void TDataTree::LoadData() {
   if (!Writable() || CurrentRow() < 0 || !LongCell()) return;
   const TDataColumn& c = m_model->Columns()[CurrentColumn()];
   const bool text = !c.binary && c.typeCode >= TypeCodes::TinyText;
-  const QString filter = text ? QStringLiteral("Text files (*.txt);;All files (*)")
-                              : BlobContent::LoadFilter(BlobContent::Detect(m_model->CellBytes(CurrentColumn())).code);
+  const QString filter =
+      text ? QStringLiteral("Text files (*.txt);;All files (*)")
+           : BlobContent::LoadFilter(BlobContent::Detect(m_model->CellBytes(CurrentColumn(), true)).code);
   const QString path = QFileDialog::getOpenFileName(
       this, text ? QStringLiteral("Load text data") : QStringLiteral("Load binary data"), QString(), filter);
   if (!path.isEmpty()) LoadDataFrom(path);
@@ -905,7 +906,7 @@ void TDataTree::SaveData() {
   const TDataColumn& c = m_model->Columns()[CurrentColumn()];
   QString suffix;
   const QString filter =
-      BlobContent::SaveFilter(BlobContent::Detect(m_model->CellBytes(CurrentColumn())).code, !c.binary, &suffix);
+      BlobContent::SaveFilter(BlobContent::Detect(m_model->CellBytes(CurrentColumn(), true)).code, !c.binary, &suffix);
   QFileDialog dialog(this, QStringLiteral("Save data"), QString(), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);

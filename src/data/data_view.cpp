@@ -119,7 +119,7 @@ void TDataView::ShowCell() {
   if (row < 0 || column < 0 || column >= model->Columns().size()) return;
   const TDataColumn& c = model->Columns()[column];
   const bool isNull = model->CellNull(column);
-  const QByteArray bytes = model->CellBytes(column);
+  const QByteArray bytes = model->CellBytes(column, true);  // read here only
   const QString size = QString::number(bytes.size());
   m_filling = true;
   m_hex->setPlainText(BlobContent::HexDump(bytes, kHexShown));
