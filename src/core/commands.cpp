@@ -117,10 +117,6 @@ constexpr C kNotBuilt[] = {
     // The tree's expand and collapse commands.
     C::actFullExpand,
     C::actFullCollapse,
-    // The data sheet's blob commands.
-    C::nactDataLoad,
-    C::nactDataSave,
-    C::nactDataClear,
 };
 
 class TSetter {
@@ -289,6 +285,9 @@ TCommandSet CommandsByState(const TCommandState& s) {
   set({C::nactDataCancel}, bit(DataCommandBits::Cancel));
   set({C::nactDataRefresh, C::actExportData}, bit(DataCommandBits::Refresh));
   set({C::nactDataNull}, bit(DataCommandBits::SetNull));
+  set({C::nactDataLoad}, bit(DataCommandBits::LoadData));
+  set({C::nactDataSave}, bit(DataCommandBits::SaveData));
+  set({C::nactDataClear}, bit(DataCommandBits::ClearData));
   set({C::actDataPrevPage}, d.shown && d.priorPage);
   set({C::actDataNextPage}, d.shown && d.nextPage);
   set({C::actDataPages}, d.shown && d.severalPages);

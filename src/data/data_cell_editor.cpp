@@ -1,11 +1,17 @@
 #include "data/data_cell_editor.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 
 #include "schema/type_codes.h"
+#include "settings/app_settings.h"
 
 namespace {
 
@@ -34,6 +40,66 @@ QRegularExpression FilterOf(int code) {
 
 }  // namespace
 
+TSetEditor::TSetEditor(const QStringList& members, QWidget* parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_list(new QListWidget(this)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  m_edit->setFrame(false);
+  m_edit->setAccessibleName(QStringLiteral("Set values"));
+  row->addWidget(m_edit, 1);
+  auto* more = new QToolButton(this);
+  more->setText(QStringLiteral("..."));
+  more->setAccessibleName(QStringLiteral("Set values"));
+  more->setFocusPolicy(Qt::NoFocus);
+  row->addWidget(more);
+  setFocusProxy(m_edit);
+  // The check list is a popup: a click outside it closes it.
+  m_list->setWindowFlags(Qt::Popup);
+  m_list->setAccessibleName(QStringLiteral("Members"));
+  for (const QString& m : members) {
+    auto* item = new QListWidgetItem(m, m_list);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  connect(m_list, &QListWidget::itemChanged, this, [this] {
+    QStringList ticked;
+    for (int i = 0; i < m_list->count(); ++i)
+      if (m_list->item(i)->checkState() == Qt::Checked) ticked << m_list->item(i)->text();
+    m_edit->setText(ticked.join(QLatin1Char(',')));
+  });
+  // A click on the text of a member ticks it too.
+  connect(m_list, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+  });
+  connect(more, &QToolButton::clicked, this, &TSetEditor::ShowList);
+  m_edit->installEventFilter(this);
+}
+
+QString TSetEditor::Text() const { return m_edit->text(); }
+
+void TSetEditor::SetText(const QString& text) { m_edit->setText(text); }
+
+void TSetEditor::ShowList() {
+  const QStringList ticked = m_edit->text().split(QLatin1Char(','), Qt::SkipEmptyParts);
+  const QSignalBlocker quiet(m_list);
+  for (int i = 0; i < m_list->count(); ++i)
+    m_list->item(i)->setCheckState(ticked.contains(m_list->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+  const int rows = qMin(12, qMax(1, m_list->count()));
+  m_list->resize(qMax(width(), 160), rows * m_list->sizeHintForRow(0) + 6);
+  m_list->move(mapToGlobal(QPoint(0, height())));
+  m_list->show();
+  m_list->setFocus();
+}
+
+bool TSetEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_edit && event->type() == QEvent::MouseButtonDblClick) {
+    ShowList();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 bool TDataCellDelegate::Accepts(int typeCode, const QString& text) {
   const QRegularExpression filter = FilterOf(typeCode);
   if (filter.pattern().isEmpty()) return true;
@@ -50,6 +116,20 @@ QWidget* TDataCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     list->setAccessibleName(QStringLiteral("Select value"));
     list->addItems(c.members);
     return list;
+  }
+  if (c.typeCode == TypeCodes::Set && !c.members.isEmpty()) {
+    auto* set = new TSetEditor(c.members, parent);
+    set->setAccessibleName(c.name);
+    return set;
+  }
+  // Text with line breaks gets several lines when multi-line input is on.
+  const bool textual = c.typeCode == TypeCodes::Char || c.typeCode == TypeCodes::VarChar ||
+                       c.typeCode == TypeCodes::Binary || c.typeCode == TypeCodes::VarBinary;
+  if (textual && Settings().allowMultilineInput && index.data(Qt::EditRole).toString().contains(QLatin1Char('\n'))) {
+    auto* lines = new QPlainTextEdit(parent);
+    lines->setAccessibleName(c.name);
+    lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return lines;
   }
   auto* edit = new QLineEdit(parent);
   edit->setAccessibleName(c.name);
@@ -75,6 +155,14 @@ void TDataCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
     list->setCurrentIndex(at >= 0 ? at : 0);
     return;
   }
+  if (auto* set = qobject_cast<TSetEditor*>(editor)) {
+    set->SetText(text);
+    return;
+  }
+  if (auto* lines = qobject_cast<QPlainTextEdit*>(editor)) {
+    lines->setPlainText(text);
+    return;
+  }
   if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
     // The fetched text goes in whole, even where the filter would refuse it.
     const QValidator* validator = edit->validator();
@@ -91,6 +179,14 @@ void TDataCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     model->setData(index, list->currentText(), Qt::EditRole);
     return;
   }
+  if (auto* set = qobject_cast<TSetEditor*>(editor)) {
+    model->setData(index, set->Text(), Qt::EditRole);
+    return;
+  }
+  if (auto* lines = qobject_cast<QPlainTextEdit*>(editor)) {
+    model->setData(index, lines->toPlainText(), Qt::EditRole);
+    return;
+  }
   if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
     QString text = edit->text();
     const int column = index.column() - 1;
@@ -101,4 +197,16 @@ void TDataCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     return;
   }
   QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void TDataCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
+  QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+  // Several lines reach below the cell.
+  if (qobject_cast<QPlainTextEdit*>(editor)) {
+    QRect r = option.rect;
+    r.setHeight(qMax(r.height(), option.fontMetrics.height() * 5 + 8));
+    r.setWidth(qMax(r.width(), 240));
+    editor->setGeometry(r);
+  }
 }

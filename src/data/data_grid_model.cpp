@@ -47,6 +47,9 @@ TDataValue TDataGridModel::Fetched(int row, int column) const {
   const TResultData::Cell cell = m_rows->At(row, column);
   if (cell.IsNull()) return TDataValue::Null();
   const QByteArray bytes = cell.Bytes();
+  // BLOB bytes are never read as text (and a large one would cost twice its size).
+  if (column < m_columns.size() && m_columns[column].binary && IsLongType(m_columns[column].typeCode))
+    return TDataValue::Fetched(QStringLiteral(""), bytes);
   const QString text = m_decode ? m_decode(cell.data, cell.size) : QString::fromUtf8(bytes);
   return TDataValue::Fetched(text.isNull() ? QStringLiteral("") : text, bytes);
 }
@@ -72,7 +75,8 @@ qint64 TDataGridModel::RowBytes(int row) const {
   qint64 total = 0;
   for (int c = 0; c < m_rows->ColumnCount(); ++c) {
     if (row == m_current && c < m_buffer.size() && m_buffer[c].Changed) {
-      total += m_buffer[c].IsNull ? 0 : (m_encode ? m_encode(m_buffer[c].Value).size() : m_buffer[c].Value.size());
+      const TDataField& f = m_buffer[c];
+      total += f.IsNull ? 0 : f.IsBytes ? f.Raw.size() : (m_encode ? m_encode(f.Value).size() : f.Value.size());
       continue;
     }
     total += m_rows->At(row, c).size;
@@ -97,7 +101,7 @@ bool TDataGridModel::RowChanged() const {
 
 void TDataGridModel::SetField(int column, const QString& text) {
   if (m_current < 0 || column < 0 || column >= m_buffer.size()) return;
-  m_buffer[column] = {true, false, text};
+  m_buffer[column] = {true, false, text, false, {}};
   m_state = TRowState::Editing;
   EmitRow(m_current);
   emit BufferChanged(true);
@@ -105,10 +109,52 @@ void TDataGridModel::SetField(int column, const QString& text) {
 
 void TDataGridModel::SetFieldNull(int column) {
   if (m_current < 0 || column < 0 || column >= m_buffer.size()) return;
-  m_buffer[column] = {true, true, QString()};
+  m_buffer[column] = {true, true, QString(), false, {}};
   m_state = TRowState::Editing;
   EmitRow(m_current);
   emit BufferChanged(true);
+}
+
+void TDataGridModel::SetFieldBytes(int column, const QByteArray& bytes) {
+  if (m_current < 0 || column < 0 || column >= m_buffer.size()) return;
+  TDataField f;
+  f.Changed = true;
+  f.IsBytes = true;
+  f.Raw = bytes.isNull() ? QByteArray("") : bytes;
+  m_buffer[column] = f;
+  m_state = TRowState::Editing;
+  EmitRow(m_current);
+  emit BufferChanged(true);
+}
+
+bool TDataGridModel::CellNull(int column) const {
+  if (m_current < 0 || column < 0) return true;
+  if (column < m_buffer.size() && m_buffer[column].Changed) return m_buffer[column].IsNull;
+  return FetchedNull(m_current, column);
+}
+
+qint64 TDataGridModel::CellSize(int column) const {
+  if (m_current < 0 || column < 0 || column >= m_columns.size() || !m_rows) return 0;
+  if (column < m_buffer.size() && m_buffer[column].Changed) {
+    const TDataField& f = m_buffer[column];
+    return f.IsNull ? 0 : f.IsBytes ? f.Raw.size() : (m_encode ? m_encode(f.Value).size() : f.Value.toUtf8().size());
+  }
+  return m_rows->At(m_current, column).size;
+}
+
+QByteArray TDataGridModel::CellBytes(int column, bool shallow) const {
+  if (m_current < 0 || column < 0 || column >= m_columns.size() || !m_rows) return QByteArray();
+  if (column < m_buffer.size() && m_buffer[column].Changed) {
+    const TDataField& f = m_buffer[column];
+    if (f.IsNull) return QByteArray();
+    if (f.IsBytes) return f.Raw;
+    const QByteArray text = m_encode ? m_encode(f.Value) : f.Value.toUtf8();
+    return text.isNull() ? QByteArray("") : text;
+  }
+  const TResultData::Cell cell = m_rows->At(m_current, column);
+  if (cell.IsNull()) return QByteArray();
+  const QByteArray bytes = shallow && cell.data ? QByteArray::fromRawData(cell.data, cell.size) : cell.Bytes();
+  return bytes.isNull() ? QByteArray("") : bytes;
 }
 
 void TDataGridModel::CancelBuffer() {
@@ -130,7 +176,9 @@ void TDataGridModel::ApplyBuffer() {
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
       if (r == m_current && c < m_buffer.size() && m_buffer[c].Changed) {
         const TDataField& f = m_buffer[c];
-        if (f.IsNull || (f.Value == QLatin1String("NULL")))
+        if (f.IsBytes)
+          row.emplace_back(f.Raw);
+        else if (f.IsNull || (f.Value == QLatin1String("NULL")))
           row.emplace_back(std::nullopt);
         else if (c < m_columns.size() && m_columns[c].typeCode == TypeCodes::Bit)
           row.emplace_back(DigitsToBits(f.Value));
@@ -182,7 +230,12 @@ QString TDataGridModel::Shown(int row, int column) const {
   if (IsLongType(c.typeCode)) {
     const bool isNull = edited ? m_buffer[column].IsNull : FetchedNull(row, column);
     if (isNull) return QLatin1Char('(') + c.typeWord + QLatin1Char(')');
-    const qint64 size = edited ? m_buffer[column].Value.toUtf8().size() : m_rows->At(row, column).size;
+    const TDataField* f = edited ? &m_buffer[column] : nullptr;
+    const qint64 size = !f           ? m_rows->At(row, column).size
+                        : f->IsBytes ? f->Raw.size()
+                                     : (m_encode ? m_encode(f->Value).size() : f->Value.toUtf8().size());
+    // A cell that holds no bytes shows the type alone, as a NULL one does.
+    if (size == 0) return QLatin1Char('(') + c.typeWord + QLatin1Char(')');
     return QLatin1Char('[') + c.typeWord + QStringLiteral(": ") + FormatSize(static_cast<quint64>(size)) +
            QLatin1Char(']');
   }

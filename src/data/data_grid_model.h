@@ -16,6 +16,10 @@ struct TDataField {
   bool Changed = false;
   bool IsNull = false;
   QString Value;  // the new text (BIT: its digits)
+  // The new value is bytes rather than text (a BLOB or TEXT cell loaded from a file or
+  // cleared): Raw holds them whole, zero bytes and all.
+  bool IsBytes = false;
+  QByteArray Raw;
 };
 using TDataList = QList<TDataField>;
 
@@ -61,6 +65,16 @@ class TDataGridModel final : public QAbstractTableModel {
   bool RowChanged() const;
   void SetField(int column, const QString& text);
   void SetFieldNull(int column);
+  // The cell's new value as bytes (BLOB and TEXT cells: "Load data", "Clear data").
+  void SetFieldBytes(int column, const QByteArray& bytes);
+  // The bytes the current row's cell holds now: the buffer's when edited (text in the
+  // connection's character set), else as fetched; null for NULL.
+  // shallow: the page's bytes are not copied; the result is valid only until the page
+  // or the buffer changes.
+  QByteArray CellBytes(int column, bool shallow = false) const;
+  bool CellNull(int column) const;
+  // Its size in bytes (0 for NULL), without copying it.
+  qint64 CellSize(int column) const;
   void CancelBuffer();
   // Writes the buffer into the cached row (after a successful post without reload).
   void ApplyBuffer();

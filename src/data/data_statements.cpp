@@ -172,6 +172,46 @@ QString BuildUpdate(const QString& database, const QString& table, const QList<T
   return L("UPDATE ") + Table(database, table) + L(" SET ") + sets.join(L(", ")) + L(" WHERE ") + where + L(" LIMIT 1");
 }
 
+TEncodedStatement BuildUpdateEncoded(const QString& database, const QString& table, const QList<TDataColumn>& columns,
+                                     const TRowKey& key, const QList<TDataValue>& fetched, const QList<int>& changed,
+                                     const QList<TDataValue>& changes, const TDataQuote& quote,
+                                     const TDataEncode& encode, const TDataQuoteBytes& quoteBytes) {
+  const QString where = RowCondition(columns, key, fetched, quote);
+  TEncodedStatement out;
+  if (where.isEmpty()) return out;
+  QString head = L("UPDATE ") + Table(database, table) + L(" SET ");
+  QString text;  // what is still to be encoded
+  QString shown = head;
+  text = head;
+  bool any = false;
+  for (int i : changed) {
+    if (i < 0 || i >= columns.size() || i >= changes.size()) continue;
+    const TDataValue& value = changes[i];
+    const QString name = (any ? L(", ") : L("")) + QuoteName(columns[i].name) + QLatin1Char('=');
+    any = true;
+    const bool isNull = value.isNull || (!value.fetched && value.text == L("NULL"));
+    if (!isNull && columns[i].binary && value.fetched && columns[i].typeCode != TypeCodes::Bit) {
+      text += name;
+      out.bytes += encode(text);
+      text.clear();
+      quoteBytes(&out.bytes, value.bytes);
+      shown += name + L("<binary data: ") + FormatSize(quint64(value.bytes.size())) + L(" (") +
+               QString::number(value.bytes.size()) + L(" bytes)>");
+      continue;
+    }
+    const QString literal = isNull ? QString(L("NULL")) : Literal(columns[i], value, quote);
+    text += name + literal;
+    shown += name + literal;
+  }
+  if (!any) return {};
+  const QString tail = L(" WHERE ") + where + L(" LIMIT 1");
+  text += tail;
+  shown += tail;
+  out.bytes += encode(text);
+  out.shown = shown;
+  return out;
+}
+
 QString BuildDelete(const QString& database, const QString& table, const QList<TDataColumn>& columns,
                     const TRowKey& key, const QList<TDataValue>& fetched, bool limitOne, const TDataQuote& quote) {
   const QString where = RowCondition(columns, key, fetched, quote);

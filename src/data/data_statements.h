@@ -61,7 +61,24 @@ struct TDataValue {
   static TDataValue Null() { return {true, QString(), QByteArray(), false}; }
   static TDataValue Text(const QString& text) { return {false, text, QByteArray(), false}; }
   static TDataValue Fetched(const QString& text, const QByteArray& bytes) { return {false, text, bytes, true}; }
+  // New bytes for a binary column (a BLOB cell loaded from a file).
+  static TDataValue Bytes(const QByteArray& bytes) { return {false, QString(), bytes, true}; }
 };
+
+// A statement that carries byte values (BLOB cells): the bytes to send, in the
+// connection's character set with each byte value escaped as a binary string, and the
+// text the journal shows, where each byte value is a note of its size.
+struct TEncodedStatement {
+  QByteArray bytes;
+  QString shown;
+  bool IsEmpty() const { return bytes.isEmpty(); }
+};
+// Text to the connection's character set.
+using TDataEncode = std::function<QByteArray(const QString&)>;
+// Appends bytes as a binary string literal in that character set to the statement:
+// _binary'...' escaped by the connection (right for its character set and the server's
+// escaping mode).
+using TDataQuoteBytes = std::function<void(QByteArray* statement, const QByteArray& bytes)>;
 
 // The state that decides the page SELECT.
 struct TPageQuery {
@@ -117,6 +134,12 @@ QString RowCondition(const QList<TDataColumn>& columns, const TRowKey& key, cons
 QString BuildUpdate(const QString& database, const QString& table, const QList<TDataColumn>& columns,
                     const TRowKey& key, const QList<TDataValue>& fetched, const QList<int>& changed,
                     const QList<TDataValue>& changes, const TDataQuote& quote);
+// The same UPDATE as the bytes to send: the new values of binary columns go in as
+// quoteBytes makes them, never as text; the journal's text shows them as a size note.
+TEncodedStatement BuildUpdateEncoded(const QString& database, const QString& table, const QList<TDataColumn>& columns,
+                                     const TRowKey& key, const QList<TDataValue>& fetched, const QList<int>& changed,
+                                     const QList<TDataValue>& changes, const TDataQuote& quote,
+                                     const TDataEncode& encode, const TDataQuoteBytes& quoteBytes);
 // DELETE FROM `database`.`table` WHERE <row condition> [LIMIT 1].
 QString BuildDelete(const QString& database, const QString& table, const QList<TDataColumn>& columns,
                     const TRowKey& key, const QList<TDataValue>& fetched, bool limitOne, const TDataQuote& quote);

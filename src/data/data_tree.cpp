@@ -1,10 +1,14 @@
 #include "data/data_tree.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTimer>
 #include <new>
 #include <optional>
@@ -13,6 +17,7 @@
 #include "core/result_data.h"
 #include "core/session.h"
 #include "core/workbench.h"
+#include "data/blob_content.h"
 #include "data/data_cell_editor.h"
 #include "data/page_state.h"
 #include "mysql/mysql_client.h"
@@ -113,6 +118,9 @@ TDataTree::TDataTree(TSession* session, TWorkbench* workbench, QWidget* parent)
     if (section > 0) SortBy(section - 1);
   });
   connect(m_model, &TDataGridModel::BufferChanged, this, [this] { ReportCursor(); });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
+    if (at.column() > 0 && LongCell() && Writable()) LoadData();
+  });
   const TAppSettings& s = Settings();
   m_model->SetHeaderColors(ColorFromWin(s.primaryBg), ColorFromWin(s.autoincBg));
 }
@@ -185,7 +193,9 @@ bool TDataTree::LoadPage() {
   const QString sql = DataSql::BuildSelect(query, 1);
   t.LastRefreshString = sql;
   TStatementOptions options;
-  options.mode = TQueryMode::StoreResult;
+  // The rows go straight into the page, not through a stored copy first: a page with
+  // large values is held once.
+  options.mode = TQueryMode::UseResult;
   std::shared_ptr<TResultData> rows;
   options.readRows = [&rows](TMysqlResult& result) {
     try {
@@ -509,6 +519,11 @@ void TDataTree::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (state() != QAbstractItemView::EditingState && event->modifiers() == Qt::NoModifier) {
+        // Enter on a BLOB or TEXT cell is its "..." button: "Load data".
+        if (LongCell() && Writable()) {
+          LoadData();
+          return;
+        }
         if (CurrentRow() + 1 < m_model->RowCount()) SelectCell(CurrentRow() + 1, column);
         return;
       }
@@ -547,10 +562,12 @@ bool TDataTree::ConfirmKeyless() {
   return true;
 }
 
-bool TDataTree::RunRowStatement(const QString& sql, const QString& successLine, const QString& existsCheck) {
+bool TDataTree::RunRowStatement(const QString& sql, const QString& successLine, const QString& existsCheck,
+                                const QByteArray* encoded) {
   TStatementOptions options;
   options.mode = TQueryMode::StoreResult;
-  const TStatementResult result = m_session->Flow()->Run(sql, options);
+  const TStatementResult result =
+      encoded ? m_session->Flow()->RunEncoded(*encoded, sql, options) : m_session->Flow()->Run(sql, options);
   if (!result.ok()) return false;  // the flow reported the server's error
   if (result.affectedRows == 0) {
     // An UPDATE that writes what the row already holds changes nothing, yet found it.
@@ -573,15 +590,23 @@ bool TDataTree::Post(bool reload) {
   CommitEditor();
   if (!Writable() || row < 0 || !m_model->RowChanged()) return false;
   const QList<TDataColumn>& columns = m_model->Columns();
-  const QList<TDataValue> fetched = m_model->FetchedRow(row);
+  QList<TDataValue> fetched = m_model->FetchedRow(row);
   const TDataList& buffer = m_model->Buffer();
   QList<int> changed;
   QList<TDataValue> changes;
   for (int c = 0; c < columns.size(); ++c) {
     const TDataField& f = c < buffer.size() ? buffer[c] : TDataField();
-    changes << (f.IsNull ? TDataValue::Null() : TDataValue::Text(f.Value));
+    if (f.IsNull)
+      changes << TDataValue::Null();
+    else if (f.IsBytes)
+      changes << (columns[c].binary ? TDataValue::Bytes(f.Raw)
+                                    : TDataValue::Text(m_session->Client()->Decode(f.Raw.constData(), f.Raw.size())));
+    else
+      changes << TDataValue::Text(f.Value);
     if (!f.Changed) continue;
-    const bool same = f.IsNull ? fetched[c].isNull : (!fetched[c].isNull && f.Value == m_model->FetchedText(row, c));
+    const bool same = f.IsNull    ? fetched[c].isNull
+                      : f.IsBytes ? (!fetched[c].isNull && f.Raw == fetched[c].bytes)
+                                  : (!fetched[c].isNull && f.Value == m_model->FetchedText(row, c));
     if (!same) changed << c;
   }
   if (changed.isEmpty()) {
@@ -590,16 +615,34 @@ bool TDataTree::Post(bool reload) {
   }
   if (!ConfirmKeyless()) return false;
   const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
-  const QString sql =
-      DataSql::BuildUpdate(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, changed, changes, quote);
-  if (sql.isEmpty()) {
+  TMysqlClient* client = m_session->Client();
+  TEncodedStatement statement = DataSql::BuildUpdateEncoded(
+      m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, changed, changes, quote,
+      [client](const QString& text) { return client->Encode(text); },
+      [client](QByteArray* into, const QByteArray& bytes) { client->AppendQuotedBytes(into, bytes); });
+  if (statement.IsEmpty()) {
     m_workbench->ReportFailure(QStringLiteral("The row cannot be identified; it was not changed."));
+    return false;
+  }
+  // The server refuses a larger statement and drops the connection: say so before.
+  const qint64 packet = m_session->MaxAllowedPacket();
+  if (packet > 0 && statement.bytes.size() > packet) {
+    m_workbench->ReportFailure(
+        QStringLiteral("The row was not changed: its statement (%1 bytes) is larger than the server's "
+                       "max_allowed_packet (%2 bytes).")
+            .arg(statement.bytes.size())
+            .arg(packet));
     return false;
   }
   m_model->SetRowState(TRowState::Updating);
   const QString exists =
       DataSql::BuildCountRows(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, quote);
-  if (!RunRowStatement(sql, QStringLiteral(">Row updated"), exists)) {
+  const bool ran = RunRowStatement(statement.shown, QStringLiteral(">Row updated"), exists, &statement.bytes);
+  // A large value is held once from here on (by the row buffer), not by these as well.
+  statement = TEncodedStatement();
+  changes.clear();
+  fetched.clear();
+  if (!ran) {
     m_model->SetRowState(TRowState::Editing);
     ReportCursor();
     return false;
@@ -730,21 +773,26 @@ bool TDataTree::Delete() {
   return true;
 }
 
-void TDataTree::CommitEditor() {
-  if (state() != QAbstractItemView::EditingState) return;
+QWidget* TDataTree::OpenEditor() const {
+  if (state() != QAbstractItemView::EditingState) return nullptr;
+  // The open editor is the shown child of the viewport (a closed one is hidden until it
+  // is deleted); the focus may be elsewhere, in a popup of the editor for one.
+  for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isVisible()) return child;
   QWidget* editor = QApplication::focusWidget();
   while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
+  return editor;
+}
+
+void TDataTree::CommitEditor() {
+  QWidget* editor = OpenEditor();
   if (!editor) return;
   commitData(editor);
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void TDataTree::Cancel() {
-  if (state() == QAbstractItemView::EditingState) {
-    QWidget* editor = QApplication::focusWidget();
-    while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
-    if (editor) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-  }
+  if (QWidget* editor = OpenEditor()) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
   m_model->CancelBuffer();
   ReportCursor();
 }
@@ -773,9 +821,152 @@ quint16 TDataTree::AvailableCommands() const {
   if (writable && m_model->RowChanged()) bits |= B::Post | B::Cancel;
   const int column = CurrentColumn();
   if (writable && row >= 0 && column >= 0 && m_model->Columns()[column].nullable) bits |= B::SetNull;
+  if (row >= 0 && LongCell()) {
+    if (writable) bits |= B::LoadData;
+    if (m_model->CellSize(column) > 0) {
+      bits |= B::SaveData;
+      if (writable) bits |= B::ClearData;
+    }
+  }
   return bits;
 }
 
 qint64 TDataTree::CurrentRowBytes() const { return m_model->RowBytes(CurrentRow()); }
 
-void TDataTree::ReportCursor() { emit CursorChanged(AvailableCommands()); }
+void TDataTree::ReportCursor() {
+  emit CursorChanged(AvailableCommands());
+  emit CellChanged();
+}
+
+// ---- BLOB and TEXT cells ------------------------------------------------------------
+
+bool TDataTree::LongCell() const {
+  const int column = CurrentColumn();
+  return column >= 0 && column < m_model->Columns().size() &&
+         TDataGridModel::IsLongType(m_model->Columns()[column].typeCode);
+}
+
+void TDataTree::LoadData() {
+  if (!Writable() || CurrentRow() < 0 || !LongCell()) return;
+  const TDataColumn& c = m_model->Columns()[CurrentColumn()];
+  const bool text = !c.binary && c.typeCode >= TypeCodes::TinyText;
+  const QString filter =
+      text ? QStringLiteral("Text files (*.txt);;All files (*)")
+           : BlobContent::LoadFilter(BlobContent::Detect(m_model->CellBytes(CurrentColumn(), true)).code);
+  const QString path = QFileDialog::getOpenFileName(
+      this, text ? QStringLiteral("Load text data") : QStringLiteral("Load binary data"), QString(), filter);
+  if (!path.isEmpty()) LoadDataFrom(path);
+}
+
+bool TDataTree::LoadDataFrom(const QString& path) {
+  if (!Writable() || CurrentRow() < 0 || !LongCell()) return false;
+  const TDataColumn& c = m_model->Columns()[CurrentColumn()];
+  const QString name = QFileInfo(path).fileName();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    m_workbench->ReportFailure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    return false;
+  }
+  // Checked before a byte is read: the file may be far larger than memory.
+  const quint64 size = static_cast<quint64>(file.size());
+  const quint64 limit = MaxDataSize(c.typeCode);
+  if (size > limit) {
+    m_workbench->ReportFailure(QStringLiteral("Size of %1 exceed maximal field size\nFile size: %2 (%3 bytes)\nField "
+                                              "size: %4 (%5 bytes)")
+                                   .arg(name, FormatSize(size))
+                                   .arg(size)
+                                   .arg(FormatSize(limit))
+                                   .arg(limit));
+    return false;
+  }
+  const qint64 packet = m_session->MaxAllowedPacket();
+  if (packet > 0 && size > static_cast<quint64>(packet)) {
+    m_workbench->ReportFailure(
+        QStringLiteral("Size of %1 exceeds what the server takes in one statement\nFile size: %2 (%3 bytes)\n"
+                       "max_allowed_packet: %4 (%5 bytes)\nThe server's max_allowed_packet must be raised first.")
+            .arg(name, FormatSize(size))
+            .arg(size)
+            .arg(FormatSize(static_cast<quint64>(packet)))
+            .arg(packet));
+    return false;
+  }
+  QByteArray bytes;
+  try {
+    bytes = file.readAll();
+  } catch (const std::bad_alloc&) {
+    m_workbench->ReportFailure(QStringLiteral("Cannot read %1: it does not fit into memory.").arg(path));
+    return false;
+  }
+  if (file.error() != QFileDevice::NoError || static_cast<quint64>(bytes.size()) != size) {
+    m_workbench->ReportFailure(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    return false;
+  }
+  return LoadBytes(bytes, name);
+}
+
+bool TDataTree::LoadBytes(const QByteArray& bytes, const QString& name) {
+  const int column = CurrentColumn();
+  if (!Writable() || CurrentRow() < 0 || !LongCell()) return false;
+  const TDataColumn& c = m_model->Columns()[column];
+  if (!c.binary) {
+    // A TEXT column takes characters: the server converts them from the connection's
+    // character set into the column's. Bytes that are no text in that set would be
+    // changed on the way.
+    TMysqlClient* client = m_session->Client();
+    const QString text = client->Decode(bytes.constData(), bytes.size());
+    if (client->Encode(text) != bytes) {
+      m_workbench->ReportFailure(
+          QStringLiteral("%1 is not text in the connection's character set (%2); it was not loaded into the "
+                         "TEXT column %3.")
+              .arg(name, client->CharacterSet(), c.name));
+      return false;
+    }
+  }
+  m_model->SetFieldBytes(column, bytes);
+  ReportCursor();
+  return true;
+}
+
+void TDataTree::SaveData() {
+  if (CurrentRow() < 0 || !LongCell() || m_model->CellSize(CurrentColumn()) == 0) return;
+  const TDataColumn& c = m_model->Columns()[CurrentColumn()];
+  QString suffix;
+  const QString filter =
+      BlobContent::SaveFilter(BlobContent::Detect(m_model->CellBytes(CurrentColumn(), true)).code, !c.binary, &suffix);
+  QFileDialog dialog(this, QStringLiteral("Save data"), QString(), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(suffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SaveDataTo(dialog.selectedFiles().first());
+}
+
+bool TDataTree::SaveDataTo(const QString& path) {
+  if (CurrentRow() < 0 || !LongCell() || m_model->CellNull(CurrentColumn())) return false;
+  // Written from the page itself, unbuffered: a large value is not copied on the way.
+  const QByteArray bytes = m_model->CellBytes(CurrentColumn(), true);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    m_workbench->ReportFailure(QStringLiteral("Cannot write %1: %2").arg(path, reason));
+    return false;
+  }
+  m_workbench->Journal(QStringLiteral(">%1 bytes saved to %2").arg(bytes.size()).arg(path));
+  return true;
+}
+
+void TDataTree::ClearData() {
+  if (!Writable() || CurrentRow() < 0 || !LongCell()) return;
+  m_model->SetFieldBytes(CurrentColumn(), QByteArray(""));
+  ReportCursor();
+}
+
+QString TDataTree::DecodeBytes(const QByteArray& bytes) const {
+  return m_session->Client()->Decode(bytes.constData(), bytes.size());
+}
+
+void TDataTree::SetCellText(int column, const QString& text) {
+  if (!Writable() || CurrentRow() < 0 || column < 0 || column >= m_model->Columns().size()) return;
+  m_model->SetField(column, text);
+  ReportCursor();
+}

@@ -65,6 +65,10 @@ class TDataTree final : public QTableView {
   void Next();
   void Last();
   void GotoRow(int row);
+  // Selects the cell (page column) of the row.
+  void GotoCell(int row, int column) { SelectCell(row, column); }
+  // Closes the in-place editor, its text kept in the row buffer.
+  void StopEdit() { CommitEditor(); }
   int CurrentRow() const { return m_model->CurrentRow(); }
   int CurrentColumn() const;  // page column, -1 when none
   // The row whose column holds the text; -1 when none.
@@ -82,6 +86,30 @@ class TDataTree final : public QTableView {
   void Cancel();
   void SetNull();
 
+  // BLOB and TEXT cells (the current cell). Whether it is one.
+  bool LongCell() const;
+  // "Load data": asks for a file and loads it into the current cell (LoadDataFrom).
+  void LoadData();
+  // Reads the file into the current cell; the next post writes it. Refused with a
+  // message (nothing changes) when the file is larger than the column takes or than the
+  // server accepts in one statement (max_allowed_packet), cannot be read, or, for a TEXT
+  // column, is no text in the connection's character set.
+  bool LoadDataFrom(const QString& path);
+  // Puts bytes into the current cell as LoadDataFrom does with a file's (the record
+  // form's BLOB and TEXT editors); name is what messages call them.
+  bool LoadBytes(const QByteArray& bytes, const QString& name);
+  // "Save data": asks for a file and writes the current cell's bytes to it (SaveDataTo).
+  void SaveData();
+  // Writes the bytes whole, in one step: a failure leaves no half-written file.
+  bool SaveDataTo(const QString& path);
+  // "Clear data": the current cell becomes empty (the next post writes '').
+  void ClearData();
+  // Sets a TEXT cell of the current row to the text (the "Data view" text editor and the
+  // record form).
+  void SetCellText(int column, const QString& text);
+  // Bytes of the connection's character set as text.
+  QString DecodeBytes(const QByteArray& bytes) const;
+
   // The available-commands bit set (DataCommandBits in core/commands.h).
   quint16 AvailableCommands() const;
   qint64 CurrentRowBytes() const;
@@ -98,6 +126,9 @@ class TDataTree final : public QTableView {
   void DataReady(int rows);
   // The user chose to edit a multi-row DELETE himself: the text goes to the SQL editor.
   void AbortQuery(const QString& statement);
+  // The current cell or its value changed (the "Data view" panel and the record form
+  // show it again).
+  void CellChanged();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -113,10 +144,12 @@ class TDataTree final : public QTableView {
   // Runs a row statement; true when it changed exactly one row. A statement that changed
   // none is a failure (the row is gone or was changed), unless checkExists finds the row
   // unchanged.
-  bool RunRowStatement(const QString& sql, const QString& successLine, const QString& existsCheck);
+  bool RunRowStatement(const QString& sql, const QString& successLine, const QString& existsCheck,
+                       const QByteArray* encoded = nullptr);
   void SelectCell(int row, int column);
   // Writes an open in-place editor's text into the buffer and closes it.
   void CommitEditor();
+  QWidget* OpenEditor() const;
 
   TSession* m_session;
   TWorkbench* m_workbench;

@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpressionValidator>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,7 +25,9 @@
 #include "core/result_data.h"
 #include "core/session.h"
 #include "core/workbench.h"
+#include "data/data_form.h"
 #include "data/data_tree.h"
+#include "data/data_view.h"
 #include "data/page_state.h"
 #include "mysql/mysql_client.h"
 #include "query/export_dialog.h"
@@ -87,12 +91,12 @@ TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const T
   fileMenu->addAction(close);
   if (actions) {
     using C = TCommand;
-    for (C c :
-         {C::nactDataFirst, C::nactDataPrev, C::nactDataNext, C::nactDataLast, C::nactDataEdit, C::nactDataInsert,
-          C::nactDataDelete, C::nactDataPost, C::nactDataCancel, C::nactDataNull, C::nactDataRefresh, C::actExportData})
+    for (C c : {C::nactDataFirst, C::nactDataPrev, C::nactDataNext, C::nactDataLast, C::nactDataEdit, C::nactDataInsert,
+                C::nactDataDelete, C::nactDataPost, C::nactDataCancel, C::nactDataNull, C::nactDataLoad,
+                C::nactDataSave, C::nactDataClear, C::nactDataRefresh, C::actExportData})
       if (QAction* a = actions->Action(c)) m_toolBar->addAction(a);
-    for (C c :
-         {C::nactDataEdit, C::nactDataInsert, C::nactDataDelete, C::nactDataPost, C::nactDataCancel, C::nactDataNull})
+    for (C c : {C::nactDataEdit, C::nactDataInsert, C::nactDataDelete, C::nactDataPost, C::nactDataCancel,
+                C::nactDataNull, C::nactDataLoad, C::nactDataSave, C::nactDataClear})
       if (QAction* a = actions->Action(c)) editMenu->addAction(a);
     for (C c : {C::nactDataFirst, C::nactDataPrev, C::nactDataNext, C::nactDataLast, C::actDataPrevPage,
                 C::actDataNextPage, C::nactDataRefresh})
@@ -150,8 +154,34 @@ TfrmExtraTable::TfrmExtraTable(TSession* session, TWorkbench* workbench, const T
   bar->addStretch(1);
   layout->addWidget(m_pageBar);
 
-  m_grid = new TDataTree(session, workbench, this);
-  layout->addWidget(m_grid, 1);
+  // The grid and the record form side by side (or one above the other), the "Data
+  // view" panel under both, the layout tabs at the bottom.
+  auto* panels = new QSplitter(Qt::Vertical, this);
+  panels->setObjectName(QStringLiteral("DataPanels"));
+  panels->setChildrenCollapsible(false);
+  m_sheet = new QSplitter(Qt::Horizontal, panels);
+  m_sheet->setChildrenCollapsible(false);
+  m_grid = new TDataTree(session, workbench, m_sheet);
+  m_form = new TDataForm(m_grid, m_sheet);
+  m_form->hide();
+  m_dataView = new TDataView(m_grid, panels);
+  panels->addWidget(m_sheet);
+  panels->addWidget(m_dataView);
+  panels->setStretchFactor(0, 3);
+  panels->setStretchFactor(1, 1);
+  layout->addWidget(panels, 1);
+  m_layoutTabs = new QTabBar(this);
+  m_layoutTabs->setObjectName(QStringLiteral("tsDataLayout"));
+  m_layoutTabs->setAccessibleName(QStringLiteral("Layout"));
+  m_layoutTabs->setShape(QTabBar::RoundedSouth);
+  for (const char* caption : {"Table", "Details", "Split horizontally", "Split vertically"})
+    m_layoutTabs->addTab(QString::fromLatin1(caption));
+  connect(m_layoutTabs, &QTabBar::currentChanged, this, [this](int i) { SetLayout(static_cast<TLayout>(i)); });
+  layout->addWidget(m_layoutTabs);
+  // A click on a grid cell while the form is shown selects that column's editor.
+  connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
+    if (m_form->isVisible() && at.column() > 0) m_form->ShowColumn(at.column() - 1);
+  });
 
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("sbData"));
@@ -226,6 +256,31 @@ void TfrmExtraTable::closeEvent(QCloseEvent* event) {
 }
 
 TMySQLTable* TfrmExtraTable::Table() const { return m_grid->Table(); }
+
+void TfrmExtraTable::SetLayout(TLayout layout) {
+  m_layout = layout;
+  if (m_layoutTabs->currentIndex() != static_cast<int>(layout)) {
+    const QSignalBlocker quiet(m_layoutTabs);
+    m_layoutTabs->setCurrentIndex(static_cast<int>(layout));
+  }
+  m_grid->setVisible(layout != TLayout::Details);
+  m_form->setVisible(layout != TLayout::Table);
+  if (layout == TLayout::SplitHorizontally || layout == TLayout::SplitVertically) {
+    m_sheet->setOrientation(layout == TLayout::SplitHorizontally ? Qt::Horizontal : Qt::Vertical);
+    // The form before the grid when they are stacked: it takes the upper half.
+    m_sheet->insertWidget(layout == TLayout::SplitVertically ? 0 : 1, m_form);
+    const int whole = layout == TLayout::SplitHorizontally ? m_sheet->width() : m_sheet->height();
+    m_sheet->setSizes({whole / 2, whole / 2});
+  }
+  if (layout == TLayout::Details) {
+    // The form takes the keyboard; the grid's in-place editor closes.
+    m_grid->StopEdit();
+    m_form->LoadValues();
+    m_form->FocusColumn(qMax(0, m_grid->CurrentColumn()));
+  } else if (layout == TLayout::Table) {
+    m_grid->setFocus();
+  }
+}
 
 QLabel* TfrmExtraTable::StatusPanel(int i) const { return m_status.value(i); }
 

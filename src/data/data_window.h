@@ -13,7 +13,11 @@ class TPageListModel;
 class QToolBar;
 class QToolButton;
 class TCommandActions;
+class QSplitter;
+class QTabBar;
+class TDataForm;
 class TDataTree;
+class TDataView;
 class TMySQLTable;
 class TSession;
 class TWorkbench;
@@ -32,6 +36,14 @@ class TfrmExtraTable final : public QWidget {
   TfrmExtraTable(TSession* session, TWorkbench* workbench, const TCommandActions* actions, QWidget* parent = nullptr);
 
   TDataTree* Grid() const { return m_grid; }
+  TDataForm* Form() const { return m_form; }
+  TDataView* DataView() const { return m_dataView; }
+  // The layout tabs at the bottom: the grid alone, the record form alone, or both side
+  // by side or one above the other.
+  enum class TLayout { Table = 0, Details = 1, SplitHorizontally = 2, SplitVertically = 3 };
+  void SetLayout(TLayout layout);
+  TLayout Layout() const { return m_layout; }
+  QTabBar* LayoutTabs() const { return m_layoutTabs; }
   // Loads the table's saved page state and shows its first page (nullptr: none).
   void ShowTable(TMySQLTable* table);
   TMySQLTable* Table() const;
@@ -72,6 +84,11 @@ class TfrmExtraTable final : public QWidget {
   TSession* m_session;
   TWorkbench* m_workbench;
   TDataTree* m_grid = nullptr;
+  TDataForm* m_form = nullptr;
+  TDataView* m_dataView = nullptr;
+  QSplitter* m_sheet = nullptr;  // grid and form
+  QTabBar* m_layoutTabs = nullptr;
+  TLayout m_layout = TLayout::Table;
   QToolBar* m_toolBar = nullptr;
   QWidget* m_pageBar = nullptr;
   QLineEdit* m_offset = nullptr;

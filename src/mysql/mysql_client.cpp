@@ -653,6 +653,11 @@ bool TMysqlClient::SwitchMultiStatements(bool on) {
 
 bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result,
                          bool multiStatements) {
+  return QueryEncoded(Encode(sql), mode, result, multiStatements);
+}
+
+bool TMysqlClient::QueryEncoded(const QByteArray& bytes, TQueryMode mode, std::unique_ptr<TMysqlResult>* result,
+                                bool multiStatements) {
   if (result) result->reset();
   // An error of the previous text's later statements belongs to that text: finish it
   // before this query's error state starts.
@@ -672,7 +677,6 @@ bool TMysqlClient::Query(const QString& sql, TQueryMode mode, std::unique_ptr<TM
   // each other closely share the count, so a long run of them still serves the window.
   if (d->sinceQuery.restart() > kServeEveryMs) d->served.restart();
 
-  const QByteArray bytes = Encode(sql);
   d->busy = true;
   SetState(csBusy);
   const auto done = [this](bool ok) {
@@ -1025,6 +1029,55 @@ void TMysqlClient::Close() {
 
 QString TMysqlClient::QuoteString(const QString& value) const {
   return QLatin1Char('\'') + EscapeString(value) + QLatin1Char('\'');
+}
+
+void TMysqlClient::AppendQuotedBytes(QByteArray* out, const QByteArray& bytes) const {
+  *out += "_binary'";
+  // In the character sets whose multi-byte characters may hold a byte that reads as a
+  // backslash or quote, only the library knows where a character ends.
+  static const QStringList kTrailBytesInAscii{QStringLiteral("big5"), QStringLiteral("cp932"), QStringLiteral("gbk"),
+                                              QStringLiteral("sjis"), QStringLiteral("gb18030")};
+  if (d->mysql && kTrailBytesInAscii.contains(d->charset)) {
+    // Room for the worst case; only the pages written are ever touched.
+    const qsizetype at = out->size();
+    out->resize(at + bytes.size() * 2 + 1);
+    const unsigned long n = mysql_real_escape_string(d->mysql, out->data() + at, bytes.constData(),
+                                                     static_cast<unsigned long>(bytes.size()));
+    if (n != static_cast<unsigned long>(-1)) {
+      out->resize(at + static_cast<qsizetype>(n));
+      *out += '\'';
+      return;
+    }
+    out->resize(at);
+  }
+  // Everywhere else a byte below 128 is that character, whatever surrounds it: the
+  // escapes go byte by byte (as the library's do, without its per-character lookups).
+  const bool quotesOnly = d->mysql && (d->mysql->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES);
+  const qsizetype at = out->size();
+  out->resize(at + bytes.size() * 2 + 1);
+  char* to = out->data() + at;
+  for (const char c : bytes) {
+    if (quotesOnly) {
+      if (c == '\'') *to++ = '\'';
+      *to++ = c;
+      continue;
+    }
+    char escaped = 0;
+    switch (c) {
+      case 0: escaped = '0'; break;
+      case '\n': escaped = 'n'; break;
+      case '\r': escaped = 'r'; break;
+      case '\\': escaped = '\\'; break;
+      case '\'': escaped = '\''; break;
+      case '"': escaped = '"'; break;
+      case 0x1a: escaped = 'Z'; break;
+      default: *to++ = c; continue;
+    }
+    *to++ = '\\';
+    *to++ = escaped;
+  }
+  out->resize(to - out->constData());
+  *out += '\'';
 }
 
 QString TMysqlClient::EscapeString(const QString& value) const {

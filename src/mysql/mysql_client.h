@@ -189,6 +189,10 @@ class TMysqlClient final : public QObject {
   // so a statement built from a name can never carry a second one).
   bool Query(const QString& sql, TQueryMode mode, std::unique_ptr<TMysqlResult>* result = nullptr,
              bool multiStatements = false);
+  // The same for a statement already in the connection's character set (one that
+  // carries bytes which are no text, see QuoteBytes).
+  bool QueryEncoded(const QByteArray& statement, TQueryMode mode, std::unique_ptr<TMysqlResult>* result = nullptr,
+                    bool multiStatements = false);
   // Query for statements whose rows the caller does not want.
   bool Execute(const QString& sql);
 
@@ -231,6 +235,10 @@ class TMysqlClient final : public QObject {
   // 'value', escaped by EscapeString: right under the server's sql_mode of the moment
   // (NO_BACKSLASH_ESCAPES doubles quotes instead of using backslashes).
   QString QuoteString(const QString& value) const;
+  // Appends bytes as a binary string literal to a statement in the connection's
+  // character set: _binary'...', escaped by the client library (zero bytes and all),
+  // written straight into the statement (a large value is not copied twice).
+  void AppendQuotedBytes(QByteArray* statement, const QByteArray& bytes) const;
 
  signals:
   void StateChanged(int state);

@@ -112,6 +112,16 @@ void TStatementFlow::AfterStatement(const TSqlError& error) {
 }
 
 TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions& options) {
+  return RunOne(&sql, nullptr, sql, options);
+}
+
+TStatementResult TStatementFlow::RunEncoded(const QByteArray& statement, const QString& shown,
+                                            const TStatementOptions& options) {
+  return RunOne(nullptr, &statement, shown, options);
+}
+
+TStatementResult TStatementFlow::RunOne(const QString* text, const QByteArray* encoded, const QString& sql,
+                                        const TStatementOptions& options) {
   TStatementResult outcome;
   if (options.journal && m_sink) m_sink->Journal(options.journalText.value_or(sql));
   outcome.error = CheckReady();
@@ -121,7 +131,8 @@ TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions
     TBusyScope busy(m_busy, m_stopping, this);
     QElapsedTimer timer;
     timer.start();
-    const bool ok = m_client->Query(sql, options.mode, &outcome.rows, options.multiStatements);
+    const bool ok = text ? m_client->Query(*text, options.mode, &outcome.rows, options.multiStatements)
+                         : m_client->QueryEncoded(*encoded, options.mode, &outcome.rows, options.multiStatements);
     bool rowsCut = false;
     quint64 rowsRead = 0;
     if (!ok) {

@@ -79,6 +79,9 @@ class TStatementFlow final : public QObject {
   TStatementSink* Sink() const { return m_sink; }
 
   TStatementResult Run(const QString& sql, const TStatementOptions& options = {});
+  // Run for a statement already in the connection's character set (one that carries
+  // bytes which are no text); shown stands for it in the journal and in error reports.
+  TStatementResult RunEncoded(const QByteArray& statement, const QString& shown, const TStatementOptions& options = {});
   // Runs a text of one or more statements and hands each statement's result to each, in
   // order, as it arrives: its rows through options.readRows (freed before the next
   // statement's are read), or its affected count, with its own time. The server runs no
@@ -122,6 +125,8 @@ class TStatementFlow final : public QObject {
 
  private:
   TSqlError CheckReady() const;
+  TStatementResult RunOne(const QString* sql, const QByteArray* encoded, const QString& shown,
+                          const TStatementOptions& options);
   // After the statement's steps, still busy: a stop turns the outcome into a
   // cancellation (true when it did). rowsCut: rows were being read when it came.
   bool ApplyStop(TSqlError& error, bool rowsCut, quint64 rowsRead);

@@ -43,6 +43,9 @@ void TForm1::WireDataActions() {
   on(C::nactDataPost, grid([](TDataTree* g) { g->Post(true); }));
   on(C::nactDataCancel, grid([](TDataTree* g) { g->Cancel(); }));
   on(C::nactDataNull, grid([](TDataTree* g) { g->SetNull(); }));
+  on(C::nactDataLoad, grid([](TDataTree* g) { g->LoadData(); }));
+  on(C::nactDataSave, grid([](TDataTree* g) { g->SaveData(); }));
+  on(C::nactDataClear, grid([](TDataTree* g) { g->ClearData(); }));
   on(C::nactDataRefresh, grid([](TDataTree* g) { g->RefreshData(); }));
   on(C::actDataPrevPage, grid([](TDataTree* g) { g->PriorPage(); }));
   on(C::actDataNextPage, grid([](TDataTree* g) { g->NextPage(); }));

@@ -214,9 +214,9 @@ class TstCommands : public QObject {
     // The commands the window does their work for, and the ones still waiting for it.
     for (const char* name : {"actConnect", "actExecSQL", "actRefreshAll", "actHelp", "editFind", "actNewSQLPanel",
                              "actShowCreateTable", "actRenameDatabase", "actAddView", "actAddTrigger",
-                             "actEditStoredProc", "actAddUDF"})
+                             "actEditStoredProc", "actAddUDF", "nactDataLoad"})
       QVERIFY2(!IsNotBuilt(*CommandFromName(name)), name);
-    for (const char* name : {"actSettings", "actObjectTransfer", "actUserManager", "actDumpDatabase", "nactDataLoad",
+    for (const char* name : {"actSettings", "actObjectTransfer", "actUserManager", "actDumpDatabase", "actFullExpand",
                              "actFlushHosts", "actFlushLogs"})
       QVERIFY2(IsNotBuilt(*CommandFromName(name)), name);
     QVERIFY(!IsNotBuilt(TCommand::Count));

@@ -477,6 +477,12 @@ class TstDataSheet : public QObject {
     for (TCommand c : {TCommand::nactDataInsert, TCommand::nactDataDelete, TCommand::nactDataFirst,
                        TCommand::actDataPrevPage, TCommand::nactDataLoad, TCommand::actDataPages})
       QVERIFY2(!on.test(size_t(c)), qPrintable(CommandName(c)));
+    // The BLOB commands follow their bits.
+    state.data.available = B::LoadData | B::SaveData;
+    on = EnabledCommands(state);
+    QVERIFY(on.test(size_t(TCommand::nactDataLoad)) && on.test(size_t(TCommand::nactDataSave)));
+    QVERIFY(!on.test(size_t(TCommand::nactDataClear)));
+    state.data.available = B::Refresh | B::Post | B::Cancel | B::Next | B::SetNull;
     state.busy = true;
     on = EnabledCommands(state);
     QVERIFY(!on.test(size_t(TCommand::nactDataPost)));

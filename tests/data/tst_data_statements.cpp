@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "data/data_statements.h"
+#include "schema/sql_text.h"
 #include "schema/type_codes.h"
 
 Q_DECLARE_METATYPE(TDataColumn)
@@ -196,6 +197,38 @@ class TstDataStatements : public QObject {
     QFETCH(TDataValue, value);
     QFETCH(QString, expected);
     QCOMPARE(DataSql::Literal(column, value, Marked), expected);
+  }
+
+  // The UPDATE as bytes: byte values of binary columns go through the byte quote,
+  // everything else is the text statement encoded; the journal shows sizes for bytes.
+  void encodedUpdate() {
+    TDataColumn blob = Col("b`l", TypeCodes::LongBlob, true);
+    blob.binary = true;
+    const QList<TDataColumn> cols{Col("id", TypeCodes::Int, false), blob, Col("t", TypeCodes::Text, true)};
+    const QList<TDataValue> row{T("7"), TDataValue::Null(), T("x")};
+    const TRowKey key{TRowKeyKind::PrimaryKey, {0}};
+    const QByteArray value("\0\xFF'\xC3", 4);
+    const auto encode = [](const QString& text) { return text.toUtf8(); };
+    const auto quoteBytes = [](QByteArray* into, const QByteArray& bytes) { *into += "[" + bytes.toHex() + "]"; };
+    const TEncodedStatement st = DataSql::BuildUpdateEncoded(
+        kDb, kTable, cols, key, row, {1, 2},
+        {TDataValue(), TDataValue::Bytes(value), TDataValue::Text(QString::fromUtf8("ü"))}, Marked, encode, quoteBytes);
+    QCOMPARE(st.bytes, ("UPDATE " + kQualified + " SET `b``l`=").toUtf8() + "[00ff27c3]" +
+                           QString::fromUtf8(", `t`=<ü> WHERE `id` = 7 LIMIT 1").toUtf8());
+    QCOMPARE(st.shown, "UPDATE " + kQualified + " SET `b``l`=<binary data: " + FormatSize(4) +
+                           " (4 bytes)>, `t`=" + QString::fromUtf8("<ü>") + " WHERE `id` = 7 LIMIT 1");
+    // Text changes only: the bytes are the text statement's.
+    const TEncodedStatement text =
+        DataSql::BuildUpdateEncoded(kDb, kTable, cols, key, row, {2},
+                                    {TDataValue(), TDataValue(), TDataValue::Text("a")}, Marked, encode, quoteBytes);
+    QCOMPARE(QString::fromUtf8(text.bytes),
+             DataSql::BuildUpdate(kDb, kTable, cols, key, row, {2}, {TDataValue(), TDataValue(), TDataValue::Text("a")},
+                                  Marked));
+    QCOMPARE(text.shown, QString::fromUtf8(text.bytes));
+    // No key: nothing to send.
+    QVERIFY(DataSql::BuildUpdateEncoded(kDb, kTable, cols, TRowKey{TRowKeyKind::PrimaryKey, {}}, row, {2},
+                                        {TDataValue(), TDataValue(), TDataValue::Text("a")}, Marked, encode, quoteBytes)
+                .IsEmpty());
   }
 
   void rowEdits_data() {

@@ -149,6 +149,8 @@ class TstMysqlClient : public QObject {
   void lostConnection();
   void escapeString_data();
   void escapeString();
+  void binaryStringsWhole_data();
+  void binaryStringsWhole();
   void passwordNotInQueryError();
 
  private:
@@ -1009,6 +1011,37 @@ void TstMysqlClient::passwordNotInQueryError() {
   QCOMPARE(client->LastSqlState(), QStringLiteral("45000"));
   QCOMPARE(client->LastError().size(), 200);
   QVERIFY(client->LastError().startsWith(QString(150, QLatin1Char('x')) + QStringLiteral("***y")));
+}
+
+void TstMysqlClient::binaryStringsWhole_data() {
+  QTest::addColumn<QString>("charset");
+  QTest::addColumn<bool>("quotesOnly");
+  for (const char* charset : {"utf8mb4", "latin1", "gbk", "sjis"})
+    for (bool quotesOnly : {false, true})
+      QTest::addRow("%s%s", charset, quotesOnly ? " NO_BACKSLASH_ESCAPES" : "")
+          << QString::fromLatin1(charset) << quotesOnly;
+}
+
+// Every byte value, and a lead byte before a backslash and a quote, go into a statement
+// as a binary string and come back unchanged, whatever the character set and escaping
+// mode of the connection.
+void TstMysqlClient::binaryStringsWhole() {
+  QFETCH(QString, charset);
+  QFETCH(bool, quotesOnly);
+  auto client = ConnectedClient();
+  QVERIFY(client->SetCharacterSet(charset));
+  if (quotesOnly)
+    QVERIFY(client->Execute(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")));
+  QByteArray value;
+  for (int i = 0; i < 256; ++i) value += char(i);
+  value += QByteArray("\xbf\\' OR 1=1 -- \x95\\'\\\x00\xff", 16);
+  QByteArray statement = client->Encode(QStringLiteral("SELECT HEX("));
+  client->AppendQuotedBytes(&statement, value);
+  statement += client->Encode(QStringLiteral(")"));
+  std::unique_ptr<TMysqlResult> rows;
+  QVERIFY2(client->QueryEncoded(statement, TQueryMode::StoreResult, &rows), qPrintable(client->LastError()));
+  QVERIFY(rows && !rows->Eof());
+  QCOMPARE(rows->Value(0), QString::fromLatin1(value.toHex().toUpper()));
 }
 
 QTEST_GUILESS_MAIN(TstMysqlClient)
