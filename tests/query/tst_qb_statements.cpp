@@ -36,6 +36,18 @@ QList<TQBGridRow> RowsFor(const QList<TQBTableData>& tables, bool groupBy) {
   return rows;
 }
 
+// The picture of the tables and links, a grid row for each ticked column.
+TQBQuery Query(const QList<TQBTableData>& tables, const QList<TQBLinkData>& links, const QString& database,
+               bool groupBy) {
+  TQBQuery q;
+  q.tables = tables;
+  q.links = links;
+  q.rows = RowsFor(tables, groupBy);
+  q.useGroupBy = groupBy;
+  q.defaultDatabase = database;
+  return q;
+}
+
 TQBGridRow& RowOf(TQBQuery& q, const QString& column, const QString& key) {
   return q.rows[FindGridRow(q.rows, column, key)];
 }
@@ -97,13 +109,7 @@ class TestQbStatements : public QObject {
     const TQBTableData orders = Table("o", db, "orders", {"id", "cust_id", "total"}, {"id"});
     const TQBTableData customers = Table("c", db, "customers", {"id", "name"}, {"name"});
     auto query = [&](QList<TQBTableData> tables, QList<TQBLinkData> links, bool groupBy = false) {
-      TQBQuery q;
-      q.tables = tables;
-      q.links = links;
-      q.rows = RowsFor(tables, groupBy);
-      q.useGroupBy = groupBy;
-      q.defaultDatabase = db;
-      return q;
+      return Query(tables, links, db, groupBy);
     };
 
     QTest::newRow("inner link is a WHERE condition")
@@ -156,9 +162,40 @@ class TestQbStatements : public QObject {
       QTest::newRow("two links between the same tables")
           << q << QStringList() << QStringList{"10|Ann", "11|Ann", "12|Bob", "13|NULL"} << false;
     }
-    QTest::newRow("all rows from both is the servers' inner join")
-        << query({orders, customers}, {Link("o", "cust_id", "c", "id", K::AllFromBoth)}) << QStringList()
-        << QStringList{"10|Ann", "11|Ann", "12|Bob"} << false;
+    // All rows from both: the rows only on the left, only on the right and the matching ones.
+    const QStringList both{"10|Ann", "11|Ann", "12|Bob", "13|NULL", "NULL|Cy", "NULL|O'Brien"};
+    QTest::newRow("all rows from both tables")
+        << query({orders, customers}, {Link("o", "cust_id", "c", "id", K::AllFromBoth)})
+        << QStringList{"SELECT `orders`.`id`, `customers`.`name`",
+                       "FROM `orders`",
+                       "  LEFT OUTER JOIN `customers` ON `orders`.`cust_id`=`customers`.`id`",
+                       "UNION ALL",
+                       "SELECT `orders`.`id`, `customers`.`name`",
+                       "FROM `orders`",
+                       "  RIGHT OUTER JOIN `customers` ON `orders`.`cust_id`=`customers`.`id`",
+                       "WHERE `orders`.`cust_id` IS NULL"}
+        << both << false;
+    QTest::newRow("all rows from both, link made from the other side")
+        << query({customers, orders}, {Link("o", "cust_id", "c", "id", K::AllFromBoth)}) << QStringList()
+        << QStringList{"Ann|10", "Ann|11", "Bob|12", "NULL|13", "Cy|NULL", "O'Brien|NULL"} << false;
+    {
+      // Criteria and inner links filter both halves.
+      TQBQuery q = query({orders, customers}, {Link("o", "cust_id", "c", "id", K::AllFromBoth)});
+      RowOf(q, "name", "c").criteria = QStringLiteral("<> 'Bob'");
+      QTest::newRow("all rows from both, with criteria")
+          << q << QStringList() << QStringList{"10|Ann", "11|Ann", "NULL|Cy", "NULL|O'Brien"} << false;
+      TQBQuery r = query({orders, customers, regions},
+                         {Link("o", "cust_id", "c", "id", K::AllFromBoth), Link("r", "cust_id", "c", "id", K::Inner)});
+      QTest::newRow("all rows from both beside an inner link")
+          << r << QStringList() << QStringList{"10|Ann|north", "11|Ann|north", "NULL|Cy|south"} << false;
+      // After a left join in the same chain.
+      TQBQuery c = query({orders, customers, items}, {Link("o", "id", "o1", "order_id", K::AllFromFirst),
+                                                      Link("o", "cust_id", "c", "id", K::AllFromBoth)});
+      QTest::newRow("all rows from both after a left join")
+          << c << QStringList() << QStringList{"10|Ann|2",     "10|Ann|3",     "11|Ann|NULL",      "12|Bob|4",
+                                               "13|NULL|NULL", "NULL|Cy|NULL", "NULL|O'Brien|NULL"}
+          << false;
+    }
     QTest::newRow("outer link within one table is a condition")
         << query({orders}, {Link("o", "id", "o", "cust_id", K::AllFromFirst)})
         << QStringList{"SELECT `orders`.`id`", "FROM `orders`", "WHERE `orders`.`id`=`orders`.`cust_id`"}
@@ -272,6 +309,48 @@ class TestQbStatements : public QObject {
     QStringList lines = BuilderSql::Select(q, Quote()).lines;
     if (!line.isEmpty()) lines << line;
     QCOMPARE(Rows(lines.join(QLatin1Char('\n'))), ids);
+  }
+
+  // Where the two halves cannot carry the rest of the query, no statement is written:
+  // one comment line says why, and no LIMIT is added to it.
+  void allRowsFromBothRefusals_data() {
+    QTest::addColumn<TQBQuery>("query");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("reason");
+    const TQBTableData o = Table("o", m_db, "orders", {"id", "cust_id", "total"}, {"id", "total"});
+    const TQBTableData c = Table("c", m_db, "customers", {"id", "name"}, {"name"});
+    const TQBTableData i = Table("o1", m_db, "order items", {"order_id", "unit price"}, {});
+    auto query = [this](QList<TQBTableData> tables, QList<TQBLinkData> links, bool groupBy = false) {
+      return Query(tables, links, m_db, groupBy);
+    };
+    const TQBLinkData full = Link("o", "cust_id", "c", "id", K::AllFromBoth);
+    TQBQuery grouped = query({o, c}, {full}, true);
+    RowOf(grouped, "total", "o").groupBy = QStringLiteral("Sum");
+    QTest::newRow("grouping") << grouped << QString() << "grouping";
+    TQBQuery sorted = query({o, c}, {full});
+    ChooseSortType(sorted.rows, FindGridRow(sorted.rows, "id", "o"), QBText::kAscending);
+    QTest::newRow("sorting") << sorted << QString() << "sorting";
+    QTest::newRow("two such links") << query({o, c, i}, {full, Link("o", "id", "o1", "order_id", K::AllFromBoth)})
+                                    << QString() << "more than one";
+    QTest::newRow("an outer join after it")
+        << query({o, c, i}, {full, Link("o", "id", "o1", "order_id", K::AllFromFirst)}) << QString()
+        << "outer join after";
+    TQBQuery options = query({o, c}, {full});
+    options.optionsClause = QStringLiteral("DISTINCT ");
+    QTest::newRow("options") << options << QString() << "options";
+    QTest::newRow("a row limit") << query({o, c}, {full}) << "LIMIT 1, 2"
+                                 << "row limit";
+  }
+
+  void allRowsFromBothRefusals() {
+    QFETCH(TQBQuery, query);
+    QFETCH(QString, limit);
+    QFETCH(QString, reason);
+    const BuilderSql::TGenerated sql = BuilderSql::Select(query, Quote());
+    QVERIFY(sql.error.isEmpty());
+    const QStringList lines = BuilderSql::WithLimit(sql, limit);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("-- ")) && lines[0].contains(reason), qPrintable(lines[0]));
   }
 
   void tickedColumnWithoutRowFails() {

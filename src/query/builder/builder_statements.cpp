@@ -90,9 +90,16 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
   // and a link between two tables already in the chain adds its condition to the ON of
   // the join that brought the later one in, where both are in reach. So every ON names
   // only tables of its own item, whatever order the links were made in.
+  // A link keeping all rows from both tables has no join of its own on these servers:
+  // it is written as a LEFT join united with the RIGHT join's rows that found no
+  // partner. Its join text holds a mark until the two halves are written.
+  static const QString kFullMark = QStringLiteral("\x01");
   QStringList fromItems;
   QSet<QString> placed;
   QSet<const TQBLinkData*> used;
+  int fullLinks = 0;
+  bool fullNotLast = false;
+  QString unmatched;  // the left side's join column, NULL only on the right join's extra rows
   for (const TQBTableData& start : q.tables) {
     if (placed.contains(start.key)) continue;
     placed.insert(start.key);
@@ -111,9 +118,12 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
         const TQBTableData& added = has1 ? t2 : t1;
         // Rows kept from the chain's side are a LEFT join, from the added side a RIGHT one.
         QString join;
-        if (link->kind == TQBJoinKind::AllFromBoth)
-          join = QStringLiteral(" CROSS JOIN ");
-        else if ((link->kind == TQBJoinKind::AllFromFirst) == has1)
+        if (item.contains(kFullMark)) fullNotLast = true;
+        if (link->kind == TQBJoinKind::AllFromBoth) {
+          join = QLatin1Char(' ') + kFullMark + QStringLiteral(" OUTER JOIN ");
+          ++fullLinks;
+          unmatched = has1 ? ColumnReference(t1, link->field1, db) : ColumnReference(t2, link->field2, db);
+        } else if ((link->kind == TQBJoinKind::AllFromFirst) == has1)
           join = QStringLiteral(" LEFT OUTER JOIN ");
         else
           join = QStringLiteral(" RIGHT OUTER JOIN ");
@@ -140,6 +150,7 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
   // list order.
   QString select;
   QStringList groupBy;
+  bool aggregated = false;
   struct TOrderItem {
     int rank;
     int seq;
@@ -161,6 +172,7 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
       const QString column = ColumnReference(t, field, db);
       const bool aggregate = q.useGroupBy && !row.groupBy.isEmpty() && row.groupBy != kGroupBy;
       const bool shown = row.output == kShow;
+      if (aggregate && shown) aggregated = true;
       QString expression = column;
       if (aggregate)
         expression = row.groupBy + (all ? QStringLiteral("(*)") : QLatin1Char('(') + column + QLatin1Char(')'));
@@ -183,6 +195,20 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
   std::stable_sort(order.begin(), order.end(),
                    [](const TOrderItem& a, const TOrderItem& b) { return a.rank < b.rank; });
 
+  if (fullLinks > 0) {
+    QStringList why;
+    if (fullLinks > 1) why << QStringLiteral("more than one such link");
+    if (fullNotLast) why << QStringLiteral("an outer join after it");
+    if (aggregated || !groupBy.isEmpty()) why << QStringLiteral("grouping");
+    if (!order.isEmpty()) why << QStringLiteral("sorting");
+    if (!q.optionsClause.isEmpty() || !q.closingClause.isEmpty()) why << QStringLiteral("query options");
+    if (!why.isEmpty()) {
+      out.lines << FullJoinRefusal(why.join(QStringLiteral(", ")));
+      out.refused = true;
+      return out;
+    }
+  }
+
   out.lines << QStringLiteral("SELECT ") + q.optionsClause + (select.isEmpty() ? kAll : select);
   // Plain tables share a line; a chain of joins has a line per join.
   QString fromText = QStringLiteral("FROM ");
@@ -203,7 +229,36 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
     out.lines << QStringLiteral("ORDER BY ") + items.join(QStringLiteral(", "));
   }
   if (!q.closingClause.isEmpty()) out.lines << q.closingClause;
+  if (fullLinks == 0) return out;
+
+  // Both halves: every row of the left join, then the right join's rows whose left side
+  // found no partner (a matched row's join column is never NULL: the condition would fail).
+  out.united = true;
+  QStringList left, right;
+  for (const QString& line : std::as_const(out.lines)) {
+    left << QString(line).replace(kFullMark, QStringLiteral("LEFT"));
+    right << QString(line).replace(kFullMark, QStringLiteral("RIGHT"));
+  }
+  const QString isNull = unmatched + QStringLiteral(" IS NULL");
+  const qsizetype whereLine = right.indexOf(QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")));
+  if (where.isEmpty() || whereLine < 0)
+    right << QStringLiteral("WHERE ") + isNull;
+  else
+    right[whereLine] =
+        QStringLiteral("WHERE (") + where.join(QStringLiteral(" AND ")) + QStringLiteral(") AND ") + isNull;
+  out.lines = left + QStringList{QStringLiteral("UNION ALL")} + right;
   return out;
+}
+
+QString FullJoinRefusal(const QString& reason) {
+  return QStringLiteral("-- Not written: a link keeping all rows from both tables cannot be combined with ") + reason +
+         QStringLiteral(" here. Untick one of its \"All rows from\" boxes.");
+}
+
+QStringList WithLimit(const TGenerated& generated, const QString& limitLine) {
+  if (limitLine.isEmpty() || generated.refused) return generated.lines;
+  if (generated.united) return {FullJoinRefusal(QStringLiteral("a row limit"))};
+  return generated.lines + QStringList{limitLine};
 }
 
 }  // namespace BuilderSql

@@ -12,9 +12,14 @@ namespace BuilderSql {
 
 // The statement as lines, or an error (a ticked column without its grid row). No lines
 // and no error when there is no table to select from.
+// A link keeping all rows from both tables is written as two SELECTs joined by UNION ALL
+// ('united'); where the rest of the query cannot be split that way (grouping, sorting,
+// options, a second such link) the lines are one comment saying why.
 struct TGenerated {
   QStringList lines;
   QString error;
+  bool united = false;
+  bool refused = false;
 };
 TGenerated Select(const TQBQuery& query, const TQuoteValue& quote);
 
@@ -30,5 +35,10 @@ QString Criteria(const QString& column, const QString& criteria, const TQuoteVal
 // "LIMIT offset, count"; an offset alone reads every row after it; no offset (or text
 // that is not a whole number) gives no line.
 QString LimitLine(const QString& offset, const QString& rowCount);
+// The statement with its LIMIT line; a united statement takes none (the refusal comment
+// instead), as a limit would have to span both halves.
+QStringList WithLimit(const TGenerated& generated, const QString& limitLine);
+// The comment line put in place of a statement that keeps all rows from both tables.
+QString FullJoinRefusal(const QString& reason);
 
 }  // namespace BuilderSql

@@ -125,9 +125,7 @@ void TQueryBuilder::UpdateQuery() {
       m_workArea->GenerateSql([this](const QString& value) { return m_host->QuoteValue(value); });
   // A failed generation, or nothing to select from, leaves the box as it is.
   if (!sql.error.isEmpty() || sql.lines.isEmpty()) return;
-  QStringList lines = sql.lines;
-  if (const QString limit = BuilderSql::LimitLine(m_offset->text(), m_rowCount->text()); !limit.isEmpty())
-    lines << limit;
+  const QStringList lines = BuilderSql::WithLimit(sql, BuilderSql::LimitLine(m_offset->text(), m_rowCount->text()));
   QsciScintilla* box = m_host->ActiveSqlBox();
   const QString text = lines.join(QLatin1Char('\n'));
   if (box && box->text() != text) ReplaceEditorText(box, text);
