@@ -1,5 +1,7 @@
 #include "data/code_pages.h"
 
+#include <QFontDatabase>
+
 #include <array>
 
 namespace CodePages {
@@ -389,6 +391,33 @@ QString ToStored(const QString& shown, int from, int to) {
       }
   }
   return out;
+}
+
+QFont PresentationFont(const QFont& base, int charSet) {
+  QFontDatabase::WritingSystem system = QFontDatabase::Any;
+  switch (charSet) {
+    case 128: system = QFontDatabase::Japanese; break;
+    case 129:
+    case 130: system = QFontDatabase::Korean; break;
+    case 134: system = QFontDatabase::SimplifiedChinese; break;
+    case 136: system = QFontDatabase::TraditionalChinese; break;
+    case 161: system = QFontDatabase::Greek; break;
+    case 163: system = QFontDatabase::Vietnamese; break;
+    case 177: system = QFontDatabase::Hebrew; break;
+    case 178: system = QFontDatabase::Arabic; break;
+    case 204: system = QFontDatabase::Cyrillic; break;
+    case 222: system = QFontDatabase::Thai; break;
+    case 162:  // Turkish, Baltic, Central European: Latin scripts
+    case 186:
+    case 238: system = QFontDatabase::Latin; break;
+    default: return base;
+  }
+  if (QFontDatabase::writingSystems(base.family()).contains(system)) return base;
+  const QStringList families = QFontDatabase::families(system);
+  if (families.isEmpty()) return base;
+  QFont font = base;
+  font.setFamilies({families.first()});
+  return font;
 }
 
 }  // namespace CodePages

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -42,5 +43,12 @@ struct TConversion {
   bool On() const { return from >= 0 && from < kPageCount && to >= 0 && to < kPageCount; }
   static TConversion FromSettings(int encodingFrom, int encodingTo) { return {encodingFrom - 1, encodingTo}; }
 };
+
+// The font of the data window's grid, record form and text view for the setting
+// "PresentationCharSet" (a Windows font character-set number, 204 Cyrillic, 161 Greek
+// ...): the base font when its family draws that script, else the same font in the
+// first family that does. 0, 1, numbers of no script and scripts no installed family
+// draws leave the base font.
+QFont PresentationFont(const QFont& base, int charSet);
 
 }  // namespace CodePages

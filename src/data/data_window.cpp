@@ -2,14 +2,18 @@
 
 #include <QAbstractListModel>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QStatusBar>
@@ -25,6 +29,7 @@
 #include "core/result_data.h"
 #include "core/session.h"
 #include "core/workbench.h"
+#include "data/code_pages.h"
 #include "data/data_form.h"
 #include "data/data_tree.h"
 #include "data/data_view.h"
@@ -34,6 +39,7 @@
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
 #include "schema/sql_text.h"
+#include "settings/app_settings.h"
 #include "ui/command_actions.h"
 
 // The "Pages" list: a large table has tens of thousands of pages, so each caption is
@@ -284,9 +290,19 @@ void TfrmExtraTable::SetLayout(TLayout layout) {
 
 QLabel* TfrmExtraTable::StatusPanel(int i) const { return m_status.value(i); }
 
+void TfrmExtraTable::ApplyPresentationFont() {
+  const int charSet = Settings().presentationCharSet;
+  m_grid->setFont(CodePages::PresentationFont(QApplication::font(m_grid), charSet));
+  m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+  m_form->setFont(CodePages::PresentationFont(QApplication::font(m_form), charSet));
+  m_dataView->TextEditor()->setFont(
+      CodePages::PresentationFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), charSet));
+}
+
 void TfrmExtraTable::ShowTable(TMySQLTable* table) {
   CloseTable();
   if (!table) return;
+  ApplyPresentationFont();
   PageState::Load(*table, m_session->Client()->Host(), m_session->Client()->User());
   // Views and the server's own dictionary cannot be changed from here.
   const bool readonly = table->IsView || table->DatabaseName.toUpper() == QLatin1String("INFORMATION_SCHEMA");

@@ -46,6 +46,9 @@ class TfrmExtraTable final : public QWidget {
   QTabBar* LayoutTabs() const { return m_layoutTabs; }
   // Loads the table's saved page state and shows its first page (nullptr: none).
   void ShowTable(TMySQLTable* table);
+  // The grid's, form's and text view's font for the script of "PresentationCharSet"
+  // (each time a table is shown, so a changed setting takes effect).
+  void ApplyPresentationFont();
   TMySQLTable* Table() const;
   // Saves the shown table's page state and lets go of it.
   void CloseTable();

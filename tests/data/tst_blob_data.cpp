@@ -1,7 +1,10 @@
 #include <QtTest>
 
+#include <QFontDatabase>
+
 #include <QBuffer>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -360,6 +363,32 @@ class TstBlobData : public QObject {
     grid.StopEdit();
     QCOMPARE(grid.Model()->Buffer()[1].Value, QString("a\nb\nc"));
     grid.Cancel();
+  }
+
+  // A new row shows the table's next auto-increment value and the column defaults, and
+  // "PresentationCharSet" gives the grid, form and text view a font that draws its script.
+  void recordFormOnANewRow() {
+    Exec("CREATE TABLE " + T("g") +
+         " (id INT AUTO_INCREMENT PRIMARY KEY, label VARCHAR(10) NOT NULL DEFAULT 'new', qty INT DEFAULT 5)"
+         " AUTO_INCREMENT = 41");
+    LoadSchema();
+    Settings().presentationCharSet = 204;
+    TfrmExtraTable window(&m_session, &m_bench, nullptr);
+    window.ShowTable(Table("g"));
+    window.SetLayout(TfrmExtraTable::TLayout::Details);
+    const QStringList next = Values("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" +
+                                    m_db + "' AND TABLE_NAME = 'g'");
+    QCOMPARE(next, QStringList{"41"});
+    QVERIFY(window.Grid()->Insert());
+    TDataForm* form = window.Form();
+    QCOMPARE(qobject_cast<QLineEdit*>(form->Editor(0))->text(), next[0]);
+    QCOMPARE(qobject_cast<QLineEdit*>(form->Editor(1))->text(), QString("new"));
+    QCOMPARE(qobject_cast<QLineEdit*>(form->Editor(2))->text(), QString("5"));
+    if (QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty()) return;
+    for (QWidget* w : {static_cast<QWidget*>(window.Grid()), static_cast<QWidget*>(form),
+                       static_cast<QWidget*>(window.DataView()->TextEditor())})
+      QVERIFY2(QFontDatabase::writingSystems(w->font().family()).contains(QFontDatabase::Cyrillic),
+               qPrintable(w->font().family()));
   }
 
   // On a view nothing in the form takes input and the buttons stay off.
