@@ -137,7 +137,8 @@ void TDataForm::Rebuild() {
       text->setAccessibleName(c.name);
       text->setReadOnly(readOnly);
       text->setFixedHeight(80);
-      connect(text, &QPlainTextEdit::textChanged, this, [this, i, text] { Write(i, text->toPlainText()); });
+      connect(text, &QPlainTextEdit::textChanged, this,
+              [this, i, text] { Write(i, m_grid->Model()->ToStored(i, text->toPlainText())); });
       row->addWidget(text, 1);
       auto* load = new QPushButton(QStringLiteral("Load"), box);
       load->setAccessibleName(QStringLiteral("Load ") + c.name);
@@ -181,7 +182,9 @@ void TDataForm::Rebuild() {
       auto* line = new QLineEdit(m_body);
       line->setAccessibleName(c.name);
       line->setReadOnly(readOnly);
-      connect(line, &QLineEdit::textEdited, this, [this, i](const QString& text) { Write(i, text); });
+      // Shown (and typed) through the code-page conversion, as in the grid.
+      connect(line, &QLineEdit::textEdited, this,
+              [this, i](const QString& text) { Write(i, m_grid->Model()->ToStored(i, text)); });
       editor = line;
     }
     label->setBuddy(editor);
@@ -230,7 +233,7 @@ void TDataForm::LoadValues() {
       size->setText(QStringLiteral("BLOB data - %1 Bytes").arg(n));
     } else if (IsText(c.typeCode)) {
       auto* edit = editor->findChild<QPlainTextEdit*>();
-      const QString value = none ? QString() : m_grid->DecodeBytes(model->CellBytes(i, true));
+      const QString value = none ? QString() : model->Converted(i, m_grid->DecodeBytes(model->CellBytes(i, true)));
       if (edit->toPlainText() != value) edit->setPlainText(value);
     } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
       list->setCurrentIndex(row < 0 ? 0 : list->findText(text));

@@ -256,6 +256,11 @@ QString TDataGridModel::Converted(int column, const QString& text) const {
   return CodePages::ToShown(text, m_conversion.from, m_conversion.to);
 }
 
+QString TDataGridModel::ToStored(int column, const QString& shown) const {
+  if (!m_conversion.On() || column < 0 || column >= m_columns.size() || m_columns[column].binary) return shown;
+  return CodePages::ToStored(shown, m_conversion.from, m_conversion.to);
+}
+
 int TDataGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_shown);
 }
@@ -309,9 +314,7 @@ bool TDataGridModel::setData(const QModelIndex& index, const QVariant& value, in
   const int column = index.column() - 1;
   if (!m_writable || ReadOnlyInPlace(m_columns[column])) return false;
   // What the editor shows is converted; the cell keeps the stored form.
-  const QString text = m_conversion.On() && !m_columns[column].binary
-                           ? CodePages::ToStored(value.toString(), m_conversion.from, m_conversion.to)
-                           : value.toString();
+  const QString text = ToStored(column, value.toString());
   // An unchanged text leaves the cell as it was fetched.
   if (!(column < m_buffer.size() && m_buffer[column].Changed) && !FetchedNull(index.row(), column) &&
       text == FetchedText(index.row(), column))

@@ -89,6 +89,10 @@ class TDataGridModel final : public QAbstractTableModel {
   // The code-page conversion of text cells: shown and edited converted, stored back the
   // other way.
   void SetConversion(CodePages::TConversion conversion);
+  // A text column's stored text as it is shown, and what the user typed as it is stored
+  // (both as they are without a conversion, and for columns that hold bytes).
+  QString Converted(int column, const QString& text) const;
+  QString ToStored(int column, const QString& shown) const;
   // The text a cell shows: "[type: size]" / "(type)" for BLOB and TEXT, CR LF as a
   // pilcrow; the buffer's text for edited cells.
   QString Shown(int row, int column) const;
@@ -124,5 +128,4 @@ class TDataGridModel final : public QAbstractTableModel {
   bool m_writable = false;
   CodePages::TConversion m_conversion;
   // Text as shown and edited: converted for text columns when a conversion is on.
-  QString Converted(int column, const QString& text) const;
 };

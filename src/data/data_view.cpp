@@ -76,7 +76,7 @@ TDataView::TDataView(TDataTree* grid, QWidget* parent) : QWidget(parent), m_grid
   connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
     if (m_filling || m_textColumn < 0 || m_text->isReadOnly()) return;
     m_filling = true;
-    m_grid->SetCellText(m_textColumn, m_text->toPlainText());
+    m_grid->SetCellText(m_textColumn, m_grid->Model()->ToStored(m_textColumn, m_text->toPlainText()));
     m_filling = false;
   });
   connect(m_grid, &TDataTree::CellChanged, this, &TDataView::ShowCell);
@@ -136,7 +136,8 @@ void TDataView::ShowCell() {
     m_tabs->setTabText(0, QStringLiteral("Text (%1 bytes)").arg(size));
     m_tabs->setTabText(1, QStringLiteral("Text data"));
     m_caption->setText(QStringLiteral("Text (%1 bytes)").arg(size));
-    ShowText(m_grid->DecodeBytes(bytes), m_grid->Writable());
+    // Shown through the code-page conversion as the grid shows it; typing goes back.
+    ShowText(model->Converted(column, m_grid->DecodeBytes(bytes)), m_grid->Writable());
     m_textColumn = column;
     m_shown = TShown::Text;
     m_tabs->setCurrentWidget(m_dataPage);
@@ -145,7 +146,7 @@ void TDataView::ShowCell() {
   if (!TDataGridModel::IsLongType(c.typeCode)) {
     // Other cells: their bytes, and the text as the grid shows it.
     m_tabs->setTabText(0, QStringLiteral("Data view"));
-    ShowText(m_grid->DecodeBytes(bytes), false);
+    ShowText(model->Converted(column, m_grid->DecodeBytes(bytes)), false);
     return;
   }
   const BlobContent::TDetected detected = BlobContent::Detect(bytes);

@@ -242,6 +242,39 @@ class TstBlobData : public QObject {
     QCOMPARE(Values("SELECT HEX(lt) FROM " + T("b") + " WHERE id = 2"), QStringList{"53747261DF6520E4"});
   }
 
+  // KOI8-R bytes in latin1 columns shown as Windows 1251: the panel's text and the
+  // form's editors show the Cyrillic text as the grid does, and what is typed in them
+  // is stored back as KOI8-R bytes.
+  void codePageConversionInPanelAndForm() {
+    Exec("CREATE TABLE " + T("koi") +
+         " (id INT PRIMARY KEY, v VARCHAR(20) CHARACTER SET latin1, t TEXT CHARACTER SET latin1)");
+    Exec("INSERT INTO " + T("koi") + " VALUES (1, X'D0D2C9D7C5D4', X'D0D2C9D7C5D4')");
+    LoadSchema();
+    Settings().defaultEncodingFrom = 2;  // KOI8-R
+    Settings().defaultEncodingTo = 0;    // Windows 1251
+    TfrmExtraTable window(&m_session, &m_bench, nullptr);
+    window.ShowTable(Table("koi"));
+    window.SetLayout(TfrmExtraTable::TLayout::SplitHorizontally);
+    TDataTree* grid = window.Grid();
+    TDataView* view = window.DataView();
+    TDataForm* form = window.Form();
+    grid->GotoCell(0, 2);
+    const QString privet = QString::fromUtf8("привет");
+    QCOMPARE(view->TextEditor()->toPlainText(), privet);
+    QCOMPARE(form->Editor(2)->findChild<QPlainTextEdit*>()->toPlainText(), privet);
+    auto* line = qobject_cast<QLineEdit*>(form->Editor(1));
+    QCOMPARE(line->text(), privet);
+    view->TextEditor()->setPlainText(QString::fromUtf8("мир"));
+    line->selectAll();
+    for (const QChar ch : QString::fromUtf8("да")) {  // typed: keyClicks takes ASCII only
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(line, &key);
+    }
+    QVERIFY(grid->Post(true));
+    QCOMPARE(Values("SELECT CONCAT(HEX(v), '|', HEX(t)) FROM " + T("koi")), QStringList{"C4C1|CDC9D2"});
+    QCOMPARE(view->TextEditor()->toPlainText(), QString::fromUtf8("мир"));
+  }
+
   void utf8mb4TextAndTextFiles() {
     TDataTree grid(&m_session, &m_bench);
     TDataView view(&grid);
