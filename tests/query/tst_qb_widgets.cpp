@@ -205,6 +205,13 @@ class TestQbWidgets : public QObject {
     QVERIFY(MenuAction(menu.get(), "mnuAllRows1")->isChecked());
     MenuAction(menu.get(), "mnuAllRows2")->trigger();
     QCOMPARE(link->Kind(), TQBJoinKind::AllFromBoth);
+    // All rows from both: two halves; a row limit cannot span them, so the box says why.
+    QVERIFY(m_host->box.text().contains(QStringLiteral("\nUNION ALL\n")));
+    auto* offset = m_builder->OptionsPanel()->findChild<QLineEdit*>("edOffset");
+    QTest::keyClicks(offset, "5");
+    QVERIFY(m_host->box.text().startsWith(QStringLiteral("-- ")));
+    QTest::keyClick(offset, Qt::Key_Backspace);
+    QVERIFY(m_host->box.text().contains(QStringLiteral("\nUNION ALL\n")));
 
     // Properties: the dialog shows the link and its choices apply on OK only.
     QStringList shown;
