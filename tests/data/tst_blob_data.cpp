@@ -28,6 +28,7 @@
 #include "schema/mysql_table.h"
 #include "schema/sql_text.h"
 #include "settings/app_settings.h"
+#include "support/data_fixture.h"
 #include "support/recording_workbench.h"
 #include "support/test_server.h"
 
@@ -51,21 +52,15 @@ QByteArray Png(int width) {
 // back whole (zero bytes, invalid UTF-8, 0xFF), the size limits of the column types and
 // of the server's packet, files that cannot be read or written, the "Data view" panel's
 // views, TEXT in latin1 and utf8mb4, and the record form submitting through the grid.
-class TstBlobData : public QObject {
+class TstBlobData : public QObject, private TDataFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
     REQUIRE_TEST_SERVER();
-    QVERIFY(m_home.isValid());
     QVERIFY(m_files.isValid());
-    TestServer::UsePrivateHome(m_home);
-    QString error;
-    QVERIFY2(TestServer::ConnectSession(m_session, &error), qPrintable(error));
-    m_session.Flow()->SetSink(&m_bench);
-    m_db = QStringLiteral("wd_blob") + TestServer::Suffix();
-    Exec("DROP DATABASE IF EXISTS " + QuoteName(m_db));
-    Exec("CREATE DATABASE " + QuoteName(m_db) + " CHARACTER SET utf8mb4");
+    Open(QStringLiteral("wd_blob"));
+    if (QTest::currentTestFailed()) return;
     Exec("CREATE TABLE " + T("b") +
          " (id INT PRIMARY KEY, lb LONGBLOB NULL, tb TINYBLOB NULL, bb BLOB NULL, mb MEDIUMBLOB NULL,"
          " lt TEXT CHARACTER SET latin1 NULL, ut TEXT CHARACTER SET utf8mb4 NULL)");
@@ -80,10 +75,7 @@ class TstBlobData : public QObject {
     LoadSchema();
   }
 
-  void cleanupTestCase() {
-    m_session.Flow()->Read("DROP DATABASE IF EXISTS " + QuoteName(m_db));
-    m_session.Client()->Close();
-  }
+  void cleanupTestCase() { Close(); }
 
   void init() {
     Settings() = TAppSettings();
@@ -438,28 +430,6 @@ class TstBlobData : public QObject {
   }
 
  private:
-  QString T(const QString& table) const { return QuoteName(m_db, table); }
-  void Exec(const QString& sql) {
-    const TStatementResult r = m_session.Flow()->Read(sql);
-    QVERIFY2(r.ok(), qPrintable(sql + ": " + r.error.text));
-  }
-  QStringList Values(const QString& sql) {
-    QStringList out;
-    const TStatementResult r = m_session.Flow()->Read(sql);
-    if (!r.ok() || !r.rows) return {QStringLiteral("error: ") + r.error.text};
-    for (; !r.rows->Eof(); r.rows->Next()) out << r.rows->Value(0);
-    return out;
-  }
-  void LoadSchema() {
-    TMySQLDatabases* schema = m_session.ResetSchema();
-    schema->DatabaseFilter = m_db;
-    schema->VersionClass = 3;
-    QVERIFY(schema->Load());
-  }
-  TMySQLTable* Table(const QString& name) {
-    TMySQLDatabase* database = m_session.Schema()->DatabaseByName(m_db);
-    return database ? database->TableByName(name) : nullptr;
-  }
   QString Write(const QString& name, const QByteArray& bytes) {
     const QString path = m_files.filePath(name);
     QFile f(path);
@@ -471,11 +441,7 @@ class TstBlobData : public QObject {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
   }
 
-  QTemporaryDir m_home;
   QTemporaryDir m_files;
-  TSession m_session;
-  TRecordingWorkbench m_bench;
-  QString m_db;
 };
 
 QTEST_MAIN(TstBlobData)

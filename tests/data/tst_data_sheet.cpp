@@ -14,6 +14,7 @@
 #include "schema/mysql_table.h"
 #include "schema/sql_text.h"
 #include "settings/app_settings.h"
+#include "support/data_fixture.h"
 #include "support/recording_workbench.h"
 #include "support/test_server.h"
 
@@ -24,20 +25,14 @@ namespace B = DataCommandBits;
 // repeats, unique NOT NULL key, no key with duplicate rows), rows changed elsewhere,
 // values the column cannot hold, NULL against empty text, odd names, a view and a
 // 250-column table; the journal lines and the available commands along the way.
-class TstDataSheet : public QObject {
+class TstDataSheet : public QObject, private TDataFixture {
   Q_OBJECT
 
  private slots:
   void initTestCase() {
     REQUIRE_TEST_SERVER();
-    QVERIFY(m_home.isValid());
-    TestServer::UsePrivateHome(m_home);
-    QString error;
-    QVERIFY2(TestServer::ConnectSession(m_session, &error), qPrintable(error));
-    m_session.Flow()->SetSink(&m_bench);
-    m_db = QStringLiteral("wd`a.t ü'") + TestServer::Suffix();
-    Exec("DROP DATABASE IF EXISTS " + QuoteName(m_db));
-    Exec("CREATE DATABASE " + QuoteName(m_db) + " CHARACTER SET utf8mb4");
+    Open(QStringLiteral("wd`a.t ü'"));
+    if (QTest::currentTestFailed()) return;
     Exec("CREATE TABLE " + T("pk") +
          " (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(10) NOT NULL DEFAULT '', note VARCHAR(20) NULL,"
          " f FLOAT NULL)");
@@ -68,10 +63,7 @@ class TstDataSheet : public QObject {
     LoadSchema();
   }
 
-  void cleanupTestCase() {
-    m_session.Flow()->Read("DROP DATABASE IF EXISTS " + QuoteName(m_db));
-    m_session.Client()->Close();
-  }
+  void cleanupTestCase() { Close(); }
 
   void init() {
     Settings() = TAppSettings();
@@ -493,37 +485,9 @@ class TstDataSheet : public QObject {
   }
 
  private:
-  QString T(const QString& table) const { return QuoteName(m_db, table); }
-  void Exec(const QString& sql) {
-    const TStatementResult r = m_session.Flow()->Read(sql);
-    QVERIFY2(r.ok(), qPrintable(sql + ": " + r.error.text));
-  }
-  QStringList Values(const QString& sql) {
-    QStringList out;
-    const TStatementResult r = m_session.Flow()->Read(sql);
-    if (!r.ok() || !r.rows) return {QStringLiteral("error: ") + r.error.text};
-    for (; !r.rows->Eof(); r.rows->Next())
-      for (int c = 0; c < r.rows->ColumnCount(); ++c) out << r.rows->Value(c);
-    return out;
-  }
-  void LoadSchema() {
-    TMySQLDatabases* schema = m_session.ResetSchema();
-    schema->DatabaseFilter = m_db;
-    schema->VersionClass = 3;
-    QVERIFY(schema->Load());
-  }
-  TMySQLTable* Table(const QString& name) {
-    TMySQLDatabase* database = m_session.Schema()->DatabaseByName(m_db);
-    return database ? database->TableByName(name) : nullptr;
-  }
   static int Locate(const TDataTree& grid, const QString& column, const QString& text) {
     return grid.LocateValue(column, text);
   }
-
-  QTemporaryDir m_home;
-  TSession m_session;
-  TRecordingWorkbench m_bench;
-  QString m_db;
 };
 
 QTEST_MAIN(TstDataSheet)
