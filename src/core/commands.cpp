@@ -94,7 +94,6 @@ constexpr C kNotBuilt[] = {
     C::actResetMaster,
     C::actResetSlave,
     C::actResetCache,
-    // Database, table and routine designers and operations.
     // Reports, transfers, code generator, maintenance, dump and restore, settings dialog.
     C::actDatabaseReport,
     C::actTableReport,
