@@ -60,6 +60,7 @@ struct TBenchTree final : TWorkbench {
   void RunCommand(TCommand) override {}
   void UpdateCommands() override {}
   void PutIntoSqlEditor(const QString&) override {}
+  void AppendToSqlEditor(const QString&) override {}
   void ShowSqlEditor() override {}
   bool HistoryEnabled() const override { return false; }
   void AddToHistory(const QString&) override {}

@@ -39,6 +39,9 @@ class TWorkbench : public TStatementSink {
   // The SQL editor.
   // Replaces the main SQL editor's text (one undo step) and shows its page.
   virtual void PutIntoSqlEditor(const QString& text) = 0;
+  // Adds text as a line of its own at the end of the main SQL editor's text (one undo
+  // step; what it held stays) and shows its page.
+  virtual void AppendToSqlEditor(const QString& text) = 0;
   // Makes the fixed "SQL Editor" page the active one.
   virtual void ShowSqlEditor() = 0;
   // "Add to history" checked, and the history addition itself.

@@ -73,7 +73,7 @@ TfrmCopyTable::TfrmCopyTable(const QStringList& databases, const QString& source
   additionalLayout->addStretch();
   pages->addTab(additional, QStringLiteral("Additional"));
 
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Work with Tables.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
   connect(m_database, &QComboBox::currentIndexChanged, this, &TfrmCopyTable::Check);
   connect(m_name, &QLineEdit::textChanged, this, &TfrmCopyTable::Check);

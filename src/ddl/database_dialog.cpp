@@ -78,7 +78,7 @@ TfrmCreateDatabase::TfrmCreateDatabase(const QStringList& charsets, const QStrin
   additionalLayout->addStretch();
   pages->addTab(additional, QStringLiteral("Additional"));
 
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Work with Databases.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
   connect(m_name, &QLineEdit::textChanged, this, &TfrmCreateDatabase::UpdateOk);
   connect(m_charset, &QComboBox::currentIndexChanged, this, &TfrmCreateDatabase::CharsetChanged);

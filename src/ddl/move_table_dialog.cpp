@@ -49,7 +49,7 @@ TfrmMoveTable::TfrmMoveTable(const QStringList& databases, const QString& own, Q
   additionalLayout->addStretch();
   pages->addTab(additional, QStringLiteral("Additional"));
 
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Work with Tables.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
   m_ok->setEnabled(false);
   connect(m_databases, &QListWidget::currentRowChanged, this, [this](int row) { m_ok->setEnabled(row >= 0); });

@@ -368,7 +368,8 @@ void TObjectCommands::DropTrigger() {
                        Catalog::Text("msgSQLOnly")))
     return;
   if (sqlOnly) {
-    m_workbench->PutIntoSqlEditor(SchemaSql::DropTrigger(database, tableName, trigger.Name, inDatabase));
+    // Added at the end: several triggers can be collected into one script.
+    m_workbench->AppendToSqlEditor(SchemaSql::DropTrigger(database, tableName, trigger.Name, inDatabase));
     return;
   }
   table = m_host->CurrentTable();

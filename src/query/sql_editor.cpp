@@ -58,6 +58,19 @@ void ReplaceEditorText(QsciScintilla* editor, const QString& text) {
   editor->setReadOnly(readOnly);
 }
 
+void AppendEditorLine(QsciScintilla* editor, const QString& text) {
+  const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+  const bool needsBreak = length > 0 && editor->SendScintilla(Sci::SCI_GETCHARAT, length - 1) != '\n';
+  const QByteArray bytes = (needsBreak ? QStringLiteral("\n") + text : text).toUtf8();
+  const bool readOnly = editor->isReadOnly();
+  editor->setReadOnly(false);
+  editor->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+  editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+  editor->SendScintilla(Sci::SCI_ENDUNDOACTION);
+  editor->SendScintilla(Sci::SCI_GOTOPOS, editor->SendScintilla(Sci::SCI_GETLENGTH));
+  editor->setReadOnly(readOnly);
+}
+
 void InsertIntoSqlBox(QsciScintilla* box, const QString& text) {
   if (!box || text.isEmpty()) return;
   box->replaceSelectedText(text);

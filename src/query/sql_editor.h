@@ -18,6 +18,9 @@ QString EditorText(const QsciScintilla* editor);
 // Replaces an editor's whole text as one undo step, so Undo brings the old text back;
 // zero bytes survive.
 void ReplaceEditorText(QsciScintilla* editor, const QString& text);
+// Adds text at the end of an editor's text as one undo step, on a line of its own (a
+// line break goes first when the text does not end with one); the caret goes after it.
+void AppendEditorLine(QsciScintilla* editor, const QString& text);
 // Inserts text at the caret of a box (over its selection, if any), leaves the caret after
 // it and gives the box the focus: a double-click in the Info panel, text from the
 // variable list or the query builder.

@@ -17,6 +17,8 @@
 #include "core/catalog.h"
 #include "core/server_statements.h"
 #include "core/workbench.h"
+#include "ddl/confirm_dialog.h"
+#include "ddl/structure_flow.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
 #include "schema/addon_database.h"
@@ -523,11 +525,12 @@ void TConnectionTree::RefreshCurrentDatabase() {
 }
 
 bool TConnectionTree::RunDrop(const QString& statement, const QString& question, const QString& successLine) {
-  if (!m_workbench->AskConfirmation(Catalog::DialogTexts().captions[Catalog::dcConfirmation], question)) return false;
-  TStatementOptions options;
-  options.loadWarnings = true;
-  options.successLine = successLine;
-  return m_session->Flow()->Run(statement, options).ok();
+  // "Generate SQL only" puts the statement into the SQL editor: nothing is dropped.
+  bool sqlOnly = false;
+  if (!AskConfirmation(m_treeView->window(), Catalog::Text("msgConfirmCpt"), question, &sqlOnly,
+                       Catalog::Text("msgSQLOnly")))
+    return false;
+  return RunStructure(*m_session, *m_workbench, {statement}, sqlOnly, successLine);
 }
 
 void TConnectionTree::DropCurrentDatabase() {

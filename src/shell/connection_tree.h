@@ -191,8 +191,9 @@ class TConnectionTree final : public QObject {
   void FillUsers(TTreeNode* branch);
   void FillFunctions(TTreeNode* branch);
   void FillDatatypes(TTreeNode* branch);
-  // Asks the question; on yes sends the statement (journal, report, warnings, the
-  // success line). True when it was dropped.
+  // Asks the question with "Generate SQL only"; on OK sends the statement through the
+  // structure flow (journal, report, warnings, the success line), or with the box ticked
+  // puts it into the SQL editor. True when it was dropped.
   bool RunDrop(const QString& statement, const QString& question, const QString& successLine);
   void FillVariables(TTreeNode* branch);
   void ReadTriggerFile(TAddonDatabase& addon, const TMySQLTable& table);

@@ -156,6 +156,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void RunCommand(TCommand command) override;
   void UpdateCommands() override;
   void PutIntoSqlEditor(const QString& text) override;
+  void AppendToSqlEditor(const QString& text) override;
   void ShowSqlEditor() override;
   bool HistoryEnabled() const override;
   void AddToHistory(const QString& text) override;

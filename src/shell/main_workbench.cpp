@@ -83,6 +83,12 @@ void TForm1::PutIntoSqlEditor(const QString& text) {
   ShowSqlEditor();
 }
 
+void TForm1::AppendToSqlEditor(const QString& text) {
+  EnsureSqlPage();
+  AppendEditorLine(m_sqlEditor, text);
+  ShowSqlEditor();
+}
+
 void TForm1::ShowSqlEditor() {
   EnsureSqlPage();
   m_objectPages->setCurrentWidget(m_sqlEditor->parentWidget());

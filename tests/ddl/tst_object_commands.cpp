@@ -525,6 +525,18 @@ void TstObjectCommands::triggerSqlOnlySendsNothing() {
                                      QuoteName(m_db, m_table) + " FOR EACH ROW"),
            qPrintable(lines.value(1)));
   QVERIFY(m_workbench.journal.isEmpty());
+
+  // "Drop trigger" with "Generate SQL only" adds its line after what the editor holds.
+  const QString edited = m_workbench.editorText;
+  Answer([](QWidget* w) {
+    auto* confirm = qobject_cast<TfrmConfirm*>(w);
+    confirm->CheckBox()->setChecked(true);
+    confirm->accept();
+  });
+  m_commands->DropTrigger();
+  QVERIFY2(m_workbench.editorText.startsWith(edited), qPrintable(m_workbench.editorText));
+  QCOMPARE(m_workbench.editorText.split('\n').last(), "DROP TRIGGER " + QuoteName(m_db, "tr1"));
+  QVERIFY(m_workbench.journal.isEmpty());
   QCOMPARE(Scalar("SELECT GROUP_CONCAT(TRIGGER_NAME) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" +
                   m_admin->QuoteString(m_db)),
            QString("tr1"));

@@ -10,9 +10,12 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "ddl/copy_table_dialog.h"
+#include "ddl/database_dialog.h"
 #include "ddl/field_editor.h"
 #include "ddl/foreign_key_dialog.h"
 #include "ddl/index_dialog.h"
+#include "ddl/move_table_dialog.h"
 #include "ddl/primary_keys_dialog.h"
 #include "ddl/rename_dialog.h"
 #include "ddl/table_designer.h"
@@ -335,11 +338,17 @@ void TstStructureDialogs::helpButtonsOpenTheirPages() {
   TfrmIndex index;
   TfrmPrimaryKeys keys({"a"}, {}, nullptr);
   TfrmAddForeignKey foreignKey({"a"}, {"t"}, [](const QString&) { return QStringList{"x"}; });
+  TfrmCreateDatabase database({"latin1"}, {"latin1_swedish_ci"}, true);
+  TfrmCopyTable copy({"d"}, "d", "t", {"t"});
+  TfrmMoveTable move({"d", "e"}, "d");
   const QList<QPair<QDialog*, QString>> dialogs{{&designer, "Work with Tables.htm"},
                                                 {&editor, "Column Types.htm"},
                                                 {&index, "Indexes.htm"},
                                                 {&keys, "Indexes.htm"},
-                                                {&foreignKey, "Foreign Keys.htm"}};
+                                                {&foreignKey, "Foreign Keys.htm"},
+                                                {&database, "Work with Databases.htm"},
+                                                {&copy, "Work with Tables.htm"},
+                                                {&move, "Work with Tables.htm"}};
   for (const auto& [dialog, topic] : dialogs) {
     auto* help = dialog->findChild<QPushButton*>("btnHelp");
     QVERIFY2(help, qPrintable(topic));

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include "core/commands.h"
 #include "core/session.h"
 #include "core/workbench.h"
+#include "ddl/confirm_dialog.h"
 #include "mysql/mysql_client.h"
 #include "mysql/server_version.h"
 #include "mysql/statement_flow.h"
@@ -52,6 +54,29 @@ std::unique_ptr<TMysqlClient> NewClient(const QString& user = QString(), const Q
   return client;
 }
 
+// Answers every confirmation dialog (TfrmConfirm) once it shows: answer gets the dialog.
+class TConfirmAnswerer final : public QObject {
+ public:
+  explicit TConfirmAnswerer(std::function<void(TfrmConfirm*)> answer) : m_answer(std::move(answer)) {
+    qApp->installEventFilter(this);
+  }
+  ~TConfirmAnswerer() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<TfrmConfirm*>(watched);
+    if (event->type() != QEvent::Show || !dialog) return false;
+    QPointer<TfrmConfirm> open(dialog);
+    QTimer::singleShot(0, this, [this, open] {
+      if (open) m_answer(open);
+    });
+    return false;
+  }
+
+ private:
+  std::function<void(TfrmConfirm*)> m_answer;
+};
+
 // One tree with its own session and the widgets a main window gives it. It reports to
 // this workbench, which records what it is told and switches the borrowed main window's
 // commands as that window would for a tree on an open connection.
@@ -68,6 +93,17 @@ struct TTreeUnderTest final : TWorkbench {
   QString statusText;
   QStringList questions;  // confirmations asked, answered with confirm
   bool confirm = false;
+  bool sqlOnly = false;  // ticks "Generate SQL only" when a confirmation offers it
+  QString editorText;    // the last text put into the SQL editor
+  // The drop commands ask with their own dialog: it is answered like AskConfirmation.
+  TConfirmAnswerer answerer{[this](TfrmConfirm* dialog) {
+    questions << dialog->findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+    dialog->CheckBox()->setChecked(sqlOnly);
+    if (confirm)
+      dialog->accept();
+    else
+      dialog->reject();
+  }};
 
   explicit TTreeUnderTest(TForm1* f) : form(f) {
     for (const char* page : {"tsFields", "tsIndexes", "tsData", "SQLBox"}) {
@@ -124,7 +160,8 @@ struct TTreeUnderTest final : TWorkbench {
   }
   // What the enabling rules said last (the window leaves commands not built yet off).
   TCommandSet ruled;
-  void PutIntoSqlEditor(const QString&) override {}
+  void PutIntoSqlEditor(const QString& text) override { editorText = text; }
+  void AppendToSqlEditor(const QString& text) override { editorText += text; }
   void ShowSqlEditor() override {}
   bool HistoryEnabled() const override { return false; }
   void AddToHistory(const QString&) override {}
@@ -1091,7 +1128,20 @@ void TstConnectionTree::deleteKeyDropsTheNodesObject() {
   QCOMPARE(t.questions, QStringList{"Drop table " + db + ".b - are you sure?"});
   QCOMPARE(tables(), (QStringList{"a " + kOdd, "b", "c"}));
 
+  // "Generate SQL only": the statement goes to the SQL editor, nothing is sent.
   t.confirm = true;
+  t.sqlOnly = true;
+  press();
+  QCOMPARE(t.editorText, "DROP TABLE " + QuoteName(db, "b"));
+  QCOMPARE(tables(), (QStringList{"a " + kOdd, "b", "c"}));
+  QVERIFY(!t.journal.contains("DROP TABLE " + QuoteName(db, "b")));
+  QVERIFY(t.Select({"root", db}));
+  press();
+  QCOMPARE(t.editorText, "DROP DATABASE " + QuoteName(db));
+  QVERIFY(t.At({"root", db}).isValid());
+  t.sqlOnly = false;
+
+  QVERIFY(t.Select({"root", db, "Tables (", "b"}));
   press();
   QCOMPARE(tables(), (QStringList{"a " + kOdd, "c"}));
   QCOMPARE(t.Selected(), QString("c"));  // the next one

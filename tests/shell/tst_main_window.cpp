@@ -696,6 +696,21 @@ class TestMainWindow : public QObject {
     QVERIFY(DeleteSessionProfile("partial"));
   }
 
+  // SQL-only output: replacing puts the text in and shows the page; appending keeps the
+  // text and adds a line of its own, which one Undo takes back.
+  void sqlOnlyTextReplacesOrAppends() {
+    TForm1 w;
+    w.PutIntoSqlEditor("DROP TRIGGER a");
+    QCOMPARE(w.ObjectPages()->currentWidget(), w.SqlEditor()->parentWidget());
+    w.AppendToSqlEditor("DROP TRIGGER b");
+    QCOMPARE(w.SqlEditor()->text(), QString("DROP TRIGGER a\nDROP TRIGGER b"));
+    w.SqlEditor()->append("\n");
+    w.AppendToSqlEditor("DROP TRIGGER c");
+    QCOMPARE(w.SqlEditor()->text(), QString("DROP TRIGGER a\nDROP TRIGGER b\nDROP TRIGGER c"));
+    w.SqlEditor()->undo();
+    QCOMPARE(w.SqlEditor()->text(), QString("DROP TRIGGER a\nDROP TRIGGER b\n"));
+  }
+
   void executeSqlFillsAResultPageAndTheHistory() {
     TForm1 w;
     w.show();

@@ -26,7 +26,7 @@ class TRecordingWorkbench : public TWorkbench {
   bool confirmAnswer = true;
   QList<int> commands;  // RunCommand calls, as numbers
   int commandUpdates = 0;
-  QString editorText;   // the last PutIntoSqlEditor text
+  QString editorText;   // the SQL editor's text as PutIntoSqlEditor and AppendToSqlEditor left it
   QStringList history;  // AddToHistory calls
   bool historyEnabled = true;
   int warningLoads = 0;
@@ -50,6 +50,11 @@ class TRecordingWorkbench : public TWorkbench {
   void RunCommand(TCommand command) override { commands << static_cast<int>(command); }
   void UpdateCommands() override { ++commandUpdates; }
   void PutIntoSqlEditor(const QString& text) override { editorText = text; }
+  // Appended as the window does: on a line of its own after what editorText held.
+  void AppendToSqlEditor(const QString& text) override {
+    if (!editorText.isEmpty() && !editorText.endsWith(QLatin1Char('\n'))) editorText += QLatin1Char('\n');
+    editorText += text;
+  }
   void ShowSqlEditor() override { ++sqlEditorShown; }
   bool HistoryEnabled() const override { return historyEnabled; }
   void AddToHistory(const QString& text) override { history << text; }
