@@ -57,6 +57,7 @@ int main(int argc, char* argv[]) {
   watchdog.start(100);
 
   TForm1 mainWindow;
+  mainWindow.QueryBuilder();  // made on demand; its texts belong in the file
   TDialog connection(TDialog::Mode::Direct);
   TfrmChangeUser changeUser(QString(), false);
   TfCharset charset(3, {}, nullptr);

@@ -2,8 +2,10 @@
 // window (columns, the tree's table, the SQL box, the connection's quoting) and the
 // enabling of "Add table".
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QTreeView>
 
+#include "core/language_file.h"
 #include "mysql/mysql_client.h"
 #include "query/builder/query_builder.h"
 #include "query/builder/query_grid.h"
@@ -12,6 +14,7 @@
 #include "schema/sql_text.h"
 #include "shell/connection_tree.h"
 #include "shell/main_window.h"
+#include "ui/window_translation.h"
 
 namespace {
 
@@ -77,7 +80,17 @@ class TBuilderHost final : public TQueryBuilderHost {
 
 }  // namespace
 
+// The builder is made when one of its panels is first shown (or a test asks for it):
+// start-up does not pay for panels most sessions never open.
 void TForm1::CreateQueryBuilder() {
+  for (QDockWidget* dock : {m_builderDock, m_optionsDock})
+    connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+      if (visible) QueryBuilder();
+    });
+}
+
+TQueryBuilder* TForm1::QueryBuilder() {
+  if (m_queryBuilder) return m_queryBuilder;
   m_builderHost = std::make_unique<TBuilderHost>(this);
   m_queryBuilder =
       new TQueryBuilder(m_builderHost.get(), Action(TCommand::actQBEnabled), Action(TCommand::actUseGroupBy), this);
@@ -88,8 +101,17 @@ void TForm1::CreateQueryBuilder() {
     if (visible && !m_builderDock->isFloating() && m_builderDock->width() < 400)
       resizeDocks({m_builderDock}, {width() / 2}, Qt::Horizontal);
   });
+  if (m_builderDock->isVisible() && !m_builderDock->isFloating() && m_builderDock->width() < 400)
+    resizeDocks({m_builderDock}, {width() / 2}, Qt::Horizontal);
   m_actions.insert(m_queryBuilder->AddTableAction()->objectName(), m_queryBuilder->AddTableAction());
   m_actions.insert(m_queryBuilder->UpdateQueryAction()->objectName(), m_queryBuilder->UpdateQueryAction());
+  // The window was translated before the builder existed.
+  if (QFileInfo::exists(LanguageFilePath()))
+    for (QObject* part : {static_cast<QObject*>(m_queryBuilder), static_cast<QObject*>(m_queryBuilder->WorkArea()),
+                          static_cast<QObject*>(m_queryBuilder->OptionsPanel())})
+      TranslateWindow(this, LanguageFilePath(), part);
+  UpdateCommands();
+  return m_queryBuilder;
 }
 
 void TForm1::ReleaseQueryBuilder() {

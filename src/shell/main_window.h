@@ -105,7 +105,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QDockWidget* OutputDock() const { return m_outputDock; }
   QTreeView* TreeView() const { return m_tree; }
   // The visual query builder and its docks ("Query builder", "Query options").
-  TQueryBuilder* QueryBuilder() const { return m_queryBuilder; }
+  // Made when first asked for (its panels shown).
+  TQueryBuilder* QueryBuilder();
   QDockWidget* QueryBuilderDock() const { return m_builderDock; }
   QDockWidget* QueryOptionsDock() const { return m_optionsDock; }
   QLabel* StatusPanel(int index) const;

@@ -126,7 +126,7 @@ void CollectComponents(QObject* parent, const QWidget* window, QHash<QString, QO
   }
 }
 
-void ApplyTranslations(QWidget* window, const QList<TIniEntry>& lines) {
+void ApplyTranslations(QWidget* window, const QList<TIniEntry>& lines, QObject* within) {
   const QString windowName = window->objectName();
   if (windowName.isEmpty()) return;
   QHash<QString, QObject*> components;
@@ -139,11 +139,12 @@ void ApplyTranslations(QWidget* window, const QList<TIniEntry>& lines) {
     QString text = line.value;
     text.replace(QLatin1String("~~"), QLatin1String("\n"));
     if (component == kSelf) {
-      window->setWindowTitle(text);
+      if (!within) window->setWindowTitle(text);
       continue;
     }
     if (!collected) {
-      CollectComponents(window, window, &components, nullptr);
+      if (within && !within->objectName().isEmpty()) components.insert(IniKey(within->objectName()), within);
+      CollectComponents(within ? within : window, window, &components, nullptr);
       collected = true;
     }
     if (QObject* o = components.value(IniKey(component))) SetText(o, line.name.mid(dot2 + 1), text);
@@ -156,10 +157,10 @@ bool IsProgramWindow(QWidget* w) {
 
 }  // namespace
 
-void TranslateWindow(QWidget* window, const QString& languageFile) {
+void TranslateWindow(QWidget* window, const QString& languageFile, QObject* within) {
   if (!window) return;
   if (const std::optional<TIniText> ini = TIniText::Read(languageFile))
-    ApplyTranslations(window, ini->Entries(kTranslations));
+    ApplyTranslations(window, ini->Entries(kTranslations), within);
 }
 
 void TranslateDialog(QWidget* dialog) {
@@ -209,7 +210,7 @@ bool SwitchLanguage(const QString& languageFile, QString* error) {
       for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!IsProgramWindow(window)) continue;
         if (!RecordLanguageChoice(window->objectName(), languageFile, error)) return false;
-        ApplyTranslations(window, lines);
+        ApplyTranslations(window, lines, nullptr);
       }
     }
   }

@@ -21,7 +21,9 @@ class QWidget;
 // set when it holds text: "Caption" is the text, title or tab caption the object
 // shows, "Hint" its tool tip and status tip, and a Qt property of type QString may be
 // named directly. "~~" in a text is a line break. Anything else is ignored silently.
-void TranslateWindow(QWidget* window, const QString& languageFile);
+// With 'within', only that object and the objects below it are translated (parts of
+// the window made after it was translated).
+void TranslateWindow(QWidget* window, const QString& languageFile, QObject* within = nullptr);
 
 // What every dialog calls once its fixed layout is built: when the current language
 // file exists, records it for the dialog in the choice file and translates the dialog.

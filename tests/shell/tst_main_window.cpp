@@ -871,13 +871,17 @@ class TestMainWindow : public QObject {
                                "CREATE TABLE " + db + ".`t one` (a INT, `b c` INT)"})
       QVERIFY(!w.Session()->Flow()->Read(sql).error.IsSet());
     w.ConnectionTree()->RefreshAll();
-    TQueryBuilder* builder = w.QueryBuilder();
-    QVERIFY(builder->Grid()->UseGroupBy());
     QVERIFY(w.QueryBuilderDock()->isHidden());
+    // The builder is made when its panels are first shown.
+    QVERIFY(!w.QueryOptionsDock()->widget());
     w.ViewToggle("actViewQueryBuilder")->trigger();
     w.ViewToggle("actViewQueryOptions")->trigger();
     QVERIFY(!w.QueryBuilderDock()->isHidden() && !w.QueryOptionsDock()->isHidden());
+    QVERIFY(w.QueryOptionsDock()->widget());
+    TQueryBuilder* builder = w.QueryBuilder();
     QCOMPARE(w.QueryOptionsDock()->widget(), builder->OptionsPanel());
+    QCOMPARE(w.QueryBuilderDock()->widget(), builder->WorkArea());
+    QVERIFY(builder->Grid()->UseGroupBy());
 
     w.ConnectionTree()->SelectNode(w.ConnectionTree()->FindTableNode(db, "t one"));
     QVERIFY(builder->AddTableAction()->isEnabled());
