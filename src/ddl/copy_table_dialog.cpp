@@ -57,21 +57,10 @@ TfrmCopyTable::TfrmCopyTable(const QStringList& databases, const QString& source
   mainLayout->addStretch();
   pages->addTab(main, QStringLiteral("Main"));
 
-  auto* additional = new QWidget;
-  auto* additionalLayout = new QVBoxLayout(additional);
-  auto* creation = new QGroupBox(QStringLiteral("Creation options"));
-  creation->setObjectName(QStringLiteral("gbCreationOptions"));
-  auto* creationLayout = new QVBoxLayout(creation);
-  auto* hint =
-      new QLabel(QStringLiteral("This option allows you to generate SQL  for editing instead of execution directly"));
-  hint->setObjectName(QStringLiteral("lblSqlOnlyHint"));
-  hint->setWordWrap(true);
   m_doNotExecute = NewDoNotExecuteBox();
-  creationLayout->addWidget(hint);
-  creationLayout->addWidget(m_doNotExecute);
-  additionalLayout->addWidget(creation);
-  additionalLayout->addStretch();
-  pages->addTab(additional, QStringLiteral("Additional"));
+  pages->addTab(NewOptionsPage(QStringLiteral("Creation options"), DoNotExecuteExplanation(), {m_doNotExecute},
+                               QStringLiteral("gbCreationOptions"), QStringLiteral("lblSqlOnlyHint")),
+                QStringLiteral("Additional"));
 
   auto* buttons = NewOkCancelButtons(this, QStringLiteral("Work with Tables.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);

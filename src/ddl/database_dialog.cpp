@@ -62,21 +62,10 @@ TfrmCreateDatabase::TfrmCreateDatabase(const QStringList& charsets, const QStrin
   pageLayout->addStretch();
   pages->addTab(page, QStringLiteral("Database"));
 
-  auto* additional = new QWidget;
-  auto* additionalLayout = new QVBoxLayout(additional);
-  auto* options = new QGroupBox(QStringLiteral("Options"));
-  options->setObjectName(QStringLiteral("gbOptions"));
-  auto* optionsLayout = new QVBoxLayout(options);
-  auto* hint =
-      new QLabel(QStringLiteral("This option allows you to generate SQL  for editing instead of execution directly"));
-  hint->setObjectName(QStringLiteral("lblSqlOnlyHint"));
-  hint->setWordWrap(true);
   m_doNotExecute = NewDoNotExecuteBox();
-  optionsLayout->addWidget(hint);
-  optionsLayout->addWidget(m_doNotExecute);
-  additionalLayout->addWidget(options);
-  additionalLayout->addStretch();
-  pages->addTab(additional, QStringLiteral("Additional"));
+  pages->addTab(NewOptionsPage(QStringLiteral("Options"), DoNotExecuteExplanation(), {m_doNotExecute},
+                               QStringLiteral("gbOptions"), QStringLiteral("lblSqlOnlyHint")),
+                QStringLiteral("Additional"));
 
   auto* buttons = NewOkCancelButtons(this, QStringLiteral("Work with Databases.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);

@@ -1,5 +1,11 @@
 #include "ddl/dialog_parts.h"
 
+#include <QVBoxLayout>
+
+#include <QLabel>
+
+#include <QGroupBox>
+
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -38,4 +44,27 @@ QDialogButtonBox* NewOkCancelButtons(QDialog* dialog, const QString& helpTopic) 
 
 void OpenHelpTopic(const QString& topic) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(TDataFolders::HelpFolder() + QLatin1Char('/') + topic));
+}
+
+QString DoNotExecuteExplanation() {
+  return QStringLiteral("This option allows you to generate SQL  for editing instead of execution directly");
+}
+
+QWidget* NewOptionsPage(const QString& groupCaption, const QString& explanation, const QList<QWidget*>& boxes,
+                        const QString& groupName, const QString& explanationName) {
+  auto* options = new QGroupBox(groupCaption);
+  if (!groupName.isEmpty()) options->setObjectName(groupName);
+  auto* optionsLayout = new QVBoxLayout(options);
+  if (!explanation.isEmpty()) {
+    auto* text = new QLabel(explanation);
+    if (!explanationName.isEmpty()) text->setObjectName(explanationName);
+    text->setWordWrap(true);
+    optionsLayout->addWidget(text);
+  }
+  for (QWidget* box : boxes) optionsLayout->addWidget(box);
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(options);
+  layout->addStretch();
+  return page;
 }

@@ -33,21 +33,10 @@ TfrmMoveTable::TfrmMoveTable(const QStringList& databases, const QString& own, Q
   targetLayout->addWidget(m_databases);
   pages->addTab(target, QStringLiteral("Target"));
 
-  auto* additional = new QWidget;
-  auto* additionalLayout = new QVBoxLayout(additional);
-  auto* options = new QGroupBox(QStringLiteral("Options"));
-  options->setObjectName(QStringLiteral("gbOptions"));
-  auto* optionsLayout = new QVBoxLayout(options);
-  auto* hint =
-      new QLabel(QStringLiteral("This option allows you to generate SQL  for editing instead of execution directly"));
-  hint->setObjectName(QStringLiteral("lblSqlOnlyHint"));
-  hint->setWordWrap(true);
   m_doNotExecute = NewDoNotExecuteBox();
-  optionsLayout->addWidget(hint);
-  optionsLayout->addWidget(m_doNotExecute);
-  additionalLayout->addWidget(options);
-  additionalLayout->addStretch();
-  pages->addTab(additional, QStringLiteral("Additional"));
+  pages->addTab(NewOptionsPage(QStringLiteral("Options"), DoNotExecuteExplanation(), {m_doNotExecute},
+                               QStringLiteral("gbOptions"), QStringLiteral("lblSqlOnlyHint")),
+                QStringLiteral("Additional"));
 
   auto* buttons = NewOkCancelButtons(this, QStringLiteral("Work with Tables.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);

@@ -60,26 +60,6 @@ QsciScintilla* NewSqlTextEditor(const char* objectName, const QString& accessibl
   return editor;
 }
 
-QString DoNotExecuteExplanation() {
-  return QStringLiteral("This option allows you to generate SQL  for editing instead of execution directly");
-}
-
-QWidget* NewOptionsPage(const QString& groupCaption, const QString& explanation, const QList<QWidget*>& boxes) {
-  auto* options = new QGroupBox(groupCaption);
-  auto* optionsLayout = new QVBoxLayout(options);
-  if (!explanation.isEmpty()) {
-    auto* text = new QLabel(explanation);
-    text->setWordWrap(true);
-    optionsLayout->addWidget(text);
-  }
-  for (QWidget* box : boxes) optionsLayout->addWidget(box);
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  layout->addWidget(options);
-  layout->addStretch();
-  return page;
-}
-
 // ---- TfrmStoredprocs ------------------------------------------------------------------
 
 TfrmStoredprocs::TfrmStoredprocs(const QStringList& databases, QWidget* parent) : QDialog(parent) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+#include "ddl/dialog_parts.h"
 #include "ddl/object_statements.h"
 
 class QCheckBox;
@@ -19,11 +20,6 @@ struct TMySQLStoredProc;
 // An SQL text editor with the SQL highlighting, for routine and trigger bodies and view
 // SELECT texts; the caller owns it.
 QsciScintilla* NewSqlTextEditor(const char* objectName, const QString& accessibleName);
-// The "Additional" page of the object dialogs: a group with the explanation (none when
-// empty) above the boxes given ("Do not execute SQL" first).
-QWidget* NewOptionsPage(const QString& groupCaption, const QString& explanation, const QList<QWidget*>& boxes);
-// The usual explanation of "Do not execute SQL".
-QString DoNotExecuteExplanation();
 
 // Creates or edits one stored procedure or function: name, type, returns, database,
 // characteristics, parameters and body. The caller builds the statement from Input().
