@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QToolBar>
 #include <QToolButton>
 #include <csignal>
@@ -21,12 +20,6 @@
 #include "support/test_server.h"
 
 namespace {
-
-int FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
 
 QString ValueOf(TForm1& w, const QString& sql) {
   const TStatementResult r = w.Session()->Flow()->Read(sql);
@@ -198,17 +191,7 @@ class TestBusyWindow : public QObject {
     TForm1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    TSessionProfile p = ServerProfile();
-    TSshSettings ssh;
-    ssh.enabled = true;
-    ssh.host = "127.0.0.1";
-    ssh.port = Env("WENDLE_TEST_SSH_PORT");
-    ssh.user = Env("WENDLE_TEST_SSH_USER");
-    ssh.mysqlPort = QString::number(p.port);
-    ssh.keyFileMethod = true;
-    ssh.passwordOrKeyFile = Env("WENDLE_TEST_SSH_KEY");
-    p.port = FreePort();
-    p.tunnel = BuildTunnelArguments(ssh, QString::number(p.port));
+    const TSessionProfile p = TestServer::TunnelProfile(true);
     QVERIFY(w.ConnectWith(p, QString(), TConnectEntry::Direct));
     const qint64 pid = w.TunnelProcessId();
     QVERIFY(pid > 0);

@@ -16,7 +16,6 @@
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -54,12 +53,6 @@
 #include "ui/list_columns.h"
 
 namespace {
-
-int FreePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
 
 QStringList EnabledActions(const TForm1& w) {
   QStringList on;
@@ -459,22 +452,15 @@ class TestMainWindow : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     DialogAnswerer answers;
     TSessionProfile p = ServerProfile();
-    if (what == "port") p.port = FreePort();
+    if (what == "port") p.port = TestServer::FreePort();
     if (what == "user") p.username = "nobody_here";
     if (what == "ssl") {
       p.version = 1;
       p.caCert = m_home.path() + "/no-such-ca.pem";
     }
     if (what == "tunnel") {
-      TSshSettings ssh;
-      ssh.enabled = true;
-      ssh.host = "127.0.0.1";
-      ssh.port = Env("WENDLE_TEST_SSH_PORT");
-      ssh.user = Env("WENDLE_TEST_SSH_USER");
-      ssh.mysqlPort = QString::number(p.port);
+      p = TestServer::TunnelProfile(false);
       p.sshPassword = "wrong-ssh-password";
-      p.port = FreePort();
-      p.tunnel = BuildTunnelArguments(ssh, QString::number(p.port));
     }
     QVERIFY(!w.ConnectWith(p, "p", TConnectEntry::ProfileTile));
     QTRY_COMPARE(answers.boxes.size(), 1);
@@ -617,19 +603,8 @@ class TestMainWindow : public QObject {
     TForm1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    TSessionProfile p = ServerProfile();
-    TSshSettings ssh;
-    ssh.enabled = true;
-    ssh.host = "127.0.0.1";
-    ssh.port = Env("WENDLE_TEST_SSH_PORT");
-    ssh.user = Env("WENDLE_TEST_SSH_USER");
-    ssh.mysqlPort = QString::number(p.port);
-    ssh.keyFileMethod = keyFile;
-    ssh.passwordOrKeyFile = keyFile ? Env("WENDLE_TEST_SSH_KEY") : QString();
-    if (!keyFile) p.sshPassword = Env("WENDLE_TEST_SSH_PASSWORD");
+    TSessionProfile p = TestServer::TunnelProfile(keyFile);
     p.host = "localhost";  // must still go over TCP to the tunnel's local end
-    p.port = FreePort();
-    p.tunnel = BuildTunnelArguments(ssh, QString::number(p.port));
     QVERIFY(!p.tunnel.contains(Env("WENDLE_TEST_SSH_PASSWORD")));
 
     QVERIFY(w.ConnectWith(p, QString(), TConnectEntry::Direct));

@@ -1,5 +1,7 @@
 #include "support/test_server.h"
 
+#include <QTcpServer>
+
 #include "core/session.h"
 
 namespace TestServer {
@@ -47,6 +49,28 @@ TSessionProfile Profile() {
   p.username = User();
   p.password = Password();
   p.timeout = 10;
+  return p;
+}
+
+int FreePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+TSessionProfile TunnelProfile(bool keyFile) {
+  TSessionProfile p = Profile();
+  TSshSettings ssh;
+  ssh.enabled = true;
+  ssh.host = QStringLiteral("127.0.0.1");
+  ssh.port = qEnvironmentVariable("WENDLE_TEST_SSH_PORT");
+  ssh.user = qEnvironmentVariable("WENDLE_TEST_SSH_USER");
+  ssh.mysqlPort = QString::number(p.port);
+  ssh.keyFileMethod = keyFile;
+  ssh.passwordOrKeyFile = keyFile ? qEnvironmentVariable("WENDLE_TEST_SSH_KEY") : QString();
+  if (!keyFile) p.sshPassword = qEnvironmentVariable("WENDLE_TEST_SSH_PASSWORD");
+  p.port = FreePort();
+  p.tunnel = BuildTunnelArguments(ssh, QString::number(p.port));
   return p;
 }
 

@@ -33,6 +33,13 @@ bool ConnectSession(TSession& session, QString* error = nullptr);
 // The test server as a connection profile, as the window's connect commands take it.
 TSessionProfile Profile();
 
+// A free TCP port on 127.0.0.1 (free when asked).
+int FreePort();
+
+// The test server reached through an SSH tunnel to the test sshd, by key file or by
+// password; the tunnel's local end is a free port.
+TSessionProfile TunnelProfile(bool keyFile);
+
 // The process id, for database and account names of this run.
 QString Suffix();
 
