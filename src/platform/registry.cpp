@@ -180,34 +180,27 @@ void AddIndexedKey(TIndexNode* node, const QString& key, const QString& fold, qs
   }
   // QSettings reads the first of repeated names.
   if (const TIndexedKey* same = node->FindKey(UnescapeRegistryName(key), fold); same && same->stored == key) return;
-  const int index = int(node->keys.size());
   if (node->keys.empty()) node->keys.reserve(kHashKeysFrom);
   node->keys.push_back({key, fold, valueFrom, valueLength});
-  if (node->keys.size() == kHashKeysFrom) {
-    for (int i = 0; i < index; ++i) {
-      TIndexedKey& k = node->keys[size_t(i)];
-      if (k.fold.isEmpty()) continue;
-      k.nextSameFold = -1;
-      auto it = node->keysByFold.find(k.fold);
-      if (it == node->keysByFold.end()) {
-        node->keysByFold.insert(k.fold, i);
-        continue;
-      }
-      int last = *it;
-      while (node->keys[size_t(last)].nextSameFold >= 0) last = node->keys[size_t(last)].nextSameFold;
-      node->keys[size_t(last)].nextSameFold = i;
-    }
-  }
-  if (node->keys.size() >= kHashKeysFrom) {
-    auto it = node->keysByFold.find(fold);
+  // Links key i into the table, after the keys of the same fold already there.
+  const auto hash = [node](int i) {
+    const QString& f = node->keys[size_t(i)].fold;
+    if (f.isEmpty()) return;  // the key marker is never looked up
+    auto it = node->keysByFold.find(f);
     if (it == node->keysByFold.end()) {
-      node->keysByFold.insert(fold, index);
-    } else {
-      int last = *it;
-      while (node->keys[size_t(last)].nextSameFold >= 0) last = node->keys[size_t(last)].nextSameFold;
-      node->keys[size_t(last)].nextSameFold = index;
+      node->keysByFold.insert(f, i);
+      return;
     }
-  }
+    int last = *it;
+    while (node->keys[size_t(last)].nextSameFold >= 0) last = node->keys[size_t(last)].nextSameFold;
+    node->keys[size_t(last)].nextSameFold = i;
+  };
+  // The group reaches the size that gets a table: every key so far goes in; later ones
+  // one by one.
+  if (node->keys.size() == kHashKeysFrom)
+    for (int i = 0; i < int(node->keys.size()); ++i) hash(i);
+  else if (node->keys.size() > kHashKeysFrom)
+    hash(int(node->keys.size()) - 1);
 }
 
 // A value name's stored form and fold, made once per distinct name: names repeat from

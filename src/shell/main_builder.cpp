@@ -96,13 +96,16 @@ TQueryBuilder* TForm1::QueryBuilder() {
       new TQueryBuilder(m_builderHost.get(), Action(TCommand::actQBEnabled), Action(TCommand::actUseGroupBy), this);
   m_builderDock->setWidget(m_queryBuilder->WorkArea());
   m_optionsDock->setWidget(m_queryBuilder->OptionsPanel());
-  // A panel shown as a sliver (the first time, beside the output) gets room to work in.
-  connect(m_builderDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-    if (visible && !m_builderDock->isFloating() && m_builderDock->width() < 400)
+  // A panel shown as a sliver (the first time, beside the output) gets room to work in:
+  // now, when it is being shown, and each time it is shown again.
+  const auto giveRoom = [this] {
+    if (m_builderDock->isVisible() && !m_builderDock->isFloating() && m_builderDock->width() < 400)
       resizeDocks({m_builderDock}, {width() / 2}, Qt::Horizontal);
+  };
+  connect(m_builderDock, &QDockWidget::visibilityChanged, this, [giveRoom](bool visible) {
+    if (visible) giveRoom();
   });
-  if (m_builderDock->isVisible() && !m_builderDock->isFloating() && m_builderDock->width() < 400)
-    resizeDocks({m_builderDock}, {width() / 2}, Qt::Horizontal);
+  giveRoom();
   m_actions.insert(m_queryBuilder->AddTableAction()->objectName(), m_queryBuilder->AddTableAction());
   m_actions.insert(m_queryBuilder->UpdateQueryAction()->objectName(), m_queryBuilder->UpdateQueryAction());
   // The window was translated before the builder existed.

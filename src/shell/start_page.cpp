@@ -283,27 +283,23 @@ void TStartPage::AddTiles(const QList<TStartTile>& tiles) {
   if (!g->list) MakeGroupWidgets(*g);
   // Lines are not wrapped: the group's tiles are made as wide as its longest line needs.
   // The model hands every tile the group's size, so laying out a thousand measures none.
+  QList<TStartTile> own;
+  QList<TStartTile> others;  // tiles of other groups (rare): added after these
+  own.reserve(tiles.size());
+  for (const TStartTile& tile : tiles) (tile.group == g->id ? own : others) << tile;
   TTextWidths measure(g->list->font());
   int widest = 0;
-  for (const TStartTile& tile : tiles) {
-    if (tile.group != g->id) {
-      AddTile(tile);  // a tile of another group: rare, added on its own
-      continue;
-    }
+  for (const TStartTile& tile : std::as_const(own))
     for (const QString& line : {tile.caption, tile.line1, tile.line2}) widest = qMax(widest, measure.Width(line));
-  }
   const int width = qBound(kTileGrid.width(), widest + kTileTextMargin, kMaxTileWidth);
   if (width > g->tileWidth) {
     g->tileWidth = width;
     g->list->setGridSize(QSize(g->tileWidth, kTileGrid.height()));
   }
   g->model->SetTileSize(QSize(g->tileWidth - 4, kTileGrid.height() - 4));
-  QList<TStartTile> own;
-  own.reserve(tiles.size());
-  for (const TStartTile& tile : tiles)
-    if (tile.group == g->id) own << tile;
   g->model->Append(own);
   FitGroupHeight(*g);
+  AddTiles(others);
 }
 
 int TStartPage::TileCountOf(const Group& g) { return g.model ? int(g.model->tiles.size()) : 0; }
