@@ -28,9 +28,8 @@ class TstDatabaseWindow : public QObject {
  private slots:
   void initTestCase() {
     REQUIRE_TEST_SERVER();
-    TestServer::UsePrivateHome(m_home);
     QString error;
-    QVERIFY2(TDataFolders::Prepare(&error), qPrintable(error));
+    QVERIFY2(TestServer::UsePrivateDataFolders(m_home, &error), qPrintable(error));
     Settings() = TAppSettings();
     Settings().RecomputeToolFlags();
   }

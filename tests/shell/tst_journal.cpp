@@ -39,9 +39,8 @@ class TestJournal : public QObject {
   void initTestCase() {
     REQUIRE_TEST_SERVER();
     QVERIFY(m_home.isValid());
-    TestServer::UsePrivateHome(m_home);
     QString error;
-    QVERIFY2(TDataFolders::Prepare(&error), qPrintable(error));
+    QVERIFY2(TestServer::UsePrivateDataFolders(m_home, &error), qPrintable(error));
   }
 
   void init() {

@@ -104,9 +104,8 @@ class TestMainWindow : public QObject {
           "WENDLE_TEST_SSH_USER", "WENDLE_TEST_SSH_PASSWORD", "WENDLE_TEST_SSH_KEY"})
       if (Env(v).isEmpty()) QFAIL(qPrintable(QString("%1 is not set: run the tests through scripts/test").arg(v)));
     QVERIFY(m_home.isValid());
-    TestServer::UsePrivateHome(m_home);
     QString error;
-    QVERIFY2(TDataFolders::Prepare(&error), qPrintable(error));
+    QVERIFY2(TestServer::UsePrivateDataFolders(m_home, &error), qPrintable(error));
   }
 
   void init() {

@@ -3,6 +3,7 @@
 #include <QTcpServer>
 
 #include "core/session.h"
+#include "platform/data_folders.h"
 
 namespace TestServer {
 
@@ -79,6 +80,11 @@ QString Suffix() { return QString::number(QCoreApplication::applicationPid()); }
 void UsePrivateHome(const QTemporaryDir& home) {
   qputenv("HOME", home.path().toLocal8Bit());
   qputenv("XDG_CONFIG_HOME", (home.path() + QLatin1String("/.config")).toLocal8Bit());
+}
+
+bool UsePrivateDataFolders(const QTemporaryDir& home, QString* error) {
+  UsePrivateHome(home);
+  return TDataFolders::Prepare(error);
 }
 
 }  // namespace TestServer

@@ -47,6 +47,10 @@ QString Suffix();
 // settings, registry, history and error log never touch the real user's files.
 void UsePrivateHome(const QTemporaryDir& home);
 
+// UsePrivateHome, and the program's data folders made in it (what a window needs);
+// false with *error when they cannot be made.
+bool UsePrivateDataFolders(const QTemporaryDir& home, QString* error);
+
 }  // namespace TestServer
 
 // The WENDLE_TEST_* environment variable, empty when unset.
