@@ -322,7 +322,8 @@ void TDatabaseCommands::EmptyTable() {
   const QString name = table->TableName;
   bool sqlOnly = false;
   if (!AskConfirmation(m_host->DialogParent(), Catalog::Text("msgConfirmCpt"),
-                       Catalog::Format("msgDataWillBeLost", {name}), &sqlOnly, Catalog::Text("msgSQLOnly")))
+                       WithLoss(Catalog::Format("msgDataWillBeLost", {name}), TableRowsLoss(table, TLoss::Rows)),
+                       &sqlOnly, Catalog::Text("msgSQLOnly")))
     return;
   if (RunStructure(*m_session, *m_workbench, {SchemaSql::TruncateTable(database, name)}, sqlOnly, QString()))
     m_host->RefreshTable(database, name);

@@ -143,24 +143,31 @@ void TObjectCommands::AddStoredProc() {
 
 void TObjectCommands::EditStoredProc() {
   const TMySQLStoredProc* current = m_host->CurrentRoutine();
-  if (!m_session->IsConnected() || !current || !Modern(false)) return;
+  if (!m_session->IsConnected() || !current || !Modern(false) || !m_session->Schema()) return;
   // A copy: the routine list is read again after every change.
   const TMySQLStoredProc old = *current;
+  // The server hides the body from an account that may not see it; an empty editor
+  // accepted would replace the routine with nothing.
+  if (old.Body.isEmpty()) {
+    QMessageBox::information(m_host->DialogParent(), Catalog::Text("cptInfoHeader"),
+                             QStringLiteral("The server does not show the body of ") + old.Name +
+                                 QStringLiteral(" to this account, so it cannot be edited here."));
+    return;
+  }
   TfrmStoredprocs dialog(DatabaseNames(), m_host->DialogParent());
   dialog.LoadRoutine(old);
+  const ObjectSql::TRoutineInput unchanged = dialog.Input();
   const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
-  const bool canReplace = m_oneStatementReplace.value_or(m_session->Schema() &&
-                                                         m_session->Schema()->IsMariaDbFrom(kCreateOrReplaceRoutine));
+  const bool canReplace = m_oneStatementReplace.value_or(m_session->Schema()->IsMariaDbFrom(kCreateOrReplaceRoutine));
   while (dialog.exec() == QDialog::Accepted) {
     const ObjectSql::TRoutineInput input = dialog.Input();
     const bool sameRoutine = input.name.compare(old.Name, Qt::CaseInsensitive) == 0 &&
                              input.type.compare(old.Type, Qt::CaseInsensitive) == 0;
     const bool orReplace = sameRoutine && canReplace;
-    const QStringList lines = ObjectSql::CreateRoutine(input, orReplace, quote);
     if (dialog.DoNotExecute()) {
       // What would run, in the order it would run.
       const QString drop = ObjectSql::DropRoutine(old.Type, old.Database, old.Name) + QLatin1Char(';');
-      QStringList text = lines;
+      QStringList text = ObjectSql::CreateRoutine(input, orReplace, quote, SchemaSql::DefinerClause(old.Definer, quote));
       if (!orReplace) {
         if (sameRoutine)
           text.prepend(drop);
@@ -170,46 +177,94 @@ void TObjectCommands::EditStoredProc() {
       m_workbench->PutIntoSqlEditor(text.join(QLatin1Char('\n')));
       return;
     }
-    if (ReplaceRoutine(old, lines, orReplace, sameRoutine)) {
+    // Nothing changed: nothing is sent.
+    if (input == unchanged) return;
+    if (ReplaceRoutine(old, input, orReplace, sameRoutine)) {
       m_host->RoutinesChanged();
       return;
     }
   }
 }
 
-bool TObjectCommands::ReplaceRoutine(const TMySQLStoredProc& old, const QStringList& createLines, bool orReplace,
-                                     bool sameRoutine) {
-  const QString create = createLines.join(QLatin1Char('\n'));
+bool TObjectCommands::UnderSqlMode(const QString& sqlMode, const std::function<bool()>& work) {
+  TMySQLDatabases* schema = m_session->Schema();
+  bool ran = false;
+  const bool ok = schema->RunUnderSqlMode(sqlMode, work, &ran);
+  if (!ran)
+    m_workbench->ReportFailure(QStringLiteral("The routine's sql_mode could not be set, so nothing was changed: ") +
+                               schema->LastError());
+  return ok;
+}
+
+bool TObjectCommands::ReadRoutineGrants(const TMySQLStoredProc& routine, QList<ObjectSql::TRoutineGrant>* grants) {
+  TStatementResult result = m_session->Flow()->Read(ObjectSql::SelectRoutineGrants(
+      routine.Type, routine.Database, routine.Name, [this](const QString& v) { return m_session->QuoteValue(v); }));
+  if (!result.ok()) {
+    m_workbench->ReportFailure(QStringLiteral("The grants on ") + routine.Name +
+                               QStringLiteral(" could not be read (") + result.error.text +
+                               QStringLiteral("); the routine was not replaced, so that none is lost."));
+    return false;
+  }
+  for (; result.rows && !result.rows->Eof(); result.rows->Next())
+    *grants << ObjectSql::TRoutineGrant{result.rows->Value(0), result.rows->Value(1), result.rows->Value(2)};
+  return true;
+}
+
+bool TObjectCommands::ReplaceRoutine(const TMySQLStoredProc& old, const ObjectSql::TRoutineInput& input,
+                                     bool orReplace, bool sameRoutine) {
   const QString success = QStringLiteral(">Stored proc modified");
+  const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
+  // Built and sent under the routine's own sql_mode (its body and comment mean what they
+  // meant when it was made), naming its own definer.
+  const auto create = [&](bool replace) {
+    return ObjectSql::CreateRoutine(input, replace, quote, SchemaSql::DefinerClause(old.Definer, quote))
+        .join(QLatin1Char('\n'));
+  };
+  // One statement that keeps the routine's grants, or fails as a whole.
+  if (orReplace) return UnderSqlMode(old.SqlMode, [&] { return Send(create(true), success); });
+
+  // A dropped routine takes its grants along: they are given back to what takes its place.
+  QList<ObjectSql::TRoutineGrant> grants;
+  if (!ReadRoutineGrants(old, &grants)) return false;
+  const auto regrant = [&](const QString& type, const QString& name) {
+    for (const ObjectSql::TRoutineGrant& grant : grants)
+      if (const QString sql = ObjectSql::GrantRoutine(type, old.Database, name, grant, quote); !sql.isEmpty())
+        Send(sql, QString());
+  };
   const QString drop = ObjectSql::DropRoutine(old.Type, old.Database, old.Name);
-  if (orReplace) return Send(create, success);
   if (!sameRoutine) {
     // Another name or kind: the new routine first, so a refusal leaves the old one alone.
-    if (!Send(create, QString())) return false;
+    if (!UnderSqlMode(old.SqlMode, [&] {
+          if (!Send(create(false), QString())) return false;
+          regrant(input.type, input.name);
+          return true;
+        }))
+      return false;
     Send(drop, success);
     return true;
   }
   // No one-statement replacement on this server: drop, create, and put the old one back
-  // (under its own sql_mode and definer) when the create fails.
-  if (!Send(drop, QString())) return false;
-  if (Send(create, success)) return true;
-  TMySQLDatabases* schema = m_session->Schema();
-  bool restored = false;
-  if (schema) {
-    const bool setMode = !old.SqlMode.isNull();
-    const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
-    TStatementOptions quiet;
-    quiet.reportError = false;
-    if (!setMode || m_session->Flow()->Run(SchemaSql::SaveAndSetSqlMode(old.SqlMode, quote), quiet).ok()) {
+  // (under its own sql_mode and definer, with its grants) when the create fails.
+  bool dropped = false, created = false, restored = false;
+  UnderSqlMode(old.SqlMode, [&] {
+    dropped = Send(drop, QString());
+    if (!dropped) return false;
+    created = Send(create(false), success);
+    if (!created) {
+      TStatementOptions quiet;
+      quiet.reportError = false;
       // Quoted only now: the routine's mode decides how its comment is escaped.
       const QString definer = SchemaSql::DefinerClause(old.Definer, quote);
       restored = m_session->Flow()->Run(ObjectSql::CreateRoutineFromRecord(old, quote, definer), quiet).ok();
       // Naming another definer needs a privilege the account may lack.
       if (!restored && !definer.isEmpty())
         restored = m_session->Flow()->Run(ObjectSql::CreateRoutineFromRecord(old, quote, QString()), quiet).ok();
-      if (setMode) m_session->Flow()->Run(SchemaSql::RestoreSqlMode(), quiet);
     }
-  }
+    if (created || restored) regrant(old.Type, old.Name);
+    return created;
+  });
+  if (created) return true;
+  if (!dropped) return false;
   m_workbench->ReportFailure(restored ? QStringLiteral("The changed routine was refused; the old routine ") + old.Name +
                                             QStringLiteral(" was put back as it was.")
                                       : QStringLiteral("The changed routine was refused and the old routine ") +
@@ -322,21 +377,33 @@ void TObjectCommands::EditTrigger() {
   if (!m_session->IsConnected() || !table || table->IsView || !m_host->SelectedTrigger(&old)) return;
   const QString database = table->DatabaseName;
   const QString tableName = table->TableName;
+  // The body as it was written: sent back under the trigger's mode, it means the same.
+  if (!table->ReadTriggerSource(old.Name) || !m_host->SelectedTrigger(&old)) {
+    QMessageBox::information(m_host->DialogParent(), Catalog::Text("cptInfoHeader"),
+                             QStringLiteral("The trigger cannot be edited here: ") + table->Root()->LastError());
+    return;
+  }
   // Servers without the triggers view name a trigger by its table, not its database.
   const bool inDatabase = table->Root()->TriggersViewSupported;
   TfrmAddTrigger dialog(QuoteName(database, tableName), m_host->DialogParent());
   dialog.setWindowTitle(Catalog::Text("cptAlterTrigger"));
   dialog.LoadTrigger(old);
+  const TStringTrigger unchanged = dialog.Trigger();
   while (dialog.exec() == QDialog::Accepted) {
     TStringTrigger trigger = dialog.Trigger();
-    trigger.Schema = database;
-    trigger.Table = tableName;
     if (dialog.DoNotExecute()) {
-      m_workbench->PutIntoSqlEditor(
-          SchemaSql::DropTrigger(database, tableName, old.Name, inDatabase) + QStringLiteral(";\n") +
-          SchemaSql::CreateTrigger(database, tableName, trigger, inDatabase, false).trimmed());
+      const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
+      m_workbench->PutIntoSqlEditor(SchemaSql::DropTrigger(database, tableName, old.Name, inDatabase) +
+                                    QStringLiteral(";\n") +
+                                    SchemaSql::CreateTrigger(database, tableName, trigger, inDatabase, false,
+                                                             SchemaSql::DefinerClause(old.Definer, quote))
+                                        .trimmed());
       return;
     }
+    // Nothing changed: nothing is sent.
+    if (trigger == unchanged) return;
+    trigger.Schema = database;
+    trigger.Table = tableName;
     table = m_host->CurrentTable();
     if (!table || table->DatabaseName != database || table->TableName != tableName) return;
     TMySQLDatabases* root = table->Root();

@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
+#include "ddl/object_statements.h"
 #include "schema/triggers.h"
 
 class QWidget;
@@ -73,10 +75,16 @@ class TObjectCommands final : public QObject {
  private:
   bool Modern(bool views) const;
   QStringList DatabaseNames() const;
-  // Replaces the routine old (read from the server's routine table) by the statement
-  // of createLines (CREATE OR REPLACE when orReplace); the old one is never lost. True
-  // when the new routine is in place.
-  bool ReplaceRoutine(const TMySQLStoredProc& old, const QStringList& createLines, bool orReplace, bool sameRoutine);
+  // Replaces the routine old (read from the server's routine table) by input (CREATE OR
+  // REPLACE when orReplace), under old's sql_mode and definer; the old one is never lost,
+  // nor are its grants. True when the new routine is in place.
+  bool ReplaceRoutine(const TMySQLStoredProc& old, const ObjectSql::TRoutineInput& input, bool orReplace,
+                      bool sameRoutine);
+  // work run under an object's sql_mode (RunUnderSqlMode); a mode that cannot be set is
+  // reported.
+  bool UnderSqlMode(const QString& sqlMode, const std::function<bool()>& work);
+  // The rows of mysql.procs_priv of the routine; false (reported) when they cannot be read.
+  bool ReadRoutineGrants(const TMySQLStoredProc& routine, QList<ObjectSql::TRoutineGrant>* grants);
   bool Send(const QString& sql, const QString& successLine, bool journal = true);
 
   TSession* m_session;

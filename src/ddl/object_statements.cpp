@@ -204,7 +204,8 @@ QStringList CreateRoutine(const TRoutineInput& routine, bool orReplace, const TQ
   QString head = QLatin1String(orReplace ? "CREATE OR REPLACE " : "CREATE ");
   if (!definerClause.isEmpty()) head += definerClause + QLatin1Char(' ');
   QStringList lines{head + kind + QLatin1Char(' ') + QuoteName(routine.database, routine.name) + QLatin1String(" (") +
-                    ParameterText(routine.params) + QLatin1Char(')')};
+                    (routine.paramListText.isEmpty() ? ParameterText(routine.params) : routine.paramListText) +
+                    QLatin1Char(')')};
   if (kind == QLatin1String("FUNCTION"))
     lines << QLatin1String("RETURNS ") +
                  TypeWithLength(routine.returns, routine.returnsLength, routine.returnsAttributes);
@@ -236,6 +237,33 @@ QString CreateRoutineFromRecord(const TMySQLStoredProc& routine, const TQuoteVal
   text += QLatin1String(" SQL SECURITY ") + SecurityText(routine.SecurityType);
   if (!routine.Comment.isEmpty()) text += QLatin1String(" COMMENT ") + quote(routine.Comment);
   return text + QLatin1Char('\n') + routine.Body;
+}
+
+QString SelectRoutineGrants(const QString& type, const QString& database, const QString& name,
+                            const TQuoteValue& quote) {
+  return QLatin1String("SELECT `User`, `Host`, `Proc_priv` FROM `mysql`.`procs_priv` WHERE `Db`=") + quote(database) +
+         QLatin1String(" AND `Routine_name`=") + quote(name) + QLatin1String(" AND `Routine_type`=") +
+         quote(RoutineKind(type));
+}
+
+QString GrantRoutine(const QString& type, const QString& database, const QString& name, const TRoutineGrant& grant,
+                     const TQuoteValue& quote) {
+  QStringList rights;
+  bool grantOption = false;
+  for (const QString& word : grant.privileges.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QString right = word.trimmed().toUpper();
+    if (right == QLatin1String("EXECUTE") || right == QLatin1String("ALTER ROUTINE"))
+      rights << right;
+    else if (right == QLatin1String("GRANT"))
+      grantOption = true;
+  }
+  // The grant option alone: a GRANT of EXECUTE would give more than was there.
+  if (rights.isEmpty()) return QString();
+  QString account = quote(grant.user);
+  if (!grant.host.isEmpty()) account += QLatin1Char('@') + quote(grant.host);
+  return QLatin1String("GRANT ") + rights.join(QLatin1String(", ")) + QLatin1String(" ON ") + RoutineKind(type) +
+         QLatin1Char(' ') + QuoteName(database, name) + QLatin1String(" TO ") + account +
+         QLatin1String(grantOption ? " WITH GRANT OPTION" : "");
 }
 
 QString DropRoutine(const QString& type, const QString& database, const QString& name) {

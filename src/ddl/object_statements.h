@@ -59,12 +59,16 @@ struct TRoutineParam {
   QString length;      // inside the parentheses; empty: none
   QString mode;        // IN, OUT, INOUT; empty or "<none>": none
   QString attributes;  // what follows the type (UNSIGNED, CHARSET x ...); kept as read
+  bool operator==(const TRoutineParam&) const = default;
 };
 
 struct TRoutineInput {
   QString type;  // PROCEDURE or FUNCTION
   QString database, name;
   QList<TRoutineParam> params;
+  // The parameter list exactly as the server gave it, written instead of params when
+  // not empty (an edit that left the parameters alone); otherwise made from params.
+  QString paramListText;
   QString returns, returnsLength, returnsAttributes;  // functions only
   QString language = QStringLiteral("SQL");
   bool deterministic = false;
@@ -74,6 +78,7 @@ struct TRoutineInput {
   QString security = QStringLiteral("DEFINER");  // DEFINER or INVOKER
   QString comment;
   QString body;
+  bool operator==(const TRoutineInput&) const = default;
 };
 
 // "[mode ]`name` type[(length)][ attributes]" of each parameter, joined with ",".
@@ -86,6 +91,18 @@ QStringList CreateRoutine(const TRoutineInput& routine, bool orReplace, const TQ
 // failed replacement: parameters, returns, characteristics and body as read.
 QString CreateRoutineFromRecord(const TMySQLStoredProc& routine, const TQuoteValue& quote,
                                 const QString& definerClause);
+// One account's rights on a routine, as a row of mysql.procs_priv gives them: the
+// account (an empty host names a role) and the set of Execute, Alter Routine and Grant.
+struct TRoutineGrant {
+  QString user, host, privileges;
+};
+// The rows of mysql.procs_priv of one routine: User, Host, Proc_priv.
+QString SelectRoutineGrants(const QString& type, const QString& database, const QString& name,
+                            const TQuoteValue& quote);
+// GRANT EXECUTE, ALTER ROUTINE ON PROCEDURE|FUNCTION `db`.`name` TO 'user'@'host'[ WITH
+// GRANT OPTION]: the grant back; empty when it holds no right a GRANT can give.
+QString GrantRoutine(const QString& type, const QString& database, const QString& name, const TRoutineGrant& grant,
+                     const TQuoteValue& quote);
 // DROP PROCEDURE|FUNCTION `db`.`name`
 QString DropRoutine(const QString& type, const QString& database, const QString& name);
 // SHOW CREATE PROCEDURE|FUNCTION `db`.`name`

@@ -231,6 +231,8 @@ void TfrmStoredprocs::LoadRoutine(const TMySQLStoredProc& routine) {
   m_types.clear();
   m_attributes.clear();
   for (const ObjectSql::TRoutineParam& param : ObjectSql::ParseParameters(routine.ParamList)) AppendParameterRow(param);
+  m_paramListText = routine.ParamList;
+  m_loadedParams = Input().params;
   OnTypeChanged();
   UpdateOk();
 }
@@ -308,6 +310,7 @@ ObjectSql::TRoutineInput TfrmStoredprocs::Input() const {
     if (param.type.compare(m_types.value(r), Qt::CaseInsensitive) == 0) param.attributes = m_attributes.value(r);
     input.params << param;
   }
+  if (!m_paramListText.isEmpty() && input.params == m_loadedParams) input.paramListText = m_paramListText;
   input.returns = m_returns->currentText();
   input.returnsLength = m_length->isEnabled() ? m_length->text() : QString();
   if (input.returns.compare(m_returnsType, Qt::CaseInsensitive) == 0) input.returnsAttributes = m_returnsAttributes;

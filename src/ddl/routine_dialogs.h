@@ -84,6 +84,10 @@ class TfrmStoredprocs final : public QDialog {
   // Per parameter row: its type as read and what followed it (UNSIGNED, CHARSET ...),
   // kept while the row keeps that type.
   QStringList m_types, m_attributes;
+  // The loaded routine's parameter list as the server gave it, and as read into rows:
+  // sent as it was while the rows are unchanged.
+  QString m_paramListText;
+  QList<ObjectSql::TRoutineParam> m_loadedParams;
 };
 
 // Chooses one routine to drop from the server's routine list. Made for one command.

@@ -319,7 +319,9 @@ void TStructureCommands::DropField() {
   const QString column = selected->FieldName;
   bool sqlOnly = false;
   if (!AskConfirmation(m_host->DialogParent(), Catalog::Text("msgConfirmCpt"),
-                       Catalog::Format("msgConfirmDropField", {column, database, tableName}), &sqlOnly,
+                       WithLoss(Catalog::Format("msgConfirmDropField", {column, database, tableName}),
+                                TableRowsLoss(table, TLoss::FieldValues)),
+                       &sqlOnly,
                        Catalog::Text("msgSQLOnly")))
     return;
   if (RunStructure(*m_session, *m_workbench, DdlSql::DropColumn(database, tableName, column), sqlOnly,

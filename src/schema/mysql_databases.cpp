@@ -67,6 +67,24 @@ bool TMySQLDatabases::Run(const QString& sql, std::unique_ptr<TMysqlResult>* res
   return false;
 }
 
+bool TMySQLDatabases::RunUnderSqlMode(const QString& sqlMode, const std::function<bool()>& work, bool* ran) {
+  if (ran) *ran = false;
+  if (sqlMode.isNull()) {
+    if (ran) *ran = true;
+    return work();
+  }
+  if (!Run(SchemaSql::SaveAndSetSqlMode(sqlMode, Quoter()))) return false;
+  if (ran) *ran = true;
+  const bool ok = work();
+  // Kept across the restore: a failed restore must not hide why work failed, nor make a
+  // change that was made look refused.
+  const QString error = m_lastError;
+  const unsigned int number = m_lastErrorNumber;
+  Run(SchemaSql::RestoreSqlMode());
+  if (!ok) SetLastError(error, number);
+  return ok;
+}
+
 void TMySQLDatabases::ReportError() {
   if (OnError) OnError(m_lastError);
 }

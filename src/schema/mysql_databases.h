@@ -135,6 +135,12 @@ class TMySQLDatabases {
   // Sends one statement through the flow (OnQuery first, as the model's own journal; the
   // flow neither journals nor reports it). On failure LastError holds the server's text.
   bool Run(const QString& sql, std::unique_ptr<TMysqlResult>* result = nullptr);
+  // Runs work with the session's sql_mode set to sqlMode, an object's own mode (its body
+  // and literals mean what they meant when it was made), and puts the session's mode back
+  // afterwards; a null sqlMode runs work under the session's mode. Values work quotes are
+  // quoted for the mode it runs under. False when the mode could not be set (work did not
+  // run; *ran, when given, tells) or work failed; LastError says why.
+  bool RunUnderSqlMode(const QString& sqlMode, const std::function<bool()>& work, bool* ran = nullptr);
   // Raises OnError with LastError.
   void ReportError();
   // Text of the last failed model operation: the server's error, or the model's own

@@ -362,7 +362,7 @@ int TMySQLTable::LoadTriggers(bool reload) {
   return Triggers.Count();
 }
 
-bool TMySQLTable::CreateTrigger(const TStringTrigger& trigger, bool orReplace) {
+bool TMySQLTable::CreateTrigger(const TStringTrigger& trigger, bool orReplace, const QString& definerClause) {
   TMySQLDatabases& root = *Root();
   const TStringTrigger t = Normalized(trigger, DatabaseName, TableName);
   // Timing and event go into the statement as words: only the server's words pass.
@@ -380,17 +380,41 @@ bool TMySQLTable::CreateTrigger(const TStringTrigger& trigger, bool orReplace) {
     return false;
   }
   // Servers without the triggers view name triggers per table, without a database.
-  const QString sql = SchemaSql::CreateTrigger(DatabaseName, TableName, t, root.TriggersViewSupported, orReplace);
+  const QString sql =
+      SchemaSql::CreateTrigger(DatabaseName, TableName, t, root.TriggersViewSupported, orReplace, definerClause);
   return root.Run(sql);
 }
 
-bool TMySQLTable::AddTrigger(const TStringTrigger& trigger) {
+bool TMySQLTable::AddTrigger(const TStringTrigger& trigger, const QString& definerClause) {
   TMySQLDatabases& root = *Root();
-  if (!CreateTrigger(trigger, false)) return false;
+  if (!CreateTrigger(trigger, false, definerClause)) return false;
   const TStringTrigger t = Normalized(trigger, DatabaseName, TableName);
   Triggers.Add(t);
   if (root.TriggersViewSupported) return true;
   return root.Run(SchemaSql::InsertAddonTrigger(root.AddonDatabaseName, t, root.Quoter()));
+}
+
+bool TMySQLTable::ReadTriggerSource(const QString& name) {
+  TMySQLDatabases& root = *Root();
+  const int index = Triggers.Find(DatabaseName, TableName, name);
+  if (index < 0) {
+    root.SetLastError(QStringLiteral("Trigger \"%1\" not found on table \"%2\"").arg(name, TableName));
+    return false;
+  }
+  // Servers without the triggers view keep the text as written in the add-on database.
+  if (!root.TriggersViewSupported) return true;
+  TStringTrigger trigger = Triggers.Get(index);
+  std::unique_ptr<TMysqlResult> result;
+  if (!root.Run(SchemaSql::ShowCreateTrigger(DatabaseName, trigger.Name), &result)) return false;
+  const QString body =
+      result && !result->Eof() && result->ColumnCount() > 2 ? SchemaSql::TriggerBodyOfCreate(result->Value(2)) : QString();
+  if (body.isEmpty()) {
+    root.SetLastError(QStringLiteral("The server did not show how trigger \"%1\" was written").arg(trigger.Name));
+    return false;
+  }
+  trigger.Statement = body;
+  Triggers.Set(index, trigger);
+  return true;
 }
 
 bool TMySQLTable::DropTrigger(const QString& name) {
@@ -417,17 +441,28 @@ bool TMySQLTable::ReplaceTrigger(const QString& oldName, const TStringTrigger& t
     return false;
   }
   const TStringTrigger old = Triggers.Get(index);
+  // The old trigger's definer and sql_mode go with the new body.
+  TStringTrigger changed = trigger;
+  changed.Definer = old.Definer;
+  changed.SqlMode = old.SqlMode;
+  // Quoted under the trigger's mode, which the statement is sent under.
+  const auto definer = [&] { return SchemaSql::DefinerClause(old.Definer, root.Quoter()); };
 
   // Same name on a server that can replace in one statement: it fails as a whole.
   if (root.TriggersViewSupported && old.Name.compare(trigger.Name, Qt::CaseInsensitive) == 0 &&
       root.IsMariaDbFrom(kCreateOrReplaceTrigger)) {
-    if (!CreateTrigger(trigger, true)) return false;
-    Triggers.Set(index, Normalized(trigger, DatabaseName, TableName));
+    if (!root.RunUnderSqlMode(old.SqlMode, [&] { return CreateTrigger(changed, true, definer()); })) return false;
+    Triggers.Set(index, Normalized(changed, DatabaseName, TableName));
     return true;
   }
 
-  if (!DropTrigger(old.Name)) return false;
-  if (AddTrigger(trigger)) return true;
+  bool dropped = false;
+  const bool added = root.RunUnderSqlMode(old.SqlMode, [&] {
+    dropped = DropTrigger(old.Name);
+    return dropped && AddTrigger(changed, definer());
+  });
+  if (added) return true;
+  if (!dropped) return false;
   const QString error = root.LastError();
   const unsigned int number = root.LastErrorNumber();
   if (RestoreTrigger(old)) {
@@ -447,22 +482,15 @@ bool TMySQLTable::RestoreTrigger(const TStringTrigger& old) {
   TMySQLDatabases& root = *Root();
   if (!root.TriggersViewSupported) return AddTrigger(old);
 
-  const bool setMode = !old.SqlMode.isNull();
-  if (setMode && !root.Run(SchemaSql::SaveAndSetSqlMode(old.SqlMode, root.Quoter()))) return false;
-  // Quoted only now: the trigger's mode may add or drop NO_BACKSLASH_ESCAPES, and the
-  // literal must be written for the mode it is sent under.
-  const QString definer = SchemaSql::DefinerClause(old.Definer, root.Quoter());
-  bool ok = root.Run(SchemaSql::CreateTrigger(DatabaseName, TableName, old, true, false, definer));
-  // Naming another definer needs a privilege the account may lack: the trigger itself
-  // matters more than its definer.
-  if (!ok && !definer.isEmpty()) ok = root.Run(SchemaSql::CreateTrigger(DatabaseName, TableName, old, true, false));
-  const QString error = root.LastError();
-  const unsigned int number = root.LastErrorNumber();
-  if (setMode) root.Run(SchemaSql::RestoreSqlMode());
-  if (ok) {
-    Triggers.Add(old);
-  } else {
-    root.SetLastError(error, number);
-  }
-  return ok;
+  return root.RunUnderSqlMode(old.SqlMode, [&] {
+    // Quoted only now: the trigger's mode may add or drop NO_BACKSLASH_ESCAPES, and the
+    // literal must be written for the mode it is sent under.
+    const QString definer = SchemaSql::DefinerClause(old.Definer, root.Quoter());
+    bool ok = root.Run(SchemaSql::CreateTrigger(DatabaseName, TableName, old, true, false, definer));
+    // Naming another definer needs a privilege the account may lack: the trigger itself
+    // matters more than its definer.
+    if (!ok && !definer.isEmpty()) ok = root.Run(SchemaSql::CreateTrigger(DatabaseName, TableName, old, true, false));
+    if (ok) Triggers.Add(old);
+    return ok;
+  });
 }

@@ -124,18 +124,25 @@ class TMySQLTable {
   // Reads the triggers again when reload is set; returns their number.
   int LoadTriggers(bool reload);
   // Creates the trigger on this table; the record's schema and table are this table's.
-  bool AddTrigger(const TStringTrigger& trigger);
+  // definerClause names its definer ("DEFINER=..."); empty: the account's own.
+  bool AddTrigger(const TStringTrigger& trigger, const QString& definerClause = QString());
   bool DropTrigger(const QString& name);
-  // Replaces the trigger oldName by trigger. The old trigger is never lost: the change is
-  // one statement where the server allows it, otherwise the old trigger is put back
-  // when the new one fails. The failure stays in Root()->LastError().
+  // Puts the trigger's body as it was written (SHOW CREATE TRIGGER) into its record, in
+  // place of the triggers view's, whose literals are resolved already; an edit sends it
+  // back under the trigger's mode. False when the server does not show it.
+  bool ReadTriggerSource(const QString& name);
+  // Replaces the trigger oldName by trigger. The new one keeps the old one's definer and
+  // is made under the old one's sql_mode, so its body means what it meant. The old
+  // trigger is never lost: the change is one statement where the server allows it,
+  // otherwise the old trigger is put back when the new one fails. The failure stays in
+  // Root()->LastError().
   bool ReplaceTrigger(const QString& oldName, const TStringTrigger& trigger);
 
  private:
   bool ReadFieldsFromSelect();
   bool ReadFullFields();
   void ResolveTextDefaults();
-  bool CreateTrigger(const TStringTrigger& trigger, bool orReplace);
+  bool CreateTrigger(const TStringTrigger& trigger, bool orReplace, const QString& definerClause);
   bool RestoreTrigger(const TStringTrigger& old);
   QString QualifiedName() const;
 

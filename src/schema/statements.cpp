@@ -135,6 +135,73 @@ QString CreateTrigger(const QString& database, const QString& table, const TStri
          QuoteName(database, table) + QLatin1String(" FOR EACH ROW \r\n") + trigger.Statement + QLatin1String("\r\n");
 }
 
+QString ShowCreateTrigger(const QString& database, const QString& name) {
+  return QLatin1String("SHOW CREATE TRIGGER ") + QuoteName(database, name);
+}
+
+QString TriggerBodyOfCreate(const QString& create) {
+  // The words before the body, read one by one; quoted names and comments are skipped
+  // whole. The head holds no string literal, so quotes need no mode.
+  const int n = static_cast<int>(create.size());
+  QStringList words;
+  int i = 0;
+  const auto skipQuoted = [&](QChar quote) {
+    for (++i; i < n; ++i) {
+      if (create.at(i) != quote) continue;
+      if (i + 1 < n && create.at(i + 1) == quote) {
+        ++i;
+        continue;
+      }
+      ++i;
+      return;
+    }
+  };
+  while (i < n) {
+    const QChar c = create.at(i);
+    if (c.isSpace() || c == QLatin1Char('.') || c == QLatin1Char('@') || c == QLatin1Char('=')) {
+      ++i;
+    } else if (c == QLatin1Char('`') || c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      skipQuoted(c);
+      words << QStringLiteral("<name>");
+    } else if (create.mid(i, 2) == QLatin1String("/*")) {
+      const int end = create.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+    } else if (create.mid(i, 2) == QLatin1String("--") || c == QLatin1Char('#')) {
+      const int end = create.indexOf(QLatin1Char('\n'), i);
+      i = end < 0 ? n : end + 1;
+    } else {
+      int end = i;
+      while (end < n && (create.at(end).isLetterOrNumber() || create.at(end) == QLatin1Char('_') ||
+                         create.at(end) == QLatin1Char('$')))
+        ++end;
+      if (end == i) ++end;
+      words << create.mid(i, end - i).toUpper();
+      i = end;
+      const int count = static_cast<int>(words.size());
+      if (count >= 3 && words.at(count - 3) == QLatin1String("FOR") && words.at(count - 2) == QLatin1String("EACH") &&
+          words.at(count - 1) == QLatin1String("ROW")) {
+        // An order clause names the trigger it follows or precedes.
+        int at = i;
+        while (at < n && create.at(at).isSpace()) ++at;
+        for (const char* order : {"FOLLOWS", "PRECEDES"}) {
+          const QString word = QLatin1String(order);
+          if (create.mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0 && at + word.size() < n &&
+              create.at(at + word.size()).isSpace()) {
+            i = at + static_cast<int>(word.size());
+            while (i < n && create.at(i).isSpace()) ++i;
+            if (i < n && (create.at(i) == QLatin1Char('`') || create.at(i) == QLatin1Char('"')))
+              skipQuoted(create.at(i));
+            else
+              while (i < n && !create.at(i).isSpace()) ++i;
+          }
+        }
+        return create.mid(i).trimmed();
+      }
+    }
+  }
+  return QString();
+}
+
 QString DropTrigger(const QString& database, const QString& table, const QString& name, bool nameInDatabase) {
   return QLatin1String("DROP TRIGGER ") + QuoteName(nameInDatabase ? database : table, name);
 }

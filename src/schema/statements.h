@@ -62,6 +62,12 @@ QString DefinerClause(const QString& userAtHost, const TQuoteValue& quote);
 // name it bare. Timing and event go in as words: the caller accepts only the server's.
 QString CreateTrigger(const QString& database, const QString& table, const TStringTrigger& trigger, bool nameInDatabase,
                       bool orReplace, const QString& definerClause = QString());
+// SHOW CREATE TRIGGER `database`.`name`: its third column holds the statement as it was
+// written, literals untouched (the triggers view gives the body with them resolved).
+QString ShowCreateTrigger(const QString& database, const QString& name);
+// The body of a CREATE TRIGGER text: what follows FOR EACH ROW (and a FOLLOWS or PRECEDES
+// clause), outside quoted names and comments; empty when there is none.
+QString TriggerBodyOfCreate(const QString& create);
 // Servers with the triggers view drop `database`.`name`; older ones `table`.`name`.
 QString DropTrigger(const QString& database, const QString& table, const QString& name, bool nameInDatabase);
 // Keeps the session's sql_mode in a user variable and sets another one for the next

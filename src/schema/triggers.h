@@ -13,6 +13,7 @@ struct TStringTrigger {
   QString Statement;  // the trigger body
   QString SqlMode;
   QString Definer;  // user@host
+  bool operator==(const TStringTrigger&) const = default;
 };
 
 // The triggers of one table, in the order the server lists them. Owned by the table.

@@ -537,7 +537,7 @@ void TConnectionTree::DropCurrentDatabase() {
   const TMySQLDatabase* database = CurrentDatabase();
   if (!database) return;
   const QString name = database->DatabaseName;
-  if (!RunDrop(SchemaSql::DropDatabase(name), Catalog::Format("msgConfirmDropDB", {name}),
+  if (!RunDrop(SchemaSql::DropDatabase(name), WithLoss(Catalog::Format("msgConfirmDropDB", {name}), DatabaseLoss(database)),
                QStringLiteral(">Database ") + name + QStringLiteral(" dropped")))
     return;
   BuildConnectionTree(true);
@@ -562,7 +562,8 @@ void TConnectionTree::DropCurrentTable() {
       }
   }
   const QString statement = view ? SchemaSql::DropViewIfExists(database, name) : SchemaSql::DropTable(database, name);
-  const QString question = Catalog::Format(view ? "msgConfirmDropView" : "msgConfirmDropTable", {database, name});
+  const QString question = WithLoss(Catalog::Format(view ? "msgConfirmDropView" : "msgConfirmDropTable", {database, name}),
+                                    TableRowsLoss(table, TLoss::Rows));
   const QString done =
       (view ? QStringLiteral(">View \"") : QStringLiteral(">Table \"")) + name + QStringLiteral("\" dropped");
   if (!RunDrop(statement, question, done)) return;

@@ -431,9 +431,18 @@ void TstDatabaseCommands::renameRefreshAndEmptyTable() {
   m_commands->RefreshTable();
   QCOMPARE(m_host.calls, QStringList{"table|" + m_old + "|" + newName});
 
-  // Emptying asks first; a No leaves the rows.
+  // Emptying asks first, saying what goes; Return answers No and leaves the rows.
   m_host.table = m_odd;
+  Answer([&](QWidget* w) {
+    auto* confirm = qobject_cast<TfrmConfirm*>(w);
+    QVERIFY(confirm);
+    QVERIFY2(confirm->findChild<QLabel*>("lblMessage")->text().contains("The table holds about "),
+             qPrintable(confirm->findChild<QLabel*>("lblMessage")->text()));
+    QTest::keyClick(confirm, Qt::Key_Return);
+    QVERIFY(!confirm->isVisible());
+  });
   m_commands->EmptyTable();
+  QCOMPARE(m_answers->Pending(), 0);
   QCOMPARE(Where(m_odd, m_old, m_new), QStringList{m_old + ":1"});
   Answer([&](QWidget* w) {
     auto* confirm = qobject_cast<TfrmConfirm*>(w);

@@ -23,6 +23,8 @@
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
 #include "schema/sql_text.h"
+#include "schema/statements.h"
+#include "support/awkward_routines.h"
 #include "support/modal_answers.h"
 #include "support/recording_workbench.h"
 #include "support/test_server.h"
@@ -103,12 +105,24 @@ class TstObjectCommands : public QObject {
   void failedCreateTriggerIsOfferedAgain();
   void triggerSqlOnlySendsNothing();
   void udfLibraryMustBeAFileName();
+  void awkwardRoutinesAndTriggersAcceptedUnchanged();
+  void changedRoutineKeepsDefinerModeCommentAndGrants_data();
+  void changedRoutineKeepsDefinerModeCommentAndGrants();
+  void changedTriggerKeepsDefinerAndMode();
+  void routineWithHiddenBodyIsRefused();
 
  private:
   void Answer(const std::function<void(QWidget*)>& handler) { m_answers->Push(handler); }
   void Exec(const QString& sql);
   QString Scalar(const QString& sql);
   QString ShowCreate(const QString& kind, const QString& name, int column);
+  // The corpus under three modes: the server's default, NO_BACKSLASH_ESCAPES, and a
+  // strict mode of its own.
+  QList<AwkwardRoutines::TObject> MakeCorpus();
+  // The session's count of statements that create, drop, alter, grant or set.
+  qlonglong ChangingStatements();
+  // Opens the object in its editor as the window does and lets answer handle the dialog.
+  void Edit(const AwkwardRoutines::TObject& object);
 
   QTemporaryDir m_home;
   std::unique_ptr<TMysqlClient> m_admin;
@@ -119,6 +133,9 @@ class TstObjectCommands : public QObject {
   TModalAnswers* m_answers = nullptr;
   QString m_db;
   QString m_table;
+  // The corpus's database: ASCII, as the server keeps a routine's grants under a
+  // non-ASCII database name in a form its own lookups do not find.
+  QString m_corpusDb;
 };
 
 void TstObjectCommands::initTestCase() {
@@ -127,6 +144,7 @@ void TstObjectCommands::initTestCase() {
   m_admin = TestServer::NewClient();
   QVERIFY2(m_admin->Connect(), qPrintable(m_admin->LastError()));
   m_db = QString::fromUtf8("tst_obj `q'.\xc3\xb6 ") + TestServer::Suffix();
+  m_corpusDb = "tst_obj_rt `q'. " + TestServer::Suffix();
   m_table = QString::fromUtf8("t`\xc3\xa4'.b");
   Exec("DROP DATABASE IF EXISTS " + QuoteName(m_db));
   Exec("CREATE DATABASE " + QuoteName(m_db) + " CHARACTER SET utf8mb4");
@@ -143,6 +161,10 @@ void TstObjectCommands::initTestCase() {
 
 void TstObjectCommands::cleanupTestCase() {
   m_commands.reset();
+  if (m_admin && m_admin->Connected()) {
+    AwkwardRoutines::DropAccounts(*m_admin);
+    Exec("DROP DATABASE IF EXISTS " + QuoteName(m_corpusDb));
+  }
   if (m_admin && m_admin->Connected()) Exec("DROP DATABASE IF EXISTS " + QuoteName(m_db));
 }
 
@@ -152,6 +174,7 @@ void TstObjectCommands::init() {
   m_workbench.Clear();
   m_host.routine.clear();
   m_host.trigger.clear();
+  m_host.database = m_db;
   m_host.views.clear();
   m_host.table = m_table;
   m_commands->SetOneStatementReplace(true);
@@ -321,7 +344,7 @@ void TstObjectCommands::editSqlOnlySendsNothing() {
     d->accept();
   });
   m_commands->EditStoredProc();
-  QVERIFY(m_workbench.editorText.startsWith("DROP PROCEDURE " + QuoteName(m_db, "p") + ";\nCREATE PROCEDURE"));
+  QVERIFY(m_workbench.editorText.startsWith("DROP PROCEDURE " + QuoteName(m_db, "p") + ";\nCREATE DEFINER="));
   QVERIFY(m_workbench.journal.isEmpty());
   QCOMPARE(ShowCreate("PROCEDURE", "p", 2).contains("SELECT 1"), true);
 }
@@ -521,8 +544,10 @@ void TstObjectCommands::triggerSqlOnlySendsNothing() {
   m_commands->EditTrigger();
   const QStringList lines = m_workbench.editorText.split('\n');
   QCOMPARE(lines.value(0), "DROP TRIGGER " + QuoteName(m_db, "tr1") + ";");
-  QVERIFY2(lines.value(1).startsWith("CREATE TRIGGER " + QuoteName(m_db, "tr2") + " AFTER UPDATE ON " +
-                                     QuoteName(m_db, m_table) + " FOR EACH ROW"),
+  // It names the trigger's own definer, as the change would.
+  QVERIFY2(lines.value(1).startsWith("CREATE DEFINER=") &&
+               lines.value(1).contains(" TRIGGER " + QuoteName(m_db, "tr2") + " AFTER UPDATE ON " +
+                                       QuoteName(m_db, m_table) + " FOR EACH ROW"),
            qPrintable(lines.value(1)));
   QVERIFY(m_workbench.journal.isEmpty());
 
@@ -559,6 +584,179 @@ void TstObjectCommands::udfLibraryMustBeAFileName() {
   QCOMPARE(m_workbench.errors.size(), 1);
   QCOMPARE(m_workbench.errors.first().statement,
            QString("CREATE FUNCTION `f``x` RETURNS INTEGER SONAME ") + m_admin->QuoteString("no_such_udf_library.so"));
+}
+
+QList<AwkwardRoutines::TObject> TstObjectCommands::MakeCorpus() {
+  QList<AwkwardRoutines::TObject> objects;
+  QString error;
+  Exec("DROP DATABASE IF EXISTS " + QuoteName(m_corpusDb));
+  Exec("CREATE DATABASE " + QuoteName(m_corpusDb) + " CHARACTER SET utf8mb4");
+  m_host.schema->Refresh();
+  m_host.database = m_corpusDb;
+  if (!AwkwardRoutines::CreateAccounts(*m_admin, m_corpusDb, &error)) {
+    qWarning("%s", qPrintable(error));
+    return {};
+  }
+  const QList<QPair<QString, QString>> modes{{"", "plain"},
+                                             {"NO_BACKSLASH_ESCAPES", "nbe"},
+                                             {"STRICT_ALL_TABLES,NO_ZERO_DATE,TRADITIONAL", "strict"}};
+  for (const auto& [mode, tag] : modes)
+    if (!AwkwardRoutines::Create(*m_admin, m_corpusDb, mode, tag, &objects, &error)) {
+      qWarning("%s", qPrintable(error));
+      return {};
+    }
+  m_host.schema->DatabaseByName(m_corpusDb)->Refresh();
+  m_host.schema->LoadRoutines();
+  return objects;
+}
+
+qlonglong TstObjectCommands::ChangingStatements() {
+  std::unique_ptr<TMysqlResult> rows;
+  const bool ok = m_session.Client()->Query(
+      "SELECT SUM(VARIABLE_VALUE) FROM information_schema.SESSION_STATUS WHERE LEFT(VARIABLE_NAME, 11) = "
+      "'COM_CREATE_' OR LEFT(VARIABLE_NAME, 9) = 'COM_DROP_' OR LEFT(VARIABLE_NAME, 10) = 'COM_ALTER_' OR "
+      "VARIABLE_NAME IN ('COM_GRANT', 'COM_REVOKE', 'COM_SET_OPTION')",
+      TQueryMode::StoreResult, &rows);
+  return ok && rows && !rows->Eof() ? rows->Value(0).toLongLong() : -1;
+}
+
+void TstObjectCommands::Edit(const AwkwardRoutines::TObject& object) {
+  if (object.kind == "TRIGGER") {
+    m_host.table = object.table;
+    m_host.trigger = object.name;
+    m_commands->EditTrigger();
+  } else {
+    m_host.routine = object.name;
+    m_commands->EditStoredProc();
+  }
+}
+
+void TstObjectCommands::awkwardRoutinesAndTriggersAcceptedUnchanged() {
+  const QList<AwkwardRoutines::TObject> objects = MakeCorpus();
+  QCOMPARE(objects.size(), 12);
+  QStringList before;
+  for (const AwkwardRoutines::TObject& o : objects)
+    before << AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o).join('|') + '|' +
+                  AwkwardRoutines::Grants(*m_admin, m_corpusDb, o) + '|' + AwkwardRoutines::Result(*m_admin, m_corpusDb, o, 100 + before.size());
+  const qlonglong sentBefore = ChangingStatements();
+  for (const AwkwardRoutines::TObject& o : objects) {
+    Answer([&](QWidget* w) {
+      auto* dialog = qobject_cast<QDialog*>(w);
+      QVERIFY2(qobject_cast<TfrmStoredprocs*>(w) || qobject_cast<TfrmAddTrigger*>(w), qPrintable(o.name));
+      dialog->accept();
+    });
+    const int shown = m_answers->shown;
+    Edit(o);
+    QCOMPARE(m_answers->shown, shown + 1);
+  }
+  QCOMPARE(ChangingStatements(), sentBefore);
+  QVERIFY2(m_workbench.errors.isEmpty() && m_workbench.failures.isEmpty(), qPrintable(m_workbench.failures.join('\n')));
+  // A trigger's result is the value it leaves in a new row: the same for every round.
+  for (int i = 0; i < objects.size(); ++i) {
+    const AwkwardRoutines::TObject& o = objects.at(i);
+    QCOMPARE(AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o).join('|') + '|' +
+                 AwkwardRoutines::Grants(*m_admin, m_corpusDb, o) + '|' + AwkwardRoutines::Result(*m_admin, m_corpusDb, o, 200 + i),
+             before.at(i));
+  }
+}
+
+void TstObjectCommands::changedRoutineKeepsDefinerModeCommentAndGrants_data() {
+  QTest::addColumn<bool>("oneStatement");
+  QTest::newRow("create or replace") << true;
+  QTest::newRow("drop, create, grant again") << false;
+}
+
+void TstObjectCommands::changedRoutineKeepsDefinerModeCommentAndGrants() {
+  QFETCH(bool, oneStatement);
+  m_commands->SetOneStatementReplace(oneStatement);
+  const QList<AwkwardRoutines::TObject> objects = MakeCorpus();
+  QVERIFY(!objects.isEmpty());
+  for (const AwkwardRoutines::TObject& o : objects) {
+    if (o.kind == "TRIGGER") continue;
+    const QStringList before = AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o);
+    const QString grants = AwkwardRoutines::Grants(*m_admin, m_corpusDb, o);
+    const QString result = AwkwardRoutines::Result(*m_admin, m_corpusDb, o, 1);
+    QVERIFY2(before.value(2).contains("\nBEGIN\n"), qPrintable(before.value(2)));
+    QVERIFY2(grants.contains(AwkwardRoutines::GranteeAccount().section('@', 0, 0)), qPrintable(o.name));
+    m_workbench.Clear();
+    // A body the server refuses first: the old routine stays as it was, grants and all;
+    // then a body that only gains a comment line.
+    Answer([&](QWidget* w) {
+      auto* d = qobject_cast<TfrmStoredprocs*>(w);
+      QVERIFY(d);
+      d->BodyEditor()->setText("BEGIN SELEC oops; END");
+      d->accept();
+    });
+    Answer([&](QWidget* w) {
+      auto* d = qobject_cast<TfrmStoredprocs*>(w);
+      QCOMPARE(AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o), before);
+      QCOMPARE(AwkwardRoutines::Grants(*m_admin, m_corpusDb, o), grants);
+      QString body = before.value(2).mid(before.value(2).indexOf("\nBEGIN\n") + 1);
+      d->BodyEditor()->setText(body.replace("BEGIN\n", "BEGIN\n  -- changed\n"));
+      d->accept();
+    });
+    m_host.routine = o.name;
+    m_commands->EditStoredProc();
+    QCOMPARE(m_answers->Pending(), 0);
+    QCOMPARE(m_workbench.errors.size(), 1);
+    QVERIFY(m_workbench.journal.contains(">Stored proc modified"));
+    // Definer, SQL SECURITY, characteristics, comment and sql_mode as they were.
+    QStringList after = AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o);
+    after[2].replace("BEGIN\n  -- changed\n", "BEGIN\n");
+    QCOMPARE(after, before);
+    QCOMPARE(AwkwardRoutines::Grants(*m_admin, m_corpusDb, o), grants);
+    QCOMPARE(AwkwardRoutines::Result(*m_admin, m_corpusDb, o, 2), result);
+  }
+}
+
+void TstObjectCommands::changedTriggerKeepsDefinerAndMode() {
+  const QList<AwkwardRoutines::TObject> objects = MakeCorpus();
+  QVERIFY(!objects.isEmpty());
+  int round = 1;
+  for (const AwkwardRoutines::TObject& o : objects) {
+    if (o.kind != "TRIGGER") continue;
+    const QStringList before = AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o);
+    const QString result = AwkwardRoutines::Result(*m_admin, m_corpusDb, o, 100 + round++);
+    m_workbench.Clear();
+    Answer([&](QWidget* w) {
+      auto* d = qobject_cast<TfrmAddTrigger*>(w);
+      QVERIFY(d);
+      d->BodyEditor()->setText("SET NEW.s = = 1");
+      d->accept();
+    });
+    Answer([&](QWidget* w) {
+      auto* d = qobject_cast<TfrmAddTrigger*>(w);
+      QCOMPARE(AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o), before);
+      d->BodyEditor()->setText("/* changed */ " + SchemaSql::TriggerBodyOfCreate(before.value(2)));
+      d->accept();
+    });
+    Edit(o);
+    QCOMPARE(m_answers->Pending(), 0);
+    QCOMPARE(m_workbench.errors.size(), 1);
+    QVERIFY(m_workbench.journal.contains(">Trigger modified"));
+    const QStringList after = AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o);
+    // Name, sql_mode, character sets as they were; the statement names its definer.
+    QCOMPARE(after.value(0), before.value(0));
+    QCOMPARE(after.value(1), before.value(1));
+    QCOMPARE(after.mid(3, 3), before.mid(3, 3));
+    QCOMPARE(after.value(2).section(" TRIGGER ", 0, 0), before.value(2).section(" TRIGGER ", 0, 0));
+    QVERIFY2(after.value(2).contains("/* changed */"), qPrintable(after.value(2)));
+    QCOMPARE(AwkwardRoutines::Result(*m_admin, m_corpusDb, o, 100 + round++), result);
+  }
+}
+
+void TstObjectCommands::routineWithHiddenBodyIsRefused() {
+  Exec("CREATE PROCEDURE " + QuoteName(m_db, "p") + "() SELECT 1");
+  m_host.schema->LoadRoutines();
+  m_host.routine = "p";
+  // As the routine view gives it to an account that may not see the body.
+  m_host.CurrentRoutine()->Body = QString();
+  Answer([](QWidget* w) { QVERIFY(!qobject_cast<TfrmStoredprocs*>(w)); });
+  const qlonglong sent = ChangingStatements();
+  m_commands->EditStoredProc();
+  QCOMPARE(m_answers->shown, 1);
+  QCOMPARE(ChangingStatements(), sent);
+  QVERIFY(ShowCreate("PROCEDURE", "p", 2).contains("SELECT 1"));
 }
 
 QTEST_MAIN(TstObjectCommands)

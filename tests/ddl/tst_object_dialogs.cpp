@@ -7,9 +7,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "ddl/confirm_dialog.h"
 #include "ddl/routine_dialogs.h"
 #include "ddl/udf_dialogs.h"
 #include "ddl/view_dialog.h"
+#include "schema/mysql_table.h"
 #include "schema/stored_procs.h"
 #include "schema/view_definition.h"
 
@@ -26,6 +28,8 @@ class TstObjectDialogs : public QObject {
   void viewLoadedForAlter();
   void udfDialogsAcceptOnlyWhatCanBeSent();
   void dropProcShowsTheChosenDatabase();
+  void confirmationAnswersReturnWithCancel();
+  void confirmationSaysWhatIsLost();
 };
 
 void TstObjectDialogs::routineReturnsFollowTheType() {
@@ -168,6 +172,33 @@ void TstObjectDialogs::dropProcShowsTheChosenDatabase() {
   QCOMPARE(d.Selected().type, QString("FUNCTION"));
   d.RoutineBox()->setCurrentIndex(0);
   QCOMPARE(d.DatabaseEdit()->text(), QString("d1"));
+}
+
+void TstObjectDialogs::confirmationAnswersReturnWithCancel() {
+  // Every drop and empty asks through this dialog: Return and Enter must not destroy.
+  for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+    TfrmConfirm dialog("Confirmation", "Drop table a.b - are you sure?", false, "Generate SQL only");
+    dialog.open();
+    QVERIFY(dialog.CancelButton()->isDefault());
+    QVERIFY(!dialog.OkButton()->isDefault());
+    QTest::keyClick(&dialog, static_cast<Qt::Key>(key));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+  }
+}
+
+void TstObjectDialogs::confirmationSaysWhatIsLost() {
+  TMySQLTable table(nullptr, "t");
+  // Nothing read: nothing said, and no statement is sent to find out.
+  QCOMPARE(TableRowsLoss(&table, TLoss::Rows), QString());
+  table.StatusLoaded = true;
+  table.Status.Rows = "1234";
+  QCOMPARE(TableRowsLoss(&table, TLoss::Rows), QString("The table holds about 1234 rows; they will be lost."));
+  QCOMPARE(TableRowsLoss(&table, TLoss::FieldValues), QString("The field's values in about 1234 rows will be lost."));
+  QCOMPARE(WithLoss("Drop?", TableRowsLoss(&table, TLoss::Rows)),
+           QString("Drop?\n\nThe table holds about 1234 rows; they will be lost."));
+  QCOMPARE(WithLoss("Drop?", QString()), QString("Drop?"));
+  QCOMPARE(DatabaseLoss(nullptr), QString());
 }
 
 QTEST_MAIN(TstObjectDialogs)

@@ -149,6 +149,27 @@ void TstObjectStatements::builders_data() {
                                 << QString::fromUtf8("DROP FUNCTION `a``b'c.d \xc3\xa9`.`p`");
   QTest::newRow("drop: anything but FUNCTION is a procedure")
       << DropRoutine("PROCEDURE; x", "d", "p") << "DROP PROCEDURE `d`.`p`";
+  QTest::newRow("routine grants read")
+      << SelectRoutineGrants("function", "d'", "f", Quote)
+      << "SELECT `User`, `Host`, `Proc_priv` FROM `mysql`.`procs_priv` WHERE `Db`='d\\'' AND `Routine_name`='f' "
+         "AND `Routine_type`='FUNCTION'";
+  QTest::newRow("grant back: rights, grant option")
+      << GrantRoutine("PROCEDURE", "d", "p`", {"u'", "h", "Execute,Alter Routine,Grant"}, Quote)
+      << "GRANT EXECUTE, ALTER ROUTINE ON PROCEDURE `d`.`p``` TO 'u\\''@'h' WITH GRANT OPTION";
+  QTest::newRow("grant back: a role has no host")
+      << GrantRoutine("FUNCTION", "d", "f", {"r", "", "Execute"}, Quote) << "GRANT EXECUTE ON FUNCTION `d`.`f` TO 'r'";
+  QTest::newRow("grant back: the grant option alone gives nothing")
+      << GrantRoutine("FUNCTION", "d", "f", {"u", "h", "Grant"}, Quote) << QString();
+  QTest::newRow("unchanged parameters go as the server gave them")
+      << [] {
+           TRoutineInput input;
+           input.database = "d";
+           input.name = "p";
+           input.params = {Param("IN", "a", "DECIMAL", "10,2")};
+           input.paramListText = "IN a decimal(10,2)";
+           return CreateRoutine(input, false, Quote).first();
+         }()
+      << "CREATE PROCEDURE `d`.`p` (IN a decimal(10,2))";
   QTest::newRow("show create routine") << ShowCreateRoutine("PROCEDURE", "d", "p`")
                                        << "SHOW CREATE PROCEDURE `d`.`p```";
 
