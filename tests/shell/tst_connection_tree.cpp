@@ -1125,7 +1125,9 @@ void TstConnectionTree::deleteKeyDropsTheNodesObject() {
 
   QVERIFY(t.Select({"root", db, "Tables (", "b"}));
   press();
-  QCOMPARE(t.questions, QStringList{"Drop table " + db + ".b - are you sure?"});
+  // The question says what goes, from the table's status row as the tree read it.
+  QCOMPARE(t.questions,
+           QStringList{"Drop table " + db + ".b - are you sure?\n\nThe table holds about 0 rows; they will be lost."});
   QCOMPARE(tables(), (QStringList{"a " + kOdd, "b", "c"}));
 
   // "Generate SQL only": the statement goes to the SQL editor, nothing is sent.
@@ -1164,7 +1166,8 @@ void TstConnectionTree::deleteKeyDropsTheNodesObject() {
 
   QVERIFY(t.Select({"root", db}));
   press();
-  QCOMPARE(t.questions.last(), "Drop database " + db + " - are you sure?");
+  QCOMPARE(t.questions.last(), "Drop database " + db +
+                                   " - are you sure?\n\nIt holds 1 tables and views; they and their rows will be lost.");
   QVERIFY(!t.At({"root", db}).isValid());
   std::unique_ptr<TMysqlResult> left;
   QVERIFY(m_admin->Query("SHOW DATABASES LIKE " + m_admin->QuoteString(EscapeLikePattern(db)), TQueryMode::StoreResult,
