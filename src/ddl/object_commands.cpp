@@ -408,8 +408,8 @@ void TObjectCommands::EditTrigger() {
     if (!table || table->DatabaseName != database || table->TableName != tableName) return;
     TMySQLDatabases* root = table->Root();
     // One statement where the server can; otherwise the old trigger is put back when the
-    // new one is refused.
-    if (table->ReplaceTrigger(old.Name, trigger)) {
+    // new one is refused, from its body as written (the list may have been read again).
+    if (table->ReadTriggerSource(old.Name) && table->ReplaceTrigger(old.Name, trigger)) {
       m_workbench->Journal(QStringLiteral(">Trigger modified"));
       m_host->TriggersChanged();
       return;

@@ -718,21 +718,33 @@ void TstObjectCommands::changedTriggerKeepsDefinerAndMode() {
     const QStringList before = AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o);
     const QString result = AwkwardRoutines::Result(*m_admin, m_corpusDb, o, 100 + round++);
     m_workbench.Clear();
+    // Refused three times: as one statement, then twice under a new name (drop, create,
+    // put back). The old trigger stays, its body as written and under its own mode, also
+    // when it is put back after the list was read again; then a body that gains a comment.
+    const auto unchanged = [&] {
+      const QStringList now = AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o);
+      QCOMPARE(now.value(1), before.value(1));
+      QCOMPARE(SchemaSql::TriggerBodyOfCreate(now.value(2)), SchemaSql::TriggerBodyOfCreate(before.value(2)));
+    };
+    for (const QString& name : {o.name, o.name + "2", o.name + "2"})
+      Answer([&, name](QWidget* w) {
+        auto* d = qobject_cast<TfrmAddTrigger*>(w);
+        QVERIFY(d);
+        unchanged();
+        d->NameEdit()->setText(name);
+        d->BodyEditor()->setText("SET NEW.s = = 1");
+        d->accept();
+      });
     Answer([&](QWidget* w) {
       auto* d = qobject_cast<TfrmAddTrigger*>(w);
-      QVERIFY(d);
-      d->BodyEditor()->setText("SET NEW.s = = 1");
-      d->accept();
-    });
-    Answer([&](QWidget* w) {
-      auto* d = qobject_cast<TfrmAddTrigger*>(w);
-      QCOMPARE(AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o), before);
+      unchanged();
+      d->NameEdit()->setText(o.name);
       d->BodyEditor()->setText("/* changed */ " + SchemaSql::TriggerBodyOfCreate(before.value(2)));
       d->accept();
     });
     Edit(o);
     QCOMPARE(m_answers->Pending(), 0);
-    QCOMPARE(m_workbench.errors.size(), 1);
+    QCOMPARE(m_workbench.errors.size(), 3);
     QVERIFY(m_workbench.journal.contains(">Trigger modified"));
     const QStringList after = AwkwardRoutines::ShowCreateRow(*m_admin, m_corpusDb, o);
     // Name, sql_mode, character sets as they were; the statement names its definer.

@@ -180,6 +180,35 @@ class TstStatements : public QObject {
     QCOMPARE(SchemaSql::DefinerClause("@host", Marked), QString());
   }
 
+  // The body of SHOW CREATE TRIGGER's statement, as written: names that look like the
+  // head's words, comments and an order clause do not move where it starts.
+  void triggerBodyOfCreate_data() {
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("plain") << "CREATE DEFINER=`u`@`%` TRIGGER d.tr BEFORE INSERT ON d.t FOR EACH ROW SET NEW.a = 1"
+                           << "SET NEW.a = 1";
+    QTest::newRow("names holding the words")
+        << "CREATE DEFINER=`a for each row`@`h` trigger `for each row` before update on `d`.`t ``for each row` "
+           "for   each\nrow\n  BEGIN SET NEW.s = 'C:\\dir\\new'; END"
+        << "BEGIN SET NEW.s = 'C:\\dir\\new'; END";
+    QTest::newRow("ansi quotes and a comment")
+        << "CREATE DEFINER=`u`@`h` TRIGGER \"for each row\" /* for each row */ AFTER DELETE ON t -- for each row\n"
+           "FOR EACH ROW\r\nDELETE FROM x WHERE y = 'for each row'"
+        << "DELETE FROM x WHERE y = 'for each row'";
+    QTest::newRow("order clause")
+        << "CREATE DEFINER=`u`@`h` TRIGGER t2 BEFORE INSERT ON t FOR EACH ROW FOLLOWS `t 1` SET @a = 1"
+        << "SET @a = 1";
+    QTest::newRow("a body that starts like an order word")
+        << "CREATE DEFINER=`u`@`h` TRIGGER t2 BEFORE INSERT ON t FOR EACH ROW followsx: BEGIN END"
+        << "followsx: BEGIN END";
+    QTest::newRow("no body") << "CREATE TRIGGER t BEFORE INSERT ON t" << QString();
+  }
+  void triggerBodyOfCreate() {
+    QFETCH(QString, create);
+    QFETCH(QString, body);
+    QCOMPARE(SchemaSql::TriggerBodyOfCreate(create), body);
+  }
+
   void addonTableOptionsFollowTheServerVersion_data() {
     QTest::addColumn<unsigned long>("version");
     QTest::addColumn<QString>("charset");
