@@ -146,12 +146,19 @@ void TObjectCommands::EditStoredProc() {
   if (!m_session->IsConnected() || !current || !Modern(false) || !m_session->Schema()) return;
   // A copy: the routine list is read again after every change.
   const TMySQLStoredProc old = *current;
-  // The server hides the body from an account that may not see it; an empty editor
-  // accepted would replace the routine with nothing.
-  if (old.Body.isEmpty()) {
+  // The server hides the body from an account that may not see it (an empty editor
+  // accepted would replace the routine with nothing), and the routine view gives it with
+  // its literals resolved (sent back, C:\new would gain a line break). SHOW CREATE ends
+  // with the body as written: only a body that is that text is edited.
+  TStatementResult shown =
+      m_session->Flow()->Read(ObjectSql::ShowCreateRoutine(old.Type, old.Database, old.Name));
+  const QString create =
+      shown.ok() && shown.rows && !shown.rows->Eof() && shown.rows->ColumnCount() > 2 ? shown.rows->Value(2) : QString();
+  shown.rows.reset();
+  if (old.Body.isEmpty() || create.isEmpty() || !create.endsWith(old.Body)) {
     QMessageBox::information(m_host->DialogParent(), Catalog::Text("cptInfoHeader"),
                              QStringLiteral("The server does not show the body of ") + old.Name +
-                                 QStringLiteral(" to this account, so it cannot be edited here."));
+                                 QStringLiteral(" to this account as it was written, so it cannot be edited here."));
     return;
   }
   TfrmStoredprocs dialog(DatabaseNames(), m_host->DialogParent());

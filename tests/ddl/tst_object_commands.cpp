@@ -109,6 +109,7 @@ class TstObjectCommands : public QObject {
   void changedRoutineKeepsDefinerModeCommentAndGrants_data();
   void changedRoutineKeepsDefinerModeCommentAndGrants();
   void changedTriggerKeepsDefinerAndMode();
+  void routineWithHiddenBodyIsRefused_data();
   void routineWithHiddenBodyIsRefused();
 
  private:
@@ -757,18 +758,28 @@ void TstObjectCommands::changedTriggerKeepsDefinerAndMode() {
   }
 }
 
+void TstObjectCommands::routineWithHiddenBodyIsRefused_data() {
+  QTest::addColumn<QString>("body");
+  // As the routine view gives it to an account that may not see the body, and with its
+  // literals resolved (what it gives every account).
+  QTest::newRow("hidden") << QString();
+  QTest::newRow("literals resolved") << "RETURN 'x\\y'";
+}
+
 void TstObjectCommands::routineWithHiddenBodyIsRefused() {
-  Exec("CREATE PROCEDURE " + QuoteName(m_db, "p") + "() SELECT 1");
+  QFETCH(QString, body);
+  Exec("SET SESSION sql_mode = ''");
+  Exec("CREATE FUNCTION " + QuoteName(m_db, "f") + "() RETURNS VARCHAR(9) RETURN 'x\\\\y'");
+  Exec("SET SESSION sql_mode = DEFAULT");
   m_host.schema->LoadRoutines();
-  m_host.routine = "p";
-  // As the routine view gives it to an account that may not see the body.
-  m_host.CurrentRoutine()->Body = QString();
+  m_host.routine = "f";
+  m_host.CurrentRoutine()->Body = body;
   Answer([](QWidget* w) { QVERIFY(!qobject_cast<TfrmStoredprocs*>(w)); });
   const qlonglong sent = ChangingStatements();
   m_commands->EditStoredProc();
   QCOMPARE(m_answers->shown, 1);
   QCOMPARE(ChangingStatements(), sent);
-  QVERIFY(ShowCreate("PROCEDURE", "p", 2).contains("SELECT 1"));
+  QCOMPARE(Scalar("SELECT HEX(" + QuoteName(m_db, "f") + "())"), QString("785C79"));
 }
 
 QTEST_MAIN(TstObjectCommands)
