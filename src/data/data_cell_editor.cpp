@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include "data/data_grid_model.h"
 #include "schema/type_codes.h"
 #include "settings/app_settings.h"
 
@@ -25,6 +26,9 @@ bool WatchesLength(int code) {
   return code == TypeCodes::Char || code == TypeCodes::VarChar || code == TypeCodes::Binary ||
          code == TypeCodes::VarBinary || code == TypeCodes::Bit;
 }
+
+// The entry an ENUM list was opened at (a property of the list).
+const char* const kOpenedAt = "openedAt";
 
 // NULL typed in capitals sets the cell to NULL, so every filter lets it through.
 const QString kNullWord = QStringLiteral("NULL");
@@ -67,7 +71,9 @@ TSetEditor::TSetEditor(const QStringList& members, QWidget* parent)
     for (int i = 0; i < m_list->count(); ++i)
       if (m_list->item(i)->checkState() == Qt::Checked) ticked << m_list->item(i)->text();
     m_edit->setText(ticked.join(QLatin1Char(',')));
+    m_changed = true;
   });
+  connect(m_edit, &QLineEdit::textEdited, this, [this] { m_changed = true; });
   // A click on the text of a member ticks it too.
   connect(m_list, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
@@ -78,7 +84,10 @@ TSetEditor::TSetEditor(const QStringList& members, QWidget* parent)
 
 QString TSetEditor::Text() const { return m_edit->text(); }
 
-void TSetEditor::SetText(const QString& text) { m_edit->setText(text); }
+void TSetEditor::SetText(const QString& text) {
+  m_edit->setText(text);
+  m_changed = false;
+}
 
 void TSetEditor::ShowList() {
   const QStringList ticked = m_edit->text().split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -151,8 +160,10 @@ QWidget* TDataCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
 void TDataCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   const QString text = index.data(Qt::EditRole).toString();
   if (auto* list = qobject_cast<QComboBox*>(editor)) {
-    const int at = list->findText(text);
-    list->setCurrentIndex(at >= 0 ? at : 0);
+    // NULL, or a text that is no member, selects nothing.
+    const int at = index.data(TDataGridModel::NullRole).toBool() ? -1 : list->findText(text);
+    list->setCurrentIndex(at);
+    list->setProperty(kOpenedAt, at);
     return;
   }
   if (auto* set = qobject_cast<TSetEditor*>(editor)) {
@@ -161,6 +172,7 @@ void TDataCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
   }
   if (auto* lines = qobject_cast<QPlainTextEdit*>(editor)) {
     lines->setPlainText(text);
+    lines->document()->setModified(false);
     return;
   }
   if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
@@ -175,19 +187,22 @@ void TDataCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 }
 
 void TDataCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  // Only what the user changed is written back.
   if (auto* list = qobject_cast<QComboBox*>(editor)) {
+    if (list->currentIndex() < 0 || list->currentIndex() == list->property(kOpenedAt).toInt()) return;
     model->setData(index, list->currentText(), Qt::EditRole);
     return;
   }
   if (auto* set = qobject_cast<TSetEditor*>(editor)) {
-    model->setData(index, set->Text(), Qt::EditRole);
+    if (set->Changed()) model->setData(index, set->Text(), Qt::EditRole);
     return;
   }
   if (auto* lines = qobject_cast<QPlainTextEdit*>(editor)) {
-    model->setData(index, lines->toPlainText(), Qt::EditRole);
+    if (lines->document()->isModified()) model->setData(index, lines->toPlainText(), Qt::EditRole);
     return;
   }
   if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+    if (!edit->isModified()) return;
     QString text = edit->text();
     const int column = index.column() - 1;
     // A comma typed into a floating-point cell is its decimal point.

@@ -16,7 +16,9 @@ class TSetEditor final : public QWidget {
  public:
   TSetEditor(const QStringList& members, QWidget* parent);
   QString Text() const;
+  // Sets the text; Changed() is false until the user changes it.
   void SetText(const QString& text);
+  bool Changed() const { return m_changed; }
   // Opens the check list (the "..." button, a double click).
   void ShowList();
   QListWidget* List() const { return m_list; }
@@ -27,6 +29,7 @@ class TSetEditor final : public QWidget {
  private:
   QLineEdit* m_edit;
   QListWidget* m_list;
+  bool m_changed = false;
 };
 
 // The in-place editors of the data sheet's grid: a list of the members for ENUM columns,
@@ -35,7 +38,8 @@ class TSetEditor final : public QWidget {
 // otherwise a one-line editor whose input filter follows the column type (numbers with a
 // leading minus, and a decimal point and exponent for floating-point types; date and
 // time characters; BIT digits) and which turns red when the text gets longer than the
-// column (the text is not cut). Owned by the grid.
+// column (the text is not cut). An editor closed without a change by the user writes
+// nothing back: opening one on a NULL cell leaves it NULL. Owned by the grid.
 class TDataCellDelegate final : public QStyledItemDelegate {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TDataCellDelegate)

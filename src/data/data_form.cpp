@@ -88,6 +88,7 @@ void TDataForm::Rebuild() {
   m_builtFor = signature;
   m_editors.clear();
   m_labels.clear();
+  m_captions.clear();
   m_body = new QWidget(this);
   auto* grid = new QGridLayout(m_body);
   const bool writable = m_grid->Writable();
@@ -97,6 +98,7 @@ void TDataForm::Rebuild() {
     QString caption =
         c.name + QStringLiteral(" (") + (c.typeWord.isEmpty() ? TypeName(c.typeCode) : c.typeWord) + QLatin1Char(')');
     if (c.autoIncrement) caption += QStringLiteral(" autoinc");
+    m_captions << caption;
     auto* label = new QLabel(caption, m_body);
     grid->addWidget(label, i, 0, Qt::AlignTop | Qt::AlignLeft);
     m_labels << label;
@@ -226,17 +228,32 @@ void TDataForm::LoadValues() {
     const TDataColumn& c = columns[i];
     QWidget* editor = m_editors[i];
     const bool none = row < 0 || model->CellNull(i);
-    const QString text = row < 0 ? QString() : model->data(model->index(row, i + 1), Qt::EditRole).toString();
+    // NULL is told apart from empty text in every kind of editor: its label says so.
+    const bool shownNull = row >= 0 && model->data(model->index(row, i + 1), TDataGridModel::NullRole).toBool();
+    m_labels[i]->setText(m_captions.value(i) + (shownNull ? QStringLiteral(" = ") + TDataGridModel::NullText()
+                                                          : QString()));
+    // A new row's cell shows what it gets unless typed into: its default, its key.
+    const bool untouched = model->IsNewRow(row) && !model->Buffer().value(i).Changed;
+    const QString hint = untouched ? model->data(model->index(row, i + 1), Qt::DisplayRole).toString() : QString();
+    const bool nullHint = untouched && hint == TDataGridModel::NullText();
+    const QString text = row < 0      ? QString()
+                         : nullHint   ? QString()
+                         : untouched ? hint
+                                     : model->data(model->index(row, i + 1), Qt::EditRole).toString();
+    const QString placeholder = shownNull || nullHint ? TDataGridModel::NullText() : QString();
     if (IsBlob(c.typeCode) || (IsText(c.typeCode) && c.binary)) {
       auto* size = editor->findChild<QLineEdit*>(QStringLiteral("BlobSize"));
       const qint64 n = none ? 0 : model->CellSize(i);
-      size->setText(QStringLiteral("BLOB data - %1 Bytes").arg(n));
+      size->setText(shownNull || nullHint ? TDataGridModel::NullText() : QStringLiteral("BLOB data - %1 Bytes").arg(n));
     } else if (IsText(c.typeCode)) {
       auto* edit = editor->findChild<QPlainTextEdit*>();
       const QString value = none ? QString() : model->Converted(i, m_grid->DecodeBytes(model->CellBytes(i, true)));
       if (edit->toPlainText() != value) edit->setPlainText(value);
+      edit->setPlaceholderText(placeholder);
     } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
-      list->setCurrentIndex(row < 0 ? 0 : list->findText(text));
+      // NULL, and a text that is no member, select nothing.
+      list->setCurrentIndex(row < 0 ? 0 : shownNull ? -1 : list->findText(text));
+      list->setPlaceholderText(placeholder);
     } else if (auto* set = qobject_cast<QListWidget*>(editor)) {
       const QStringList ticked = SetMembers(text);
       for (int k = 0; k < set->count(); ++k)
@@ -245,7 +262,7 @@ void TDataForm::LoadValues() {
       bits->SetDigits(text);
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       if (line->text() != text) line->setText(text);
-      line->setPlaceholderText(none && row >= 0 ? QStringLiteral("NULL") : QString());
+      line->setPlaceholderText(placeholder);
     }
   }
   m_loading = false;

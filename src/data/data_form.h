@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QScrollArea>
+#include <QStringList>
 
 class QLabel;
 class QPushButton;
@@ -50,6 +51,7 @@ class TDataForm final : public QScrollArea {
   QWidget* m_body = nullptr;
   QList<QWidget*> m_editors;  // one per page column
   QList<QLabel*> m_labels;
+  QStringList m_captions;  // the labels' texts without the NULL mark
   QPushButton* m_submit = nullptr;
   QPushButton* m_submitNext = nullptr;
   QPushButton* m_reset = nullptr;

@@ -37,7 +37,54 @@ void TDataGridModel::SetPage(const QList<TDataColumn>& columns, std::shared_ptr<
   m_current = -1;
   m_buffer.clear();
   m_state = TRowState::Current;
+  m_adding = false;
+  m_newHints.clear();
+  m_newEditTexts.clear();
   endResetModel();
+}
+
+void TDataGridModel::AddNewRow(const QStringList& hints, const QStringList& editTexts) {
+  if (m_adding) return;
+  const int row = static_cast<int>(m_shown);
+  const int old = m_current;
+  beginInsertRows(QModelIndex(), row, row);
+  m_adding = true;
+  m_newHints = hints;
+  m_newEditTexts = editTexts;
+  endInsertRows();
+  m_current = row;
+  m_buffer = TDataList(m_columns.size());
+  m_state = TRowState::Adding;
+  EmitRow(old);
+  EmitRow(row);
+  emit BufferChanged(false);
+}
+
+void TDataGridModel::DropNewRow() {
+  if (!m_adding) return;
+  const int row = static_cast<int>(m_shown);
+  beginRemoveRows(QModelIndex(), row, row);
+  m_adding = false;
+  m_newHints.clear();
+  m_newEditTexts.clear();
+  if (m_current == row) {
+    m_current = -1;
+    m_buffer = TDataList(m_columns.size());
+    m_state = TRowState::Current;
+  }
+  endRemoveRows();
+  emit BufferChanged(false);
+}
+
+const QString& TDataGridModel::NullText() {
+  static const QString text = QStringLiteral("(NULL)");
+  return text;
+}
+
+bool TDataGridModel::ShownNull(int row, int column) const {
+  if (row == m_current && column >= 0 && column < m_buffer.size() && m_buffer[column].Changed)
+    return m_buffer[column].IsNull;
+  return !IsNewRow(row) && FetchedNull(row, column);
 }
 
 void TDataGridModel::Clear() { SetPage({}, nullptr, 0, {}, {}); }
@@ -71,7 +118,7 @@ QString TDataGridModel::FetchedText(int row, int column) const {
 }
 
 qint64 TDataGridModel::RowBytes(int row) const {
-  if (!m_rows || row < 0 || row >= m_shown) return 0;
+  if (!m_rows || row < 0 || row >= rowCount()) return 0;
   qint64 total = 0;
   for (int c = 0; c < m_rows->ColumnCount(); ++c) {
     if (row == m_current && c < m_buffer.size() && m_buffer[c].Changed) {
@@ -79,14 +126,14 @@ qint64 TDataGridModel::RowBytes(int row) const {
       total += f.IsNull ? 0 : f.IsBytes ? f.Raw.size() : (m_encode ? m_encode(f.Value).size() : f.Value.size());
       continue;
     }
-    total += m_rows->At(row, c).size;
+    if (!IsNewRow(row)) total += m_rows->At(row, c).size;
   }
   return total;
 }
 
 void TDataGridModel::SetCurrentRow(int row) {
   const int old = m_current;
-  m_current = row >= 0 && row < m_shown ? row : -1;
+  m_current = row >= 0 && row < rowCount() ? row : -1;
   m_buffer = TDataList(m_columns.size());
   m_state = TRowState::Current;
   EmitRow(old);
@@ -130,7 +177,7 @@ void TDataGridModel::SetFieldBytes(int column, const QByteArray& bytes) {
 bool TDataGridModel::CellNull(int column) const {
   if (m_current < 0 || column < 0) return true;
   if (column < m_buffer.size() && m_buffer[column].Changed) return m_buffer[column].IsNull;
-  return FetchedNull(m_current, column);
+  return IsNewRow(m_current) || FetchedNull(m_current, column);
 }
 
 qint64 TDataGridModel::CellSize(int column) const {
@@ -139,7 +186,7 @@ qint64 TDataGridModel::CellSize(int column) const {
     const TDataField& f = m_buffer[column];
     return f.IsNull ? 0 : f.IsBytes ? f.Raw.size() : (m_encode ? m_encode(f.Value).size() : f.Value.toUtf8().size());
   }
-  return m_rows->At(m_current, column).size;
+  return IsNewRow(m_current) ? 0 : m_rows->At(m_current, column).size;
 }
 
 QByteArray TDataGridModel::CellBytes(int column, bool shallow) const {
@@ -151,6 +198,7 @@ QByteArray TDataGridModel::CellBytes(int column, bool shallow) const {
     const QByteArray text = m_encode ? m_encode(f.Value) : f.Value.toUtf8();
     return text.isNull() ? QByteArray("") : text;
   }
+  if (IsNewRow(m_current)) return QByteArray();
   const TResultData::Cell cell = m_rows->At(m_current, column);
   if (cell.IsNull()) return QByteArray();
   const QByteArray bytes = shallow && cell.data ? QByteArray::fromRawData(cell.data, cell.size) : cell.Bytes();
@@ -165,7 +213,7 @@ void TDataGridModel::CancelBuffer() {
 }
 
 void TDataGridModel::ApplyBuffer() {
-  if (!m_rows || m_current < 0) return;
+  if (!m_rows || m_current < 0 || IsNewRow(m_current)) return;
   auto copy = std::make_shared<TResultData>();
   for (int c = 0; c < m_rows->ColumnCount(); ++c) copy->AddColumn(m_rows->Column(c));
   std::vector<TResultData::Cell> cells;
@@ -211,9 +259,9 @@ void TDataGridModel::SetSort(const QString& column, int orderType) {
   emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-void TDataGridModel::SetHeaderColors(QColor primaryBg, QColor autoincBg) {
-  m_primaryBg = primaryBg;
-  m_autoincBg = autoincBg;
+void TDataGridModel::SetColors(const TGridColors& colors) {
+  m_colors = colors;
+  emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void TDataGridModel::SetWritable(bool on) {
@@ -227,19 +275,20 @@ QString TDataGridModel::Shown(int row, int column) const {
   if (column < 0 || column >= m_columns.size()) return QString();
   const TDataColumn& c = m_columns[column];
   const bool edited = row == m_current && column < m_buffer.size() && m_buffer[column].Changed;
+  // A new row's cells show their default until they are typed into.
+  if (!edited && IsNewRow(row)) return m_newHints.value(column);
+  if (ShownNull(row, column)) return NullText();
   if (IsLongType(c.typeCode)) {
-    const bool isNull = edited ? m_buffer[column].IsNull : FetchedNull(row, column);
-    if (isNull) return QLatin1Char('(') + c.typeWord + QLatin1Char(')');
     const TDataField* f = edited ? &m_buffer[column] : nullptr;
     const qint64 size = !f           ? m_rows->At(row, column).size
                         : f->IsBytes ? f->Raw.size()
                                      : (m_encode ? m_encode(f->Value).size() : f->Value.toUtf8().size());
-    // A cell that holds no bytes shows the type alone, as a NULL one does.
+    // A cell that holds no bytes shows the type alone.
     if (size == 0) return QLatin1Char('(') + c.typeWord + QLatin1Char(')');
     return QLatin1Char('[') + c.typeWord + QStringLiteral(": ") + FormatSize(static_cast<quint64>(size)) +
            QLatin1Char(']');
   }
-  QString text = edited ? (m_buffer[column].IsNull ? QString() : m_buffer[column].Value) : FetchedText(row, column);
+  QString text = edited ? m_buffer[column].Value : FetchedText(row, column);
   text = Converted(column, text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\u00B6 "));
   return text;
@@ -262,7 +311,7 @@ QString TDataGridModel::ToStored(int column, const QString& shown) const {
 }
 
 int TDataGridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_shown);
+  return parent.isValid() ? 0 : static_cast<int>(m_shown) + (m_adding ? 1 : 0);
 }
 
 int TDataGridModel::columnCount(const QModelIndex& parent) const {
@@ -270,7 +319,7 @@ int TDataGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= m_shown) return {};
+  if (!index.isValid() || index.row() >= rowCount()) return {};
   const int row = index.row();
   if (index.column() == 0) {
     if (role == Qt::DisplayRole && row == m_current) return QString::fromUtf16(kStateGlyphs[static_cast<int>(m_state)]);
@@ -279,27 +328,35 @@ QVariant TDataGridModel::data(const QModelIndex& index, int role) const {
   }
   const int column = index.column() - 1;
   const TDataColumn& c = m_columns[column];
+  const bool edited = row == m_current && column < m_buffer.size() && m_buffer[column].Changed;
   switch (role) {
     case Qt::DisplayRole: return Shown(row, column);
     case Qt::EditRole: {
-      if (row == m_current && column < m_buffer.size() && m_buffer[column].Changed)
-        return m_buffer[column].IsNull ? QString() : Converted(column, m_buffer[column].Value);
+      if (edited) return m_buffer[column].IsNull ? QString() : Converted(column, m_buffer[column].Value);
+      if (IsNewRow(row)) return m_newEditTexts.value(column);
       return Converted(column, FetchedText(row, column));
     }
-    case Qt::ToolTipRole: {
-      const bool isNull = row == m_current && column < m_buffer.size() && m_buffer[column].Changed
-                              ? m_buffer[column].IsNull
-                              : FetchedNull(row, column);
-      return isNull ? QStringLiteral("NULL") : QVariant();
-    }
+    case Qt::ToolTipRole: return ShownNull(row, column) ? QStringLiteral("NULL") : QVariant();
+    case NullRole: return ShownNull(row, column);
+    case Qt::FontRole:
+      if (ShownNull(row, column)) {
+        QFont italic;
+        italic.setItalic(true);
+        return italic;
+      }
+      return {};
     case Qt::TextAlignmentRole:
       if (c.typeCode >= 0 && c.typeCode <= TypeCodes::Numeric)
         return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
       if (IsLongType(c.typeCode)) return static_cast<int>(Qt::AlignCenter);
       return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-      if (c.typeCode >= TypeCodes::TinyBlob && c.typeCode <= TypeCodes::LongBlob) return QBrush(Qt::blue);
-      if (c.typeCode >= TypeCodes::TinyText && c.typeCode <= TypeCodes::LongText) return QBrush(QColor(128, 0, 0));
+      // NULL and a new row's defaults are grey, as in the query results.
+      if (ShownNull(row, column) || (!edited && IsNewRow(row))) return QBrush(Qt::gray);
+      if (c.typeCode >= TypeCodes::TinyBlob && c.typeCode <= TypeCodes::LongBlob && m_colors.blobFg.isValid())
+        return QBrush(m_colors.blobFg);
+      if (c.typeCode >= TypeCodes::TinyText && c.typeCode <= TypeCodes::LongText && m_colors.textFg.isValid())
+        return QBrush(m_colors.textFg);
       return {};
     case Qt::BackgroundRole:
       if (row == m_current && column < m_buffer.size() && m_buffer[column].Changed)
@@ -316,8 +373,8 @@ bool TDataGridModel::setData(const QModelIndex& index, const QVariant& value, in
   // What the editor shows is converted; the cell keeps the stored form.
   const QString text = ToStored(column, value.toString());
   // An unchanged text leaves the cell as it was fetched.
-  if (!(column < m_buffer.size() && m_buffer[column].Changed) && !FetchedNull(index.row(), column) &&
-      text == FetchedText(index.row(), column))
+  if (!(column < m_buffer.size() && m_buffer[column].Changed) && !IsNewRow(index.row()) &&
+      !FetchedNull(index.row(), column) && text == FetchedText(index.row(), column))
     return true;
   SetField(column, text);
   return true;
@@ -333,10 +390,14 @@ QVariant TDataGridModel::headerData(int section, Qt::Orientation orientation, in
   switch (role) {
     case Qt::DisplayRole:
       return sorted ? c.name + (m_sortType == 1 ? QStringLiteral(" \u25B2") : QStringLiteral(" \u25BC")) : c.name;
-    case Qt::ForegroundRole: return sorted ? QVariant(QBrush(Qt::blue)) : QVariant();
+    case Qt::ForegroundRole:
+      if (sorted) return QBrush(Qt::blue);
+      if (c.autoIncrement && m_colors.autoincFg.isValid()) return QBrush(m_colors.autoincFg);
+      if (c.primaryKey && m_colors.primaryFg.isValid()) return QBrush(m_colors.primaryFg);
+      return {};
     case Qt::BackgroundRole:
-      if (c.autoIncrement && m_autoincBg.isValid()) return QBrush(m_autoincBg);
-      if (c.primaryKey && m_primaryBg.isValid()) return QBrush(m_primaryBg);
+      if (c.autoIncrement && m_colors.autoincBg.isValid()) return QBrush(m_colors.autoincBg);
+      if (c.primaryKey && m_colors.primaryBg.isValid()) return QBrush(m_colors.primaryBg);
       return {};
     case Qt::ToolTipRole: return c.typeWord;
     default: return {};
@@ -351,6 +412,6 @@ Qt::ItemFlags TDataGridModel::flags(const QModelIndex& index) const {
 }
 
 void TDataGridModel::EmitRow(int row) {
-  if (row < 0 || row >= m_shown) return;
+  if (row < 0 || row >= rowCount()) return;
   emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }

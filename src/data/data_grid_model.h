@@ -23,6 +23,14 @@ struct TDataField {
 };
 using TDataList = QList<TDataField>;
 
+// The grid's colours from the settings: key column headers, and the text of BLOB and
+// TEXT cells (invalid: the palette's window text).
+struct TGridColors {
+  QColor primaryBg, primaryFg;
+  QColor autoincBg, autoincFg;
+  QColor blobFg, textFg;
+};
+
 // Row states drawn in the row indicator of the current row.
 enum class TRowState { Editing = 0, Current = 1, Deleting = 2, Adding = 3, Updating = 4 };
 
@@ -35,6 +43,9 @@ class TDataGridModel final : public QAbstractTableModel {
   Q_DISABLE_COPY_MOVE(TDataGridModel)
 
  public:
+  // data() of a cell with this role: whether it shows NULL.
+  static constexpr int NullRole = Qt::UserRole + 1;
+
   using TDecode = std::function<QString(const char* data, qsizetype size)>;
   using TEncode = std::function<QByteArray(const QString& text)>;
 
@@ -48,7 +59,17 @@ class TDataGridModel final : public QAbstractTableModel {
 
   const QList<TDataColumn>& Columns() const { return m_columns; }
   std::shared_ptr<const TResultData> Rows() const { return m_rows; }
+  // The fetched rows of the page (a new row being added is not one of them).
   int RowCount() const { return static_cast<int>(m_shown); }
+
+  // A new row, shown after the page's rows and made current, edited in the buffer until
+  // it is posted or dropped. hints: per column, what the cell shows until it is typed
+  // into (the column's default, the suggested key), in grey; editText: per column, what
+  // an editor opened on it starts with (the suggested key).
+  void AddNewRow(const QStringList& hints, const QStringList& editTexts);
+  void DropNewRow();
+  bool Adding() const { return m_adding; }
+  bool IsNewRow(int row) const { return m_adding && row == m_shown; }
 
   // The fetched cell (page column), as a value for the statement builders.
   TDataValue Fetched(int row, int column) const;
@@ -83,7 +104,7 @@ class TDataGridModel final : public QAbstractTableModel {
 
   // Header look.
   void SetSort(const QString& column, int orderType);
-  void SetHeaderColors(QColor primaryBg, QColor autoincBg);
+  void SetColors(const TGridColors& colors);
   void SetWritable(bool on);
   bool Writable() const { return m_writable; }
   // The code-page conversion of text cells: shown and edited converted, stored back the
@@ -93,8 +114,10 @@ class TDataGridModel final : public QAbstractTableModel {
   // (both as they are without a conversion, and for columns that hold bytes).
   QString Converted(int column, const QString& text) const;
   QString ToStored(int column, const QString& shown) const;
-  // The text a cell shows: "[type: size]" / "(type)" for BLOB and TEXT, CR LF as a
-  // pilcrow; the buffer's text for edited cells.
+  // The text a cell shows: "[type: size]" / "(type)" (no bytes) for BLOB and TEXT, CR LF
+  // as a pilcrow; the buffer's text for edited cells; NullText() for NULL in every kind.
+  static const QString& NullText();
+  bool ShownNull(int row, int column) const;
   QString Shown(int row, int column) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -124,8 +147,10 @@ class TDataGridModel final : public QAbstractTableModel {
   TRowState m_state = TRowState::Current;
   QString m_sortColumn;
   int m_sortType = 0;
-  QColor m_primaryBg, m_autoincBg;
+  TGridColors m_colors;
   bool m_writable = false;
+  bool m_adding = false;
+  QStringList m_newHints, m_newEditTexts;
   CodePages::TConversion m_conversion;
   // Text as shown and edited: converted for text columns when a conversion is on.
 };

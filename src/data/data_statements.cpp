@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "schema/mysql_table.h"
 #include "schema/sql_text.h"
 #include "schema/type_codes.h"
 
@@ -41,11 +42,8 @@ namespace DataSql {
 QStringList OrderWords() { return {L("----"), L("ASC"), L("DESC")}; }
 
 QString SelectList(const QString& visibleColumns) {
-  const QString trimmed = visibleColumns.trimmed();
-  if (trimmed.isEmpty() || trimmed == L("*")) return L("*");
   QStringList names;
-  for (const QString& name : trimmed.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    if (!name.trimmed().isEmpty()) names << QuoteName(name.trimmed());
+  for (const QString& name : VisibleColumnNames(visibleColumns)) names << QuoteName(name);
   return names.isEmpty() ? QString(L("*")) : names.join(L(", "));
 }
 
@@ -172,44 +170,64 @@ QString BuildUpdate(const QString& database, const QString& table, const QList<T
   return L("UPDATE ") + Table(database, table) + L(" SET ") + sets.join(L(", ")) + L(" WHERE ") + where + L(" LIMIT 1");
 }
 
+namespace {
+
+// Builds a statement that carries byte values: text is gathered and encoded in pieces,
+// byte values go between them as the connection quotes them.
+class TEncodedBuilder {
+ public:
+  TEncodedBuilder(const TDataEncode& encode, const TDataQuoteBytes& quoteBytes)
+      : m_encode(encode), m_quoteBytes(quoteBytes) {}
+  void Text(const QString& text) {
+    m_text += text;
+    m_out.shown += text;
+  }
+  // The new value of a column, as a literal; typing NULL sets NULL.
+  void Value(const TDataColumn& column, const TDataValue& value, const TDataQuote& quote) {
+    const bool isNull = value.isNull || (!value.fetched && value.text == L("NULL"));
+    if (!isNull && column.binary && value.fetched && column.typeCode != TypeCodes::Bit) {
+      m_out.bytes += m_encode(m_text);
+      m_text.clear();
+      m_quoteBytes(&m_out.bytes, value.bytes);
+      m_out.shown += L("<binary data: ") + FormatSize(quint64(value.bytes.size())) + L(" (") +
+                     QString::number(value.bytes.size()) + L(" bytes)>");
+      return;
+    }
+    Text(isNull ? QString(L("NULL")) : Literal(column, value, quote));
+  }
+  TEncodedStatement Done() {
+    m_out.bytes += m_encode(m_text);
+    m_text.clear();
+    return std::move(m_out);
+  }
+
+ private:
+  const TDataEncode& m_encode;
+  const TDataQuoteBytes& m_quoteBytes;
+  QString m_text;  // what is still to be encoded
+  TEncodedStatement m_out;
+};
+
+}  // namespace
+
 TEncodedStatement BuildUpdateEncoded(const QString& database, const QString& table, const QList<TDataColumn>& columns,
                                      const TRowKey& key, const QList<TDataValue>& fetched, const QList<int>& changed,
                                      const QList<TDataValue>& changes, const TDataQuote& quote,
                                      const TDataEncode& encode, const TDataQuoteBytes& quoteBytes) {
   const QString where = RowCondition(columns, key, fetched, quote);
-  TEncodedStatement out;
-  if (where.isEmpty()) return out;
-  QString head = L("UPDATE ") + Table(database, table) + L(" SET ");
-  QString text;  // what is still to be encoded
-  QString shown = head;
-  text = head;
+  if (where.isEmpty()) return {};
+  TEncodedBuilder out(encode, quoteBytes);
+  out.Text(L("UPDATE ") + Table(database, table) + L(" SET "));
   bool any = false;
   for (int i : changed) {
     if (i < 0 || i >= columns.size() || i >= changes.size()) continue;
-    const TDataValue& value = changes[i];
-    const QString name = (any ? L(", ") : L("")) + QuoteName(columns[i].name) + QLatin1Char('=');
+    out.Text((any ? L(", ") : L("")) + QuoteName(columns[i].name) + QLatin1Char('='));
     any = true;
-    const bool isNull = value.isNull || (!value.fetched && value.text == L("NULL"));
-    if (!isNull && columns[i].binary && value.fetched && columns[i].typeCode != TypeCodes::Bit) {
-      text += name;
-      out.bytes += encode(text);
-      text.clear();
-      quoteBytes(&out.bytes, value.bytes);
-      shown += name + L("<binary data: ") + FormatSize(quint64(value.bytes.size())) + L(" (") +
-               QString::number(value.bytes.size()) + L(" bytes)>");
-      continue;
-    }
-    const QString literal = isNull ? QString(L("NULL")) : Literal(columns[i], value, quote);
-    text += name + literal;
-    shown += name + literal;
+    out.Value(columns[i], changes[i], quote);
   }
   if (!any) return {};
-  const QString tail = L(" WHERE ") + where + L(" LIMIT 1");
-  text += tail;
-  shown += tail;
-  out.bytes += encode(text);
-  out.shown = shown;
-  return out;
+  out.Text(L(" WHERE ") + where + L(" LIMIT 1"));
+  return out.Done();
 }
 
 QString BuildDelete(const QString& database, const QString& table, const QList<TDataColumn>& columns,
@@ -252,58 +270,29 @@ QString SuggestKey(const TDataColumn& column, const QString& largest, const QDat
   return QString();
 }
 
-QString BuildInsert(const QString& database, const QString& table, const QList<TDataColumn>& columns, int keyColumn,
-                    const QString& suggestion, const TDataQuote& quote) {
-  using namespace TypeCodes;
-  QStringList names, values;
-  for (int i = 0; i < columns.size(); ++i) {
-    const TDataColumn& c = columns[i];
-    if (c.autoIncrement) continue;
-    const bool isKey = i == keyColumn && !suggestion.isEmpty();
-    QString value;
-    if (isKey) {
-      value = IsNumericType(c.typeCode) || c.typeCode == Year ? suggestion : quote(suggestion);
-    } else if (c.hasDefault) {
-      // The server's own default, literal or expression alike.
-      value = L("DEFAULT");
-    } else {
-      switch (c.typeCode) {
-        case Date: value = L("'1000-01-01'"); break;
-        case Time: value = L("'00:00:00'"); break;
-        case Timestamp: value = L("0"); break;
-        case DateTime: value = L("'1000-01-01 00:00:00'"); break;
-        case Char:
-        case VarChar:
-        case Binary:
-        case VarBinary: value = L("''"); break;
-        case TinyBlob:
-        case Blob:
-        case MediumBlob:
-        case LongBlob:
-        case TinyText:
-        case Text:
-        case MediumText:
-        case LongText: value = c.nullable ? L("NULL") : L("''"); break;
-        case Enum:
-        case Set:
-          value = c.nullable || c.members.isEmpty() ? (c.nullable ? QString(L("NULL")) : QString(L("''")))
-                                                    : quote(c.members.first());
-          break;
-        case Bit: value = L("b'") + RepeatChar(QLatin1Char('0'), qMax(1, c.length)) + QLatin1Char('\''); break;
-        case Year: value = L("'00'"); break;
-        default:
-          if (c.typeCode < 0)
-            value = c.nullable ? L("NULL") : L("''");
-          else
-            value = L("0");
-      }
-    }
-    names << QuoteName(c.name);
-    values << value;
+TEncodedStatement BuildInsertEncoded(const QString& database, const QString& table, const QList<TDataColumn>& columns,
+                                     const QList<int>& given, const QList<TDataValue>& values,
+                                     const TDataQuote& quote, const TDataEncode& encode,
+                                     const TDataQuoteBytes& quoteBytes) {
+  TEncodedBuilder out(encode, quoteBytes);
+  out.Text(L("INSERT INTO ") + Table(database, table));
+  if (columns.isEmpty()) {
+    out.Text(L(" () VALUES ()"));
+    return out.Done();
   }
-  if (names.isEmpty()) return L("INSERT INTO ") + Table(database, table) + L(" () VALUES ()");
-  return L("INSERT INTO ") + Table(database, table) + L(" (") + names.join(L(", ")) + L(") VALUES (") +
-         values.join(L(", ")) + QLatin1Char(')');
+  QStringList names;
+  for (const TDataColumn& c : columns) names << QuoteName(c.name);
+  out.Text(L(" (") + names.join(L(", ")) + L(") VALUES ("));
+  for (int i = 0; i < columns.size(); ++i) {
+    if (i > 0) out.Text(L(", "));
+    // What the user did not give is the server's to choose.
+    if (given.contains(i) && i < values.size())
+      out.Value(columns[i], values[i], quote);
+    else
+      out.Text(L("DEFAULT"));
+  }
+  out.Text(L(")"));
+  return out.Done();
 }
 
 }  // namespace DataSql

@@ -28,6 +28,9 @@ struct TDataColumn {
   bool hasDefault = false;  // the server has a default for it
   int length = 0;           // display length; the digits of a BIT column
   QStringList members;      // ENUM and SET members
+  // The default as a new row shows it before it is typed into: the literal text, or the
+  // expression (CURRENT_TIMESTAMP); meaningful when hasDefault.
+  QString defaultText;
 };
 
 // One index of the table, as far as it can identify a row.
@@ -153,10 +156,12 @@ QString BuildLastInsertId();
 // The next key value after the largest one (text of SELECT MAX), by the column's type;
 // empty when there is no suggestion. now gives the date and time suggestions.
 QString SuggestKey(const TDataColumn& column, const QString& largest, const QDateTime& now);
-// INSERT INTO `database`.`table` (`a`, ...) VALUES (...): every column that is not an
-// auto-increment one, with a placeholder value: the server's default where the column
-// has one, the suggestion for the key column, else a value of the column's type.
-QString BuildInsert(const QString& database, const QString& table, const QList<TDataColumn>& columns, int keyColumn,
-                    const QString& suggestion, const TDataQuote& quote);
+// INSERT INTO `database`.`table` (`a`, ...) VALUES (...) for a new row: the columns in
+// given take their value from values (one per column; bytes of binary columns as the
+// UPDATE sends them), every other column DEFAULT.
+TEncodedStatement BuildInsertEncoded(const QString& database, const QString& table, const QList<TDataColumn>& columns,
+                                     const QList<int>& given, const QList<TDataValue>& values,
+                                     const TDataQuote& quote, const TDataEncode& encode,
+                                     const TDataQuoteBytes& quoteBytes);
 
 }  // namespace DataSql

@@ -56,6 +56,7 @@ TDataColumn ColumnOf(const TMySQLField& field) {
     c.autoIncrement = d.AutoIncrement;
     c.primaryKey = d.PrimaryKey || d.KeyText == QLatin1String("PRI");
     c.hasDefault = !d.Default.isEmpty() || d.DefaultIsEmptyText;
+    c.defaultText = d.Default;
     c.length = d.Length;
     c.members = d.Values;
   } else {
@@ -82,6 +83,19 @@ std::shared_ptr<TResultData> Trimmed(const TResultData& rows, qint64 count, bool
     out->AddRow(row);
   }
   return out;
+}
+
+// The grid's colours as the settings choose them: BLOB cells blue and TEXT cells maroon
+// unless turned off (then the window text, as other cells).
+TGridColors GridColors(const TAppSettings& s) {
+  TGridColors colors;
+  colors.primaryBg = ColorFromWin(s.primaryBg);
+  colors.primaryFg = ColorFromWin(s.primaryFg);
+  colors.autoincBg = ColorFromWin(s.autoincBg);
+  colors.autoincFg = ColorFromWin(s.autoincFg);
+  if (s.ownColorBlob) colors.blobFg = QColor(Qt::blue);
+  if (s.ownColorText) colors.textFg = QColor(128, 0, 0);
+  return colors;
 }
 
 int IndexOfName(const QList<TDataColumn>& columns, const QString& name) {
@@ -121,8 +135,6 @@ TDataTree::TDataTree(TSession* session, TWorkbench* workbench, QWidget* parent)
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
     if (at.column() > 0 && LongCell() && Writable()) LoadData();
   });
-  const TAppSettings& s = Settings();
-  m_model->SetHeaderColors(ColorFromWin(s.primaryBg), ColorFromWin(s.autoincBg));
 }
 
 // ---- table and page -----------------------------------------------------------------
@@ -139,6 +151,8 @@ void TDataTree::SetTable(TMySQLTable* table, bool tableReadonly) {
   m_seek = TSeek();
   m_widthKey.clear();
   m_model->Clear();
+  // Colours follow the settings as they are when a table is shown.
+  m_model->SetColors(GridColors(Settings()));
   if (!table) {
     emit PagesChanged();
     ReportCursor();
@@ -151,7 +165,14 @@ void TDataTree::SetTable(TMySQLTable* table, bool tableReadonly) {
 void TDataTree::BuildColumns() {
   m_table->LoadFields();
   m_table->LoadIndexes();
-  for (const TMySQLField* field : m_table->Fields) m_tableColumns << ColumnOf(*field);
+  QStringList names;
+  for (const TMySQLField* field : m_table->Fields) {
+    m_tableColumns << ColumnOf(*field);
+    names << field->FieldName;
+  }
+  // A choice of columns stored in the older unquoted form is read against the table's
+  // columns and kept quoted from here on.
+  m_table->VisibleColumns = VisibleColumnsText(VisibleColumnNames(m_table->VisibleColumns, names));
   // One TDataIndex per index, its columns in key order.
   for (const TMySQLIndex* index : m_table->Indexes) {
     TDataIndex* into = nullptr;
@@ -440,7 +461,7 @@ int TDataTree::CurrentColumn() const {
 }
 
 void TDataTree::SelectCell(int row, int column) {
-  if (row < 0 || row >= m_model->RowCount()) return;
+  if (row < 0 || row >= m_model->rowCount()) return;
   const QModelIndex at = m_model->index(row, qMax(0, column) + 1);
   setCurrentIndex(at);
   scrollTo(at);
@@ -467,9 +488,12 @@ void TDataTree::currentChanged(const QModelIndex& current, const QModelIndex& pr
   const int newRow = current.isValid() ? current.row() : -1;
   const int oldRow = m_model->CurrentRow();
   if (newRow != oldRow) {
-    // Leaving a row with edits posts it; when that fails the cursor goes back so the
-    // edits stay.
-    if (oldRow >= 0 && m_model->RowChanged() && !Post(false)) {
+    // Leaving the new row: untouched it goes, else it is inserted.
+    if (m_model->IsNewRow(oldRow) && !m_model->RowChanged()) {
+      DropNewRow();
+    } else if (oldRow >= 0 && m_model->RowChanged() && !(m_model->IsNewRow(oldRow) ? PostNewRow(false) : Post(false))) {
+      // Leaving a row with edits posts it; when that fails the cursor goes back so the
+      // edits stay.
       const QModelIndex back = m_model->index(oldRow, previous.isValid() ? previous.column() : 1);
       QTimer::singleShot(0, this, [this, back] {
         m_moving = true;
@@ -487,7 +511,7 @@ void TDataTree::keyPressEvent(QKeyEvent* event) {
   const int column = qMax(0, CurrentColumn());
   switch (event->key()) {
     case Qt::Key_Escape:
-      if (m_model->RowChanged()) {
+      if (m_model->RowChanged() || m_model->Adding()) {
         Cancel();
         return;
       }
@@ -537,6 +561,10 @@ void TDataTree::keyPressEvent(QKeyEvent* event) {
 
 void TDataTree::SetEditing(bool on) {
   m_editing = on && m_table && !m_tableReadonly;
+  if (!m_editing) {
+    CommitEditor();
+    DropNewRow();  // a new row is not kept once editing is off
+  }
   m_model->SetWritable(Writable());
   if (m_model->RowCount() > 0) SelectCell(qMax(0, CurrentRow()), qMax(0, CurrentColumn()));
   ReportCursor();
@@ -588,21 +616,15 @@ bool TDataTree::RunRowStatement(const QString& sql, const QString& successLine, 
 bool TDataTree::Post(bool reload) {
   const int row = CurrentRow();
   CommitEditor();
+  if (Writable() && m_model->IsNewRow(row)) return PostNewRow(true);
   if (!Writable() || row < 0 || !m_model->RowChanged()) return false;
   const QList<TDataColumn>& columns = m_model->Columns();
   QList<TDataValue> fetched = m_model->FetchedRow(row);
   const TDataList& buffer = m_model->Buffer();
   QList<int> changed;
-  QList<TDataValue> changes;
+  QList<TDataValue> changes = BufferValues();
   for (int c = 0; c < columns.size(); ++c) {
     const TDataField& f = c < buffer.size() ? buffer[c] : TDataField();
-    if (f.IsNull)
-      changes << TDataValue::Null();
-    else if (f.IsBytes)
-      changes << (columns[c].binary ? TDataValue::Bytes(f.Raw)
-                                    : TDataValue::Text(m_session->Client()->Decode(f.Raw.constData(), f.Raw.size())));
-    else
-      changes << TDataValue::Text(f.Value);
     if (!f.Changed) continue;
     const bool same = f.IsNull    ? fetched[c].isNull
                       : f.IsBytes ? (!fetched[c].isNull && f.Raw == fetched[c].bytes)
@@ -613,7 +635,7 @@ bool TDataTree::Post(bool reload) {
     m_model->CancelBuffer();
     return true;
   }
-  if (!ConfirmKeyless()) return false;
+  if (!AllCarried(changed, changes) || !ConfirmKeyless()) return false;
   const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
   TMysqlClient* client = m_session->Client();
   TEncodedStatement statement = DataSql::BuildUpdateEncoded(
@@ -624,16 +646,7 @@ bool TDataTree::Post(bool reload) {
     m_workbench->ReportFailure(QStringLiteral("The row cannot be identified; it was not changed."));
     return false;
   }
-  // The server refuses a larger statement and drops the connection: say so before.
-  const qint64 packet = m_session->MaxAllowedPacket();
-  if (packet > 0 && statement.bytes.size() > packet) {
-    m_workbench->ReportFailure(
-        QStringLiteral("The row was not changed: its statement (%1 bytes) is larger than the server's "
-                       "max_allowed_packet (%2 bytes).")
-            .arg(statement.bytes.size())
-            .arg(packet));
-    return false;
-  }
+  if (!FitsPacket(statement, QStringLiteral("The row was not changed"))) return false;
   m_model->SetRowState(TRowState::Updating);
   const QString exists =
       DataSql::BuildCountRows(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, quote);
@@ -660,16 +673,20 @@ bool TDataTree::Post(bool reload) {
 
 bool TDataTree::Insert() {
   if (!Writable()) return false;
+  if (m_model->Adding()) {
+    // One new row at a time: Insert goes back to it.
+    SelectCell(m_model->RowCount(), qMax(0, CurrentColumn()));
+    return true;
+  }
   if (m_model->RowChanged() && !Post(false)) return false;
-  const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
-  int keyColumn = -1;
-  QString suggestion;
+  CommitEditor();
+  const QList<TDataColumn>& columns = m_model->Columns();
+  m_newKeyColumn = -1;
+  m_newSuggestion.clear();
   if (Settings().rowInsertionDetectPrimary) {
-    for (int i = 0; i < m_tableColumns.size(); ++i)
-      if (m_tableColumns[i].primaryKey) {
-        keyColumn = i;
-        break;
-      }
+    int keyColumn = -1;
+    for (int i = 0; i < m_tableColumns.size() && keyColumn < 0; ++i)
+      if (m_tableColumns[i].primaryKey) keyColumn = i;
     if (keyColumn >= 0 && !m_tableColumns[keyColumn].autoIncrement) {
       const TDataColumn& key = m_tableColumns[keyColumn];
       QString largest;
@@ -679,40 +696,166 @@ bool TDataTree::Insert() {
             m_session->Flow()->Run(DataSql::BuildMaxOf(m_table->DatabaseName, m_table->TableName, key.name), options);
         if (max.ok() && max.rows && !max.rows->Eof()) largest = max.rows->Value(0);
       }
-      suggestion = DataSql::SuggestKey(key, largest, QDateTime::currentDateTime());
-    } else {
-      keyColumn = -1;
+      m_newSuggestion = DataSql::SuggestKey(key, largest, QDateTime::currentDateTime());
+      if (!m_newSuggestion.isEmpty()) m_newKeyColumn = IndexOfName(columns, key.name);
     }
   }
-  const QString sql =
-      DataSql::BuildInsert(m_table->DatabaseName, m_table->TableName, m_tableColumns, keyColumn, suggestion, quote);
-  m_model->SetRowState(TRowState::Adding);
+  // Until typed into, a cell of the new row shows what the server would store: the
+  // suggested key, the table's next auto-increment value, the column's default, NULL.
+  QString nextAutoIncrement;
+  for (const TDataColumn& c : columns)
+    if (c.autoIncrement && m_table->RefreshStatus()) nextAutoIncrement = m_table->Status.Auto_increment.trimmed();
+  QStringList hints, editTexts;
+  for (int i = 0; i < columns.size(); ++i) {
+    const TDataColumn& c = columns[i];
+    const bool nullDefault = !c.hasDefault || c.defaultText.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    if (i == m_newKeyColumn)
+      hints << m_newSuggestion;
+    else if (c.autoIncrement)
+      hints << nextAutoIncrement;
+    else if (nullDefault)
+      hints << (c.nullable ? TDataGridModel::NullText() : QString());
+    else
+      hints << c.defaultText;
+    editTexts << (i == m_newKeyColumn ? m_newSuggestion : QString());
+  }
+  m_model->AddNewRow(hints, editTexts);
+  int firstColumn = 0;
+  while (firstColumn < columns.size() && columns[firstColumn].autoIncrement) ++firstColumn;
+  SelectCell(m_model->RowCount(), firstColumn < columns.size() ? firstColumn : 0);
+  ReportCursor();
+  return true;
+}
+
+QString TDataTree::NotCarried(const QString& text) const {
+  TMysqlClient* client = m_session->Client();
+  const QByteArray bytes = client->Encode(text);
+  if (client->Decode(bytes.constData(), bytes.size()) == text) return QString();
+  QString missing;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString ch = text.mid(i, length);
+    i += length - 1;
+    const QByteArray one = client->Encode(ch);
+    if (client->Decode(one.constData(), one.size()) != ch && !missing.contains(ch)) missing += ch;
+  }
+  return missing;
+}
+
+bool TDataTree::AllCarried(const QList<int>& given, const QList<TDataValue>& values) {
+  const QList<TDataColumn>& columns = m_model->Columns();
+  for (int i : given) {
+    if (i < 0 || i >= values.size() || values[i].isNull || values[i].fetched) continue;
+    const QString missing = NotCarried(values[i].text);
+    if (missing.isEmpty()) continue;
+    m_workbench->ReportFailure(
+        QStringLiteral("The row was not changed: the connection's character set (%1) cannot carry %2 in column "
+                       "%3. Connect with a character set that holds them (utf8mb4).")
+            .arg(m_session->Client()->CharacterSet(), missing, columns.value(i).name));
+    return false;
+  }
+  return true;
+}
+
+QList<TDataValue> TDataTree::BufferValues() const {
+  QList<TDataValue> values;
+  const QList<TDataColumn>& columns = m_model->Columns();
+  const TDataList& buffer = m_model->Buffer();
+  for (int c = 0; c < columns.size(); ++c) {
+    const TDataField& f = c < buffer.size() ? buffer[c] : TDataField();
+    if (f.IsNull)
+      values << TDataValue::Null();
+    else if (f.IsBytes)
+      values << (columns[c].binary ? TDataValue::Bytes(f.Raw)
+                                   : TDataValue::Text(m_session->Client()->Decode(f.Raw.constData(), f.Raw.size())));
+    else
+      values << TDataValue::Text(f.Value);
+  }
+  return values;
+}
+
+bool TDataTree::FitsPacket(const TEncodedStatement& statement, const QString& refused) {
+  // The server refuses a larger statement and drops the connection: say so before.
+  const qint64 packet = m_session->MaxAllowedPacket();
+  if (packet > 0 && statement.bytes.size() > packet) {
+    m_workbench->ReportFailure(QStringLiteral("%1: its statement (%2 bytes) is larger than the server's "
+                                              "max_allowed_packet (%3 bytes).")
+                                   .arg(refused)
+                                   .arg(statement.bytes.size())
+                                   .arg(packet));
+    return false;
+  }
+  return true;
+}
+
+bool TDataTree::PostNewRow(bool reload) {
+  const QList<TDataColumn>& columns = m_model->Columns();
+  QList<TDataValue> values = BufferValues();
+  QList<int> given;
+  for (int c = 0; c < columns.size(); ++c)
+    if (m_model->Buffer().value(c).Changed) given << c;
+  // The suggested key goes in as shown unless it was typed over.
+  if (m_newKeyColumn >= 0 && m_newKeyColumn < columns.size() && !given.contains(m_newKeyColumn)) {
+    given << m_newKeyColumn;
+    values[m_newKeyColumn] = TDataValue::Text(m_newSuggestion);
+  }
+  if (!AllCarried(given, values)) return false;
+  const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
+  TMysqlClient* client = m_session->Client();
+  const TEncodedStatement statement = DataSql::BuildInsertEncoded(
+      m_table->DatabaseName, m_table->TableName, columns, given, values, quote,
+      [client](const QString& text) { return client->Encode(text); },
+      [client](QByteArray* into, const QByteArray& bytes) { client->AppendQuotedBytes(into, bytes); });
+  if (!FitsPacket(statement, QStringLiteral("The row was not inserted"))) return false;
+  m_model->SetRowState(TRowState::Updating);
   TStatementOptions options;
-  const TStatementResult result = m_session->Flow()->Run(sql, options);
+  options.mode = TQueryMode::StoreResult;
+  const TStatementResult result = m_session->Flow()->RunEncoded(statement.bytes, statement.shown, options);
   if (!result.ok()) {
-    m_model->SetRowState(TRowState::Current);
+    m_model->SetRowState(TRowState::Adding);
     ReportCursor();
     return false;
   }
   m_workbench->Journal(QStringLiteral(">Row inserted"));
-  m_model->SetCurrentRow(-1);
-  RefreshData();
-  // The new row: by its auto-increment value, else by the suggested key, else the last.
-  int found = -1;
+  // How the new row is found in the page read again: by its auto-increment value, else
+  // by its key as sent, else it is the last row.
   const TStatementResult id = m_session->Flow()->Read(DataSql::BuildLastInsertId());
   const qlonglong n = id.ok() && id.rows && !id.rows->Eof() ? id.rows->Value(0).toLongLong() : 0;
-  if (n > 0)
-    for (const TDataColumn& c : m_model->Columns())
-      if (c.autoIncrement) found = LocateValue(c.name, QString::number(n));
-  if (found < 0 && n <= 0 && keyColumn >= 0) found = LocateValue(m_tableColumns[keyColumn].name, suggestion);
-  if (found < 0) found = m_model->RowCount() - 1;
-  GotoRow(found);
+  QString findColumn, findText;
+  for (const TDataColumn& c : columns)
+    if (n > 0 && c.autoIncrement) {
+      findColumn = c.name;
+      findText = QString::number(n);
+    }
+  if (findColumn.isEmpty() && m_newKeyColumn >= 0 && m_newKeyColumn < columns.size() &&
+      !values[m_newKeyColumn].isNull) {
+    findColumn = columns[m_newKeyColumn].name;
+    findText = values[m_newKeyColumn].text;
+  }
+  DropNewRow();
+  if (reload) {
+    const int column = qMax(0, CurrentColumn());
+    m_model->SetCurrentRow(-1);
+    RefreshData();
+    int found = findColumn.isEmpty() ? -1 : LocateValue(findColumn, findText);
+    if (found < 0) found = m_model->RowCount() - 1;
+    SelectCell(found, column);
+  } else {
+    // The cursor is on its way to another row: the page is read again once it is there.
+    QTimer::singleShot(0, this, [this] { RefreshData(); });
+  }
+  ReportCursor();
   return true;
 }
 
 bool TDataTree::Delete() {
   const int row = CurrentRow();
   if (!Writable() || row < 0) return false;
+  // The new row is not on the server yet.
+  if (m_model->IsNewRow(row)) {
+    Cancel();
+    return true;
+  }
   m_model->SetRowState(TRowState::Deleting);
   const auto restore = [this] {
     m_model->SetRowState(m_model->RowChanged() ? TRowState::Editing : TRowState::Current);
@@ -791,9 +934,25 @@ void TDataTree::CommitEditor() {
   closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+void TDataTree::DropNewRow() {
+  if (!m_model->Adding()) return;
+  // The view moves its cursor off the row as it goes: that is no leaving of a row to post.
+  m_moving = true;
+  m_model->DropNewRow();
+  m_moving = false;
+  m_model->SetCurrentRow(currentIndex().isValid() ? currentIndex().row() : -1);
+}
+
 void TDataTree::Cancel() {
   if (QWidget* editor = OpenEditor()) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-  m_model->CancelBuffer();
+  if (m_model->Adding()) {
+    // The new row goes without a word to the server.
+    const int column = qMax(0, CurrentColumn());
+    DropNewRow();
+    SelectCell(m_model->RowCount() - 1, column);
+  } else {
+    m_model->CancelBuffer();
+  }
   ReportCursor();
 }
 
@@ -812,13 +971,13 @@ quint16 TDataTree::AvailableCommands() const {
   if (!m_tableReadonly) bits |= B::Edit;
   const bool writable = Writable();
   if (writable) bits |= B::Insert;
-  const int rows = m_model->RowCount();
+  const int rows = m_model->rowCount();  // with a new row
   const int row = CurrentRow();
   if (rows == 0) return bits;
   if (row > 0) bits |= B::First | B::Prior;
   if (row < rows - 1) bits |= B::Next | B::Last;
   if (row >= 0 && writable) bits |= B::Delete;
-  if (writable && m_model->RowChanged()) bits |= B::Post | B::Cancel;
+  if (writable && (m_model->RowChanged() || m_model->Adding())) bits |= B::Post | B::Cancel;
   const int column = CurrentColumn();
   if (writable && row >= 0 && column >= 0 && m_model->Columns()[column].nullable) bits |= B::SetNull;
   if (row >= 0 && LongCell()) {

@@ -79,7 +79,10 @@ class TDataTree final : public QTableView {
   bool Editing() const { return m_editing; }
   bool Writable() const;
 
-  // Row editing.
+  // Row editing. Insert adds a new row after the page's rows and makes it current; it
+  // is edited like any row, Post sends one INSERT with what was typed (DEFAULT for the
+  // rest) and reads the page again, Cancel drops it without a statement. Values whose
+  // characters the connection's character set cannot carry are refused, never sent.
   bool Post(bool reload);
   bool Insert();
   bool Delete();
@@ -147,6 +150,20 @@ class TDataTree final : public QTableView {
   bool RunRowStatement(const QString& sql, const QString& successLine, const QString& existsCheck,
                        const QByteArray* encoded = nullptr);
   void SelectCell(int row, int column);
+  // The row buffer as values for the statement builders, one per page column.
+  QList<TDataValue> BufferValues() const;
+  // The characters of text the connection's character set cannot carry; empty when all.
+  QString NotCarried(const QString& text) const;
+  // False (with a message) when a value of a given column cannot be sent as it stands.
+  bool AllCarried(const QList<int>& given, const QList<TDataValue>& values);
+  // False (with a message starting with refused) when the server would refuse the
+  // statement for its size.
+  bool FitsPacket(const TEncodedStatement& statement, const QString& refused);
+  // Sends the new row's INSERT; reload reads the page again at once and selects the row
+  // (else the page is read once the cursor has moved on).
+  bool PostNewRow(bool reload);
+  // Removes the new row (sends nothing); the current row is where the view's cursor went.
+  void DropNewRow();
   // Writes an open in-place editor's text into the buffer and closes it.
   void CommitEditor();
   QWidget* OpenEditor() const;
@@ -167,6 +184,9 @@ class TDataTree final : public QTableView {
   QString m_widthKey;  // the table and columns the column widths were set for             // the cursor is being put
                        // back after a failed post
   TMultiDeleteAsk m_multiDeleteAsk;
+  // The new row's suggested key (page column, -1 none) and its text.
+  int m_newKeyColumn = -1;
+  QString m_newSuggestion;
 
   // Key-range paging: the page at startRow is the one after the row whose key is 'after'
   // (backward: the one before it).

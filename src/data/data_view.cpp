@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/catalog.h"
 #include "data/blob_content.h"
 #include "data/data_tree.h"
 #include "schema/type_codes.h"
@@ -133,9 +134,10 @@ void TDataView::ShowCell() {
     return;
   }
   if (textColumn) {
-    m_tabs->setTabText(0, QStringLiteral("Text (%1 bytes)").arg(size));
+    const QString caption = Catalog::Format("cptTextData", {size});
+    m_tabs->setTabText(0, caption);
     m_tabs->setTabText(1, QStringLiteral("Text data"));
-    m_caption->setText(QStringLiteral("Text (%1 bytes)").arg(size));
+    m_caption->setText(caption);
     // Shown through the code-page conversion as the grid shows it; typing goes back.
     ShowText(model->Converted(column, m_grid->DecodeBytes(bytes)), m_grid->Writable());
     m_textColumn = column;
@@ -152,14 +154,14 @@ void TDataView::ShowCell() {
   const BlobContent::TDetected detected = BlobContent::Detect(bytes);
   const QString described = BlobContent::Description(detected.code) + QStringLiteral(" (%1 bytes)").arg(size);
   const auto unrecognised = [&] {
-    m_tabs->setTabText(1, QStringLiteral("Unrecognized binary data (%1  bytes)").arg(size));
+    m_tabs->setTabText(1, Catalog::Format("cptUnrecognizedBinaryData", {size}));
     m_tabs->setCurrentWidget(m_hexPage);
     if (Settings().unknownBlobAsText) ShowText(m_grid->DecodeBytes(bytes), false);
   };
   switch (detected.category) {
     case BlobContent::Unrecognised: unrecognised(); break;
     case BlobContent::Empty:
-      m_tabs->setTabText(1, QStringLiteral("Empty data (0 bytes)"));
+      m_tabs->setTabText(1, Catalog::Text("cptNullBytesData"));
       m_tabs->setCurrentWidget(m_hexPage);
       break;
     case BlobContent::Archive:

@@ -25,6 +25,7 @@
 #include <functional>
 #include <limits>
 
+#include "core/catalog.h"
 #include "core/commands.h"
 #include "core/result_data.h"
 #include "core/session.h"
@@ -400,9 +401,10 @@ void TfrmExtraTable::UpdateStatus() {
     for (QLabel* panel : m_status) panel->clear();
     return;
   }
-  m_status[0]->setText(QStringLiteral("Display %1 records").arg(m_grid->Model()->RowCount()));
-  m_status[1]->setText(QStringLiteral("Records %1 - %2").arg(table->StartRow).arg(table->StartRow + table->Limit));
-  m_status[2]->setText(QStringLiteral("Total %1").arg(table->Status.Rows));
+  m_status[0]->setText(Catalog::Format("msgDisplayRecords", {QString::number(m_grid->Model()->RowCount())}));
+  m_status[1]->setText(Catalog::Format(
+      "msgRecordsVisible", {QString::number(table->StartRow), QString::number(table->StartRow + table->Limit)}));
+  m_status[2]->setText(Catalog::Format("msgRecordsTotal", {table->Status.Rows}));
   const qint64 size = m_grid->CurrentRowBytes();
   m_status[3]->setText(QStringLiteral("Row size: ") + FormatSize(static_cast<quint64>(size)));
   m_status[3]->setStyleSheet(size > m_session->MaxAllowedPacket() ? QStringLiteral("color: red") : QString());

@@ -15,8 +15,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/catalog.h"
 #include "data/data_statements.h"
 #include "platform/data_folders.h"
+#include "schema/mysql_table.h"
 #include "ui/window_translation.h"
 
 namespace {
@@ -28,16 +30,14 @@ const QString kAllColumns = QStringLiteral("All columns (*)");
 TfrmFilter::TfrmFilter(const QString& tableName, const QStringList& columns, const TPageFilter& filter, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("frmFilter"));
-  setWindowTitle(QStringLiteral("Limitations for %1").arg(tableName));
+  setWindowTitle(Catalog::Format("cptLimitations", {tableName}));
   auto* layout = new QVBoxLayout(this);
 
   m_columns = new QListWidget(this);
   m_columns->setObjectName(QStringLiteral("lbColumns"));
   m_columns->setAccessibleName(QStringLiteral("Columns"));
-  const bool all = filter.visibleColumns.trimmed().isEmpty() || filter.visibleColumns.trimmed() == QLatin1String("*");
-  QStringList visible;
-  for (const QString& name : filter.visibleColumns.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    visible << name.trimmed();
+  const QStringList visible = VisibleColumnNames(filter.visibleColumns, columns);
+  const bool all = visible.isEmpty();
   auto* allItem = new QListWidgetItem(kAllColumns, m_columns);
   allItem->setCheckState(all ? Qt::Checked : Qt::Unchecked);
   for (const QString& name : columns) {
@@ -117,6 +117,6 @@ TPageFilter TfrmFilter::Result() const {
     else
       ticked << item->text();
   }
-  f.visibleColumns = all || ticked.isEmpty() ? QStringLiteral("*") : ticked.join(QLatin1Char(','));
+  f.visibleColumns = VisibleColumnsText(all ? QStringList() : ticked);
   return f;
 }

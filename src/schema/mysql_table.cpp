@@ -291,13 +291,66 @@ bool TMySQLTable::SameColumns(const TMySQLTable& other) const {
   return true;
 }
 
+QStringList VisibleColumnNames(const QString& text, const QStringList& known) {
+  const QString trimmed = text.trimmed();
+  QStringList names;
+  if (trimmed.isEmpty() || trimmed == QLatin1String("*")) return names;
+  if (trimmed.startsWith(QLatin1Char('`'))) {
+    // `a`,`b``c`: a backtick doubled inside a name stands for one.
+    QString name;
+    bool inside = false;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+      const QChar ch = trimmed[i];
+      if (!inside) {
+        if (ch == QLatin1Char('`')) {
+          inside = true;
+          name.clear();
+        }
+        continue;
+      }
+      if (ch == QLatin1Char('`')) {
+        if (i + 1 < trimmed.size() && trimmed[i + 1] == QLatin1Char('`')) {
+          name += ch;
+          ++i;
+        } else {
+          inside = false;
+          names << name;
+        }
+        continue;
+      }
+      name += ch;
+    }
+    return names;
+  }
+  const QStringList pieces = trimmed.split(QLatin1Char(','));
+  const auto isKnown = [&known](const QString& name) { return known.contains(name, Qt::CaseInsensitive); };
+  for (qsizetype i = 0; i < pieces.size(); ++i) {
+    // The longest run of pieces that names a known column.
+    qsizetype taken = 0;
+    for (qsizetype n = pieces.size() - i; n > 1 && taken == 0; --n)
+      if (isKnown(pieces.mid(i, n).join(QLatin1Char(',')).trimmed())) taken = n;
+    if (taken > 0) {
+      names << pieces.mid(i, taken).join(QLatin1Char(',')).trimmed();
+      i += taken - 1;
+    } else if (!pieces[i].trimmed().isEmpty() && (known.isEmpty() || isKnown(pieces[i].trimmed()))) {
+      names << pieces[i].trimmed();
+    }
+  }
+  return names;
+}
+
+QString VisibleColumnsText(const QStringList& names) {
+  if (names.isEmpty()) return QStringLiteral("*");
+  QStringList quoted;
+  for (const QString& name : names) quoted << QuoteName(name);
+  return quoted.join(QLatin1Char(','));
+}
+
 bool TMySQLTable::IsColumnVisible(int i) const {
-  if (VisibleColumns.trimmed() == QLatin1String("*")) return true;
   const TMySQLField* field = Fields.Item(i);
   if (!field) return false;
-  for (const QString& name : VisibleColumns.split(QLatin1Char(',')))
-    if (name.trimmed().compare(field->FieldName, Qt::CaseInsensitive) == 0) return true;
-  return false;
+  const QStringList names = VisibleColumnNames(VisibleColumns);
+  return names.isEmpty() || names.contains(field->FieldName, Qt::CaseInsensitive);
 }
 
 QStringList TMySQLTable::DescribeRow(int i) {

@@ -16,6 +16,14 @@ class TMySQLDatabase;
 class TMySQLDatabases;
 class TMySQLTable;
 
+// The data sheet's choice of columns ("VisibleColumns" of a table's page state): "*" for
+// every column, else the chosen names, each in backticks (doubled inside) and joined
+// with commas, so that a name may hold a comma. VisibleColumnNames gives the names, an
+// empty list for "*". It also reads the older form, bare names joined with commas: there
+// pieces are joined again where they make a name of known, the table's columns.
+QStringList VisibleColumnNames(const QString& text, const QStringList& known = {});
+QString VisibleColumnsText(const QStringList& names);
+
 // One column of a table: the result column descriptor of the table's SELECT and, once
 // "SHOW FULL FIELDS" was read, its parsed definition. Owned by the table's TMySQLFields.
 struct TMySQLField {

@@ -384,7 +384,8 @@ class TstBlobData : public QObject, private TDataFixture {
     auto* lines = grid.findChild<QPlainTextEdit*>();
     QVERIFY(lines);
     QCOMPARE(lines->toPlainText(), QString("a\nb"));
-    lines->setPlainText("a\nb\nc");
+    lines->moveCursor(QTextCursor::End);
+    lines->insertPlainText("\nc");
     grid.StopEdit();
     QCOMPARE(grid.Model()->Buffer()[1].Value, QString("a\nb\nc"));
     grid.Cancel();

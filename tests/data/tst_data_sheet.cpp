@@ -332,6 +332,7 @@ class TstDataSheet : public QObject, private TDataFixture {
     grid.SetTable(Table("pk"), false);
     m_bench.Clear();
     QVERIFY(grid.Insert());
+    QVERIFY(grid.Post(true));
     QVERIFY(m_bench.journal.contains(">Row inserted"));
     const QString newId = Values("SELECT MAX(id) FROM " + T("pk")).value(0);
     QCOMPARE(grid.Model()->FetchedText(grid.CurrentRow(), 0), newId);
@@ -341,6 +342,7 @@ class TstDataSheet : public QObject, private TDataFixture {
     Table("four")->StartRow = 0;
     four.SetTable(Table("four"), false);
     QVERIFY(four.Insert());
+    QVERIFY(four.Post(true));
     QCOMPARE(four.Model()->FetchedText(four.CurrentRow(), 0), QString("5"));
   }
 
@@ -426,7 +428,7 @@ class TstDataSheet : public QObject, private TDataFixture {
     // The state outlives the window.
     other.CloseTable();
     other.ShowTable(Table("pk"));
-    QCOMPARE(Table("pk")->VisibleColumns, QString("name"));
+    QCOMPARE(Table("pk")->VisibleColumns, QString("`name`"));
     names.visibleColumns = "*";
     other.EditFilter(&names);
   }

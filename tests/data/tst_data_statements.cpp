@@ -75,6 +75,10 @@ class TstDataStatements : public QObject {
         << "a, b`c ,ü"
         << ""
         << "" << 0 << qint64(0) << qint64(0) << "SELECT `a`, `b``c`, `ü` FROM " + kQualified + " LIMIT 0,100";
+    QTest::newRow("visible columns as a quoted list, commas in names")
+        << "`a,b`,`c``d`"
+        << ""
+        << "" << 0 << qint64(0) << qint64(0) << "SELECT `a,b`, `c``d` FROM " + kQualified + " LIMIT 0,100";
   }
   void pageSelect() {
     QFETCH(QString, visible);
@@ -275,39 +279,35 @@ class TstDataStatements : public QObject {
     QCOMPARE(actual, expected);
   }
 
-  void insertPlaceholders() {
+  // The new row's INSERT: what was given, in its column's literal (bytes through the
+  // byte quote, typed NULL as NULL), and DEFAULT for every other column, generated and
+  // auto-increment ones too.
+  void insertNewRow() {
     TDataColumn id = Col("id", TypeCodes::Int, false);
     id.autoIncrement = true;
-    TDataColumn e = Col("e", TypeCodes::Enum, false);
-    e.members = {"x y", "z"};
-    TDataColumn en = Col("en", TypeCodes::Enum, true);
-    en.members = {"q"};
-    TDataColumn bit = Col("b", TypeCodes::Bit, false);
+    TDataColumn blob = Col("b`l", TypeCodes::Blob, true);
+    blob.binary = true;
+    TDataColumn bit = Col("bt", TypeCodes::Bit, true);
     bit.length = 3;
-    TDataColumn def = Col("d", TypeCodes::Timestamp, false);
-    def.hasDefault = true;
-    const QList<TDataColumn> cols{id,
-                                  Col("k", TypeCodes::VarChar, false),
-                                  Col("dt", TypeCodes::Date, false),
-                                  Col("t", TypeCodes::Time, false),
-                                  Col("ts", TypeCodes::Timestamp, false),
-                                  Col("dtm", TypeCodes::DateTime, false),
-                                  Col("tx", TypeCodes::Text, true),
-                                  Col("bl", TypeCodes::Blob, false),
-                                  e,
-                                  en,
-                                  bit,
-                                  Col("y", TypeCodes::Year, false),
-                                  Col("n", TypeCodes::Decimal, false),
-                                  def,
-                                  Col("j", TypeCodes::Unknown, true)};
-    QCOMPARE(DataSql::BuildInsert(kDb, kTable, cols, 1, "k'1", Marked),
+    const QList<TDataColumn> cols{id, Col("k", TypeCodes::VarChar, false), blob, bit, Col("n", TypeCodes::Int, true),
+                                  Col("x", TypeCodes::Date, false)};
+    const auto encode = [](const QString& text) { return text.toUtf8(); };
+    const auto quoteBytes = [](QByteArray* into, const QByteArray& bytes) { *into += "[" + bytes.toHex() + "]"; };
+    const QList<TDataValue> values{TDataValue(),
+                                   TDataValue::Text("k'1"),
+                                   TDataValue::Bytes(QByteArray("\0\xFF", 2)),
+                                   TDataValue::Text("101"),
+                                   TDataValue::Text("NULL"),
+                                   TDataValue()};
+    const TEncodedStatement st =
+        DataSql::BuildInsertEncoded(kDb, kTable, cols, {1, 2, 3, 4}, values, Marked, encode, quoteBytes);
+    const QString head = "INSERT INTO " + kQualified + " (`id`, `k`, `b``l`, `bt`, `n`, `x`) VALUES (DEFAULT, <k'1>, ";
+    QCOMPARE(st.bytes, head.toUtf8() + "[00ff]" + ", b'101', NULL, DEFAULT)");
+    QCOMPARE(st.shown, head + "<binary data: " + FormatSize(2) + " (2 bytes)>, b'101', NULL, DEFAULT)");
+    // Nothing given: every column takes its default.
+    QCOMPARE(DataSql::BuildInsertEncoded(kDb, kTable, cols, {}, values, Marked, encode, quoteBytes).shown,
              "INSERT INTO " + kQualified +
-                 " (`k`, `dt`, `t`, `ts`, `dtm`, `tx`, `bl`, `e`, `en`, `b`, `y`, `n`, `d`, `j`) VALUES (<k'1>, "
-                 "'1000-01-01', '00:00:00', 0, '1000-01-01 00:00:00', NULL, '', <x y>, NULL, b'000', '00', 0, "
-                 "DEFAULT, NULL)");
-    QCOMPARE(DataSql::BuildInsert(kDb, kTable, {id}, -1, QString(), Marked),
-             "INSERT INTO " + kQualified + " () VALUES ()");
+                 " (`id`, `k`, `b``l`, `bt`, `n`, `x`) VALUES (DEFAULT, DEFAULT, DEFAULT, DEFAULT, DEFAULT, DEFAULT)");
   }
 
   void keySuggestion_data() {

@@ -34,11 +34,37 @@ class TstFilterDialog : public QObject {
     QCOMPARE(dialog.OrderTypeBox()->currentText(), QString("DESC"));
     QCOMPARE(dialog.OrderColumnBox()->currentText(), QString("c"));
     const TPageFilter same = dialog.Result();
-    QCOMPARE(same.visibleColumns, QString("b,c"));
+    QCOMPARE(same.visibleColumns, QString("`b`,`c`"));
     QCOMPARE(same.startRow, 40);
     QCOMPARE(same.limit, 20);
     QCOMPARE(same.orderType, 2);
     QCOMPARE(same.whereClause, QString("a > 1"));
+  }
+
+  // Names holding commas and backticks: the choice is a list of quoted names, read back
+  // as the same names; the older unquoted form is read against the table's columns.
+  void columnNamesWithCommas_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("quoted list") << "`a,b`,`c``d`" << QStringList{"a,b", "c`d"} << "`a,b`,`c``d`";
+    QTest::newRow("old form, comma name found again") << "id,a,b" << QStringList{"id", "a,b"} << "`id`,`a,b`";
+    QTest::newRow("old form, plain names") << "id, c`d" << QStringList{"id", "c`d"} << "`id`,`c``d`";
+    QTest::newRow("old form, a name gone") << "gone,id" << QStringList{"id"} << "`id`";
+  }
+  void columnNamesWithCommas() {
+    QFETCH(QString, stored);
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, result);
+    TPageFilter current;
+    current.visibleColumns = stored;
+    const QStringList columns{"id", "a,b", "c`d"};
+    TfrmFilter dialog("t", columns, current);
+    QStringList checked;
+    for (int i = 1; i < dialog.ColumnList()->count(); ++i)
+      if (dialog.ColumnList()->item(i)->checkState() == Qt::Checked) checked << dialog.ColumnList()->item(i)->text();
+    QCOMPARE(checked, ticked);
+    QCOMPARE(dialog.Result().visibleColumns, result);
   }
 
   void choicesAndFallbacks() {
@@ -60,7 +86,7 @@ class TstFilterDialog : public QObject {
     dialog.ColumnList()->item(2)->setCheckState(Qt::Checked);
     QCOMPARE(dialog.Result().visibleColumns, QString("*"));
     dialog.ColumnList()->item(0)->setCheckState(Qt::Unchecked);
-    QCOMPARE(dialog.Result().visibleColumns, QString("b"));
+    QCOMPARE(dialog.Result().visibleColumns, QString("`b`"));
     dialog.OrderTypeBox()->setCurrentIndex(0);
     QVERIFY(dialog.Result().orderColumn.isEmpty());
   }

@@ -83,6 +83,26 @@ class TestDataWindow : public QObject {
     QVERIFY(w.JournalLines().contains(">Row updated"));
     QVERIFY(!w.Action(TCommand::nactDataPost)->isEnabled());
 
+    // Insert edits a new row and sends nothing; Cancel drops it. Typed into and posted,
+    // it is one INSERT: the suggested key, what was typed.
+    const auto inserts = [&w] {
+      QStringList lines;
+      for (const QString& line : w.JournalLines())
+        if (line.startsWith("INSERT")) lines << line;
+      return lines;
+    };
+    w.Action(TCommand::nactDataInsert)->trigger();
+    QVERIFY(grid->Model()->Adding());
+    QVERIFY(w.Action(TCommand::nactDataCancel)->isEnabled());
+    w.Action(TCommand::nactDataCancel)->trigger();
+    QVERIFY(!grid->Model()->Adding());
+    QCOMPARE(inserts(), QStringList());
+    w.Action(TCommand::nactDataInsert)->trigger();
+    grid->Model()->SetField(1, "new");
+    w.Action(TCommand::nactDataPost)->trigger();
+    QCOMPARE(inserts(), QStringList{"INSERT INTO `" + db + "`.`t` (`id`, `v`) VALUES ('151', 'new')"});
+    QCOMPARE(grid->Model()->FetchedText(grid->CurrentRow(), 1), QString("new"));
+
     // Undocked, the sheet takes its table anew when a structure command changed it.
     window->SetUndocked(true);
     QVERIFY(window->Undocked());
