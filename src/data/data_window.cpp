@@ -402,7 +402,7 @@ void TfrmExtraTable::UpdateStatus() {
   }
   m_status[0]->setText(QStringLiteral("Display %1 records").arg(m_grid->Model()->RowCount()));
   m_status[1]->setText(QStringLiteral("Records %1 - %2").arg(table->StartRow).arg(table->StartRow + table->Limit));
-  m_status[2]->setText(QStringLiteral("Total %1").arg(table->Status.Rows));
+  m_status[2]->setText(QStringLiteral("Total %1").arg(m_grid->TotalText()));
   const qint64 size = m_grid->CurrentRowBytes();
   m_status[3]->setText(QStringLiteral("Row size: ") + FormatSize(static_cast<quint64>(size)));
   m_status[3]->setStyleSheet(size > m_session->MaxAllowedPacket() ? QStringLiteral("color: red") : QString());
