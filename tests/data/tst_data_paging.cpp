@@ -234,6 +234,36 @@ class TstDataPaging : public QObject, private TDataFixture {
     QCOMPARE(grid.Model()->FetchedText(0, 3), QString("22"));
   }
 
+  // UUID and INET6 keys identify the row (no question about a missing key); rows whose
+  // other values repeat stay apart.
+  void unknownKeyTypesIdentifyTheRow() {
+    Exec("UPDATE " + T("uuid") + " SET v = 1");
+    Exec("UPDATE " + T("inet") + " SET v = 1");
+    for (const QString& name : {QStringLiteral("uuid"), QStringLiteral("inet")}) {
+      TMySQLTable* t = Table(name);
+      t->Limit = 100;
+      t->StartRow = 0;
+      TDataTree grid(&m_session, &m_bench);
+      grid.SetTable(t, false);
+      QCOMPARE(int(grid.Key().kind), int(TRowKeyKind::PrimaryKey));
+      QVERIFY(grid.Writable());
+      grid.GotoRow(1);
+      const QString key = grid.Model()->FetchedText(1, 0);
+      grid.Model()->SetField(1, "7");
+      m_bench.Clear();
+      QVERIFY(grid.Post(false));
+      QVERIFY(m_bench.confirmations.isEmpty());
+      QCOMPARE(Values("SELECT COUNT(*) FROM " + T(name) + " WHERE v = 7"), QStringList({"1"}));
+      QCOMPARE(Values("SELECT v FROM " + T(name) + " WHERE " + QuoteName(grid.Model()->Columns()[0].name) + " = '" +
+                      key + "'"),
+               QStringList({"7"}));
+      grid.GotoRow(2);
+      QVERIFY(grid.Delete());
+      QCOMPARE(Values("SELECT COUNT(*) FROM " + T(name) + " WHERE v = 1"), QStringList({QString::number(
+                                                                                  name == "uuid" ? 5 : 3)}));
+    }
+  }
+
   // Posted without reload, the cached row holds what the server stored.
   void postReadsTheRowBack() {
     TDataTree grid(&m_session, &m_bench);
