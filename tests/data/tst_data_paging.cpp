@@ -62,11 +62,7 @@ class TstDataPaging : public QObject, private TDataFixture {
 
   void cleanupTestCase() { Close(); }
 
-  void init() {
-    Settings() = TAppSettings();
-    m_bench.Clear();
-    m_bench.confirmAnswer = true;
-  }
+  void init() { Reset(); }
 
   void everyRowOnceBothWays_data() {
     QTest::addColumn<QString>("table");

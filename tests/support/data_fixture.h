@@ -8,6 +8,7 @@
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
 #include "schema/sql_text.h"
+#include "settings/app_settings.h"
 #include "support/recording_workbench.h"
 #include "support/test_server.h"
 
@@ -31,6 +32,13 @@ class TDataFixture {
   void Close() {
     m_session.Flow()->Read("DROP DATABASE IF EXISTS " + QuoteName(m_db));
     m_session.Client()->Close();
+  }
+
+  // Before each test: default settings, an empty record, questions answered Yes.
+  void Reset() {
+    Settings() = TAppSettings();
+    m_bench.Clear();
+    m_bench.confirmAnswer = true;
   }
 
   QString T(const QString& table) const { return QuoteName(m_db, table); }
