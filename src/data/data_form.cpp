@@ -94,7 +94,7 @@ void TDataForm::Rebuild() {
   const bool writable = m_grid->Writable();
   for (int i = 0; i < columns.size(); ++i) {
     const TDataColumn& c = columns[i];
-    const bool readOnly = !writable || c.autoIncrement;
+    const bool readOnly = !writable || c.autoIncrement || !c.TakesValues();
     QString caption =
         c.name + QStringLiteral(" (") + (c.typeWord.isEmpty() ? TypeName(c.typeCode) : c.typeWord) + QLatin1Char(')');
     if (c.autoIncrement) caption += QStringLiteral(" autoinc");

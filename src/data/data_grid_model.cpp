@@ -23,7 +23,7 @@ bool TDataGridModel::IsLongType(int typeCode) {
 }
 
 bool TDataGridModel::ReadOnlyInPlace(const TDataColumn& column) {
-  return column.autoIncrement || IsLongType(column.typeCode);
+  return column.autoIncrement || IsLongType(column.typeCode) || !column.TakesValues();
 }
 
 void TDataGridModel::SetPage(const QList<TDataColumn>& columns, std::shared_ptr<const TResultData> rows, qint64 shown,
@@ -212,40 +212,66 @@ void TDataGridModel::CancelBuffer() {
   emit BufferChanged(false);
 }
 
-void TDataGridModel::ApplyBuffer() {
-  if (!m_rows || m_current < 0 || IsNewRow(m_current)) return;
+void TDataGridModel::CopyRows(const std::function<bool(qint64, TRowValues*)>& replaced) {
   auto copy = std::make_shared<TResultData>();
   for (int c = 0; c < m_rows->ColumnCount(); ++c) copy->AddColumn(m_rows->Column(c));
   std::vector<TResultData::Cell> cells;
+  TRowValues row;
   for (qint64 r = 0; r < m_rows->RowCount(); ++r) {
-    m_rows->RowCells(r, &cells);
-    std::vector<std::optional<QByteArray>> row;
-    row.reserve(cells.size());
-    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-      if (r == m_current && c < m_buffer.size() && m_buffer[c].Changed) {
-        const TDataField& f = m_buffer[c];
-        if (f.IsBytes)
-          row.emplace_back(f.Raw);
-        else if (f.IsNull || (f.Value == QLatin1String("NULL")))
-          row.emplace_back(std::nullopt);
-        else if (c < m_columns.size() && m_columns[c].typeCode == TypeCodes::Bit)
-          row.emplace_back(DigitsToBits(f.Value));
-        else
-          row.emplace_back(m_encode ? m_encode(f.Value) : f.Value.toUtf8());
-        continue;
-      }
-      if (cells[c].IsNull())
-        row.emplace_back(std::nullopt);
-      else
-        row.emplace_back(cells[c].Bytes());
+    row.clear();
+    if (!replaced(r, &row)) {
+      m_rows->RowCells(r, &cells);
+      for (const TResultData::Cell& cell : cells)
+        row.emplace_back(cell.IsNull() ? std::optional<QByteArray>() : std::optional<QByteArray>(cell.Bytes()));
     }
     copy->AddRow(row);
   }
   m_rows = copy;
+}
+
+void TDataGridModel::ApplyBuffer() {
+  if (!m_rows || m_current < 0 || IsNewRow(m_current)) return;
+  CopyRows([this](qint64 r, TRowValues* row) {
+    if (r != m_current) return false;
+    std::vector<TResultData::Cell> cells;
+    m_rows->RowCells(r, &cells);
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+      if (c < m_buffer.size() && m_buffer[c].Changed) {
+        const TDataField& f = m_buffer[c];
+        if (f.IsBytes)
+          row->emplace_back(f.Raw);
+        else if (f.IsNull || (f.Value == QLatin1String("NULL")))
+          row->emplace_back(std::nullopt);
+        else if (c < m_columns.size() && m_columns[c].typeCode == TypeCodes::Bit)
+          row->emplace_back(DigitsToBits(f.Value));
+        else
+          row->emplace_back(m_encode ? m_encode(f.Value) : f.Value.toUtf8());
+        continue;
+      }
+      row->emplace_back(cells[c].IsNull() ? std::optional<QByteArray>() : std::optional<QByteArray>(cells[c].Bytes()));
+    }
+    return true;
+  });
   m_buffer = TDataList(m_columns.size());
   m_state = TRowState::Current;
   EmitRow(m_current);
   emit BufferChanged(false);
+}
+
+bool TDataGridModel::ReplaceRow(int row, const TResultData& rows) {
+  if (!m_rows || row < 0 || row >= m_shown || rows.RowCount() < 1 || rows.ColumnCount() != m_rows->ColumnCount())
+    return false;
+  std::vector<TResultData::Cell> cells;
+  rows.RowCells(0, &cells);
+  CopyRows([&](qint64 r, TRowValues* values) {
+    if (r != row) return false;
+    for (const TResultData::Cell& cell : cells)
+      values->emplace_back(cell.IsNull() ? std::optional<QByteArray>() : std::optional<QByteArray>(cell.Bytes()));
+    return true;
+  });
+  EmitRow(row);
+  emit BufferChanged(RowChanged());
+  return true;
 }
 
 void TDataGridModel::SetRowState(TRowState state) {

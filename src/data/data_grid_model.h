@@ -5,6 +5,8 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "data/code_pages.h"
 #include "data/data_statements.h"
@@ -99,6 +101,9 @@ class TDataGridModel final : public QAbstractTableModel {
   void CancelBuffer();
   // Writes the buffer into the cached row (after a successful post without reload).
   void ApplyBuffer();
+  // Puts the first row of rows (the page's columns) in place of the page's row: the row
+  // as the server stored it. False when rows do not fit.
+  bool ReplaceRow(int row, const TResultData& rows);
   void SetRowState(TRowState state);
   TRowState RowState() const { return m_state; }
 
@@ -136,6 +141,10 @@ class TDataGridModel final : public QAbstractTableModel {
 
  private:
   void EmitRow(int row);
+  using TRowValues = std::vector<std::optional<QByteArray>>;
+  // A copy of the page in which replaced gives the rows it fills (true) and the others
+  // are kept.
+  void CopyRows(const std::function<bool(qint64, TRowValues*)>& replaced);
 
   QList<TDataColumn> m_columns;
   std::shared_ptr<const TResultData> m_rows;

@@ -47,41 +47,122 @@ QString SelectList(const QString& visibleColumns) {
   return names.isEmpty() ? QString(L("*")) : names.join(L(", "));
 }
 
+QList<TOrderTerm> PageOrder(const TPageQuery& query) {
+  QList<TOrderTerm> order;
+  const bool sorted = !query.orderColumn.isEmpty() && query.orderType >= 1 && query.orderType <= 2;
+  const bool descending = sorted && query.orderType == 2;
+  if (sorted) order << TOrderTerm{query.orderColumn, descending};
+  for (const QString& column : query.keyColumns) {
+    bool named = false;
+    for (const TOrderTerm& term : order) named = named || term.column.compare(column, Qt::CaseInsensitive) == 0;
+    if (!named && !column.isEmpty()) order << TOrderTerm{column, descending};
+  }
+  return order;
+}
+
+QString RangeCondition(const QList<TOrderTerm>& order, const QStringList& literals, bool backward) {
+  if (order.isEmpty() || order.size() != literals.size()) return QString();
+  const auto beyond = [&](int i) {
+    return QuoteName(order[i].column) + (order[i].descending != backward ? L(" < ") : L(" > ")) + literals[i];
+  };
+  if (order.size() == 1) return beyond(0);
+  // (a, b) > (x, y) spelled out: a row constructor would not be read as a range of the
+  // key on every server; the leading bound on the first column is.
+  QStringList alternatives;
+  for (int i = 0; i < order.size(); ++i) {
+    QStringList equal;
+    for (int j = 0; j < i; ++j) equal << QuoteName(order[j].column) + L(" = ") + literals[j];
+    alternatives << (equal + QStringList{beyond(i)}).join(L(" AND "));
+  }
+  const QString first = QuoteName(order[0].column) + (order[0].descending != backward ? L(" <= ") : L(" >= ")) +
+                        literals[0];
+  return first + L(" AND (") + alternatives.join(L(" OR ")) + QLatin1Char(')');
+}
+
+namespace {
+
+// The filter as the user typed it, without a leading WHERE (followed by any blank).
+QString FilterText(const QString& whereClause) {
+  const QString where = whereClause.trimmed();
+  static const QRegularExpression kWhereWord(QStringLiteral("^where\\s"), QRegularExpression::CaseInsensitiveOption);
+  return kWhereWord.match(where).hasMatch() ? where.mid(6).trimmed() : where;
+}
+
+}  // namespace
+
 QString BuildSelect(const TPageQuery& query, qint64 extra) {
   QString sql = L("SELECT ") + SelectList(query.visibleColumns) + L(" FROM ") + Table(query.database, query.table);
-  QString where = query.whereClause.trimmed();
-  const bool seek = !query.seekColumn.isEmpty();
-  // The filter may begin with its own WHERE, followed by any blank.
-  static const QRegularExpression kWhereWord(QStringLiteral("^where\\s"), QRegularExpression::CaseInsensitiveOption);
-  const bool hasWhere = kWhereWord.match(where).hasMatch();
-  if (seek && hasWhere) where = where.mid(6).trimmed();
-  if (seek) {
-    // Going back turns both the comparison and the order round.
-    const bool descending = query.seekDescending != query.seekBackward;
-    const QString range = QuoteName(query.seekColumn) + (descending ? L(" < ") : L(" > ")) + query.seekAfter;
-    // The filter is SQL the user typed: it is sent as typed, in parentheses.
+  // The filter is SQL the user typed: it is sent as typed (in parentheses beside a range).
+  const QString where = FilterText(query.whereClause);
+  QList<TOrderTerm> order = PageOrder(query);
+  const QString range =
+      query.seekAfter.isEmpty() ? QString() : RangeCondition(order, query.seekAfter, query.seekBackward);
+  if (!range.isEmpty())
     sql += L(" WHERE ") + (where.isEmpty() ? range : QLatin1Char('(') + where + L(") AND ") + range);
-    sql += L(" ORDER BY ") + QuoteName(query.seekColumn) + (descending ? L(" DESC") : L(" ASC"));
-    sql += L(" LIMIT 0,") + QString::number(qMax<qint64>(1, query.limit) + qMax<qint64>(0, extra));
-    return sql;
+  else if (!where.isEmpty())
+    sql += L(" WHERE ") + where;
+  if (!order.isEmpty()) {
+    // Going back turns the order round.
+    QStringList terms;
+    for (const TOrderTerm& term : order)
+      terms << QuoteName(term.column) + (term.descending != (!range.isEmpty() && query.seekBackward) ? L(" DESC")
+                                                                                                      : L(" ASC"));
+    sql += L(" ORDER BY ") + terms.join(L(", "));
   }
-  if (!where.isEmpty()) {
-    sql += QLatin1Char(' ');
-    // The filter is SQL the user typed: it is sent as typed.
-    if (!hasWhere) sql += L("WHERE ");
-    sql += where;
-  }
-  if (!query.orderColumn.isEmpty() && query.orderType >= 1 && query.orderType <= 2)
-    sql += L(" ORDER BY ") + QuoteName(query.orderColumn) + (query.orderType == 1 ? L(" ASC") : L(" DESC"));
-  sql += L(" LIMIT ") + QString::number(qMax<qint64>(0, query.startRow)) + QLatin1Char(',') +
+  sql += L(" LIMIT ") + QString::number(range.isEmpty() ? qMax<qint64>(0, query.startRow) : 0) + QLatin1Char(',') +
          QString::number(qMax<qint64>(1, query.limit) + qMax<qint64>(0, extra));
   return sql;
 }
 
+QString BuildReadRow(const TPageQuery& query, const QString& condition) {
+  return L("SELECT ") + SelectList(query.visibleColumns) + L(" FROM ") + Table(query.database, query.table) +
+         L(" WHERE ") + condition + L(" LIMIT 1");
+}
+
+QString BuildCountPage(const TPageQuery& query) {
+  const QString where = FilterText(query.whereClause);
+  return L("SELECT COUNT(*) FROM ") + Table(query.database, query.table) +
+         (where.isEmpty() ? QString() : L(" WHERE ") + where);
+}
+
+bool OrdersAsItCompares(const TDataColumn& column) {
+  using namespace TypeCodes;
+  const int code = column.typeCode;
+  if (IsExactNumeric(code) || code == Date || code == Time || code == DateTime) return true;
+  // ORDER BY sorts strings by their first max_sort_length bytes (1024 by default): 255
+  // characters of up to four bytes stay within them.
+  if (code == Char || code == VarChar || code == Binary || code == VarBinary)
+    return column.length > 0 && column.length <= 255;
+  return false;
+}
+
+bool RangePaging(const QList<TDataColumn>& columns, const TRowKey& key, const QString& orderColumn, int orderType) {
+  if (key.kind == TRowKeyKind::AllColumns || key.columns.isEmpty()) return false;
+  bool orderInKey = orderType < 1 || orderType > 2 || orderColumn.isEmpty();
+  for (int i : key.columns) {
+    if (i < 0 || i >= columns.size() || !OrdersAsItCompares(columns[i]) || columns[i].nullable) return false;
+    orderInKey = orderInKey || columns[i].name.compare(orderColumn, Qt::CaseInsensitive) == 0;
+  }
+  return orderInKey;
+}
+
+QStringList OrderKey(const QList<TDataColumn>& columns, const TRowKey& key) {
+  QStringList names;
+  if (key.kind == TRowKeyKind::AllColumns) {
+    for (const TDataColumn& column : columns) names << column.name;
+    return names;
+  }
+  for (int i : key.columns)
+    if (i >= 0 && i < columns.size()) names << columns[i].name;
+  return names;
+}
+
 bool IsComparable(const TDataColumn& column) {
-  // Columns of types the program does not know (spatial types among them) cannot be
+  // Columns of types the program does not know are matched by their text where the
+  // server reads that text back (UUID, INET4, INET6); spatial types and others cannot be
   // matched by a literal.
-  return column.typeCode >= 0;
+  static const QStringList kTextual{L("uuid"), L("inet4"), L("inet6")};
+  return column.typeCode >= 0 || kTextual.contains(column.typeWord);
 }
 
 TRowKey ChooseRowKey(const QList<TDataColumn>& columns, const QList<TDataIndex>& indexes) {
@@ -93,7 +174,7 @@ TRowKey ChooseRowKey(const QList<TDataColumn>& columns, const QList<TDataIndex>&
       for (int i = 0; i < columns.size(); ++i)
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) found = i;
       // A key over a column the page does not know (a functional key part) cannot be used.
-      if (found < 0 || (requireNotNull && columns[found].nullable) || !IsComparable(columns[found])) return false;
+      if (found < 0 || (requireNotNull && columns[found].nullable)) return false;
       out->append(found);
     }
     return true;
@@ -111,8 +192,9 @@ TRowKey ChooseRowKey(const QList<TDataColumn>& columns, const QList<TDataIndex>&
     }
   key.kind = TRowKeyKind::AllColumns;
   key.columns.clear();
+  // A generated column follows from the others.
   for (int i = 0; i < columns.size(); ++i)
-    if (IsComparable(columns[i])) key.columns << i;
+    if (IsComparable(columns[i]) && !columns[i].generated) key.columns << i;
   return key;
 }
 
@@ -126,6 +208,9 @@ QString Literal(const TDataColumn& column, const TDataValue& value, const TDataQ
       if (c == QLatin1Char('0') || c == QLatin1Char('1')) clean += c;
     return L("b'") + (clean.isEmpty() ? QString(L("0")) : clean) + QLatin1Char('\'');
   }
+  // A type the program does not know is compared as the server reads its text (a UUID
+  // is never equal to a binary string of its text).
+  if (column.typeCode < 0 && IsComparable(column)) return quote(value.text);
   if (column.binary && value.fetched) return HexLiteral(value.bytes);
   // Fetched integers and decimals go in as exact numeric literals: a quoted one would
   // be compared as a floating-point number, which cannot tell long decimals apart.
@@ -158,7 +243,7 @@ QString BuildUpdate(const QString& database, const QString& table, const QList<T
                     const QList<TDataValue>& changes, const TDataQuote& quote) {
   QStringList sets;
   for (int i : changed) {
-    if (i < 0 || i >= columns.size() || i >= changes.size()) continue;
+    if (i < 0 || i >= columns.size() || i >= changes.size() || !columns[i].TakesValues()) continue;
     const TDataValue& value = changes[i];
     // Typing NULL into a cell sets the column to NULL.
     const bool isNull = value.isNull || (!value.fetched && value.text == L("NULL"));
@@ -220,7 +305,7 @@ TEncodedStatement BuildUpdateEncoded(const QString& database, const QString& tab
   out.Text(L("UPDATE ") + Table(database, table) + L(" SET "));
   bool any = false;
   for (int i : changed) {
-    if (i < 0 || i >= columns.size() || i >= changes.size()) continue;
+    if (i < 0 || i >= columns.size() || i >= changes.size() || !columns[i].TakesValues()) continue;
     out.Text((any ? L(", ") : L("")) + QuoteName(columns[i].name) + QLatin1Char('='));
     any = true;
     out.Value(columns[i], changes[i], quote);
@@ -276,15 +361,21 @@ TEncodedStatement BuildInsertEncoded(const QString& database, const QString& tab
                                      const TDataQuoteBytes& quoteBytes) {
   TEncodedBuilder out(encode, quoteBytes);
   out.Text(L("INSERT INTO ") + Table(database, table));
-  if (columns.isEmpty()) {
+  // Generated columns are the server's to compute: they are never named.
+  QList<int> sent;
+  QStringList names;
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].TakesValues()) {
+      sent << i;
+      names << QuoteName(columns[i].name);
+    }
+  if (sent.isEmpty()) {
     out.Text(L(" () VALUES ()"));
     return out.Done();
   }
-  QStringList names;
-  for (const TDataColumn& c : columns) names << QuoteName(c.name);
   out.Text(L(" (") + names.join(L(", ")) + L(") VALUES ("));
-  for (int i = 0; i < columns.size(); ++i) {
-    if (i > 0) out.Text(L(", "));
+  for (int i : sent) {
+    if (i != sent.first()) out.Text(L(", "));
     // What the user did not give is the server's to choose.
     if (given.contains(i) && i < values.size())
       out.Value(columns[i], values[i], quote);

@@ -31,6 +31,13 @@ struct TDataColumn {
   // The default as a new row shows it before it is typed into: the literal text, or the
   // expression (CURRENT_TIMESTAMP); meaningful when hasDefault.
   QString defaultText;
+
+  // A generated (VIRTUAL or STORED) column: the server computes it, so the program never
+  // sends a value for it and shows it read-only.
+  bool generated = false;
+
+  // Whether the user can give the column a value (grid, record form, UPDATE, INSERT).
+  bool TakesValues() const { return !generated; }
 };
 
 // One index of the table, as far as it can identify a row.
@@ -93,16 +100,25 @@ struct TPageQuery {
   int orderType = 0;  // 0 none, 1 ascending, 2 descending
   qint64 startRow = 0;
   qint64 limit = 100;
-  // Key-range paging: when seekColumn is set, the page holds the rows whose seekColumn
-  // lies beyond seekAfter (a literal) in the order of that column (descending with
-  // seekDescending), from the first of them; startRow is not sent. A deep page then
+  // The row key's columns (every column of a table without a key): they end every page
+  // order, so rows that tie on the sort column keep one order from page to page and each
+  // row lands on exactly one page.
+  QStringList keyColumns;
+  // Key-range paging (only where DataSql::RangePaging allows it): the page holds the rows
+  // that lie beyond the row whose order columns (PageOrder) hold seekAfter (literals, one
+  // per order column), from the first of them; startRow is not sent. A deep page then
   // costs what the first one does.
-  QString seekColumn;
-  QString seekAfter;
-  bool seekDescending = false;
-  // Backwards: the rows that lie before seekAfter in that order, nearest first (the
-  // comparison and the order turned round); the caller shows them in reverse.
+  QStringList seekAfter;
+  // Backwards: the rows that lie before that row, nearest first (the comparison and the
+  // order turned round); the caller shows them in reverse.
   bool seekBackward = false;
+};
+
+// One column of a page order.
+struct TOrderTerm {
+  QString column;
+  bool descending = false;
+  bool operator==(const TOrderTerm&) const = default;
 };
 
 namespace DataSql {
@@ -111,15 +127,44 @@ namespace DataSql {
 QStringList OrderWords();
 // The column list of a visible-columns text: "*" stays, names are quoted one by one.
 QString SelectList(const QString& visibleColumns);
-// SELECT <columns> FROM `database`.`table` [WHERE ...] [ORDER BY `c` ASC|DESC] LIMIT start,rows.
-// rows is query.limit plus extra (the data sheet asks for one row more than it shows, to
-// know whether a further page exists).
+// The order of the page: the sort column, then the key columns it does not name, all in
+// the sort's direction (ascending when unsorted).
+QList<TOrderTerm> PageOrder(const TPageQuery& query);
+// SELECT <columns> FROM `database`.`table` [WHERE ...] [ORDER BY <page order>] LIMIT
+// start,rows; with seekAfter the range condition joins the filter and start is 0. rows is
+// query.limit plus extra (the data sheet asks for one row more than it shows, to know
+// whether a further page exists).
 QString BuildSelect(const TPageQuery& query, qint64 extra = 0);
+// The rows beyond (backward: before) the row whose order columns hold the literals, in
+// the order given: "`a` > 1" for one column, "`a` >= 1 AND (`a` > 1 OR `a` = 1 AND `b` >
+// 'x')" for more. Empty when the counts differ.
+QString RangeCondition(const QList<TOrderTerm>& order, const QStringList& literals, bool backward);
+// SELECT <columns of the page> FROM `database`.`table` WHERE <condition> LIMIT 1: one row
+// of the page read again (the filter and the order do not apply).
+QString BuildReadRow(const TPageQuery& query, const QString& condition);
+// SELECT COUNT(*) FROM `database`.`table` [WHERE filter]: the exact row count of the
+// table or of what its filter lets through.
+QString BuildCountPage(const TPageQuery& query);
+
+// Whether the server's comparison (<, >) orders the column's values as its ORDER BY
+// does, for every value: integers, exact decimals, YEAR, DATE, TIME, DATETIME, and the
+// short string types (a collation sorts and compares alike). Not ENUM and SET (sorted by
+// member number, compared as text), floating point (the text shown is not the value),
+// TIMESTAMP (compared in the session's time zone, sorted in UTC), BIT, long types
+// (ORDER BY reads only a prefix) and types the program does not know.
+bool OrdersAsItCompares(const TDataColumn& column);
+// Whether pages can be read by key range: the row key is a primary key or a unique key
+// of NOT NULL columns, each of which orders as it compares, and the page order is made
+// of the key's columns alone (unsorted, or sorted by a key column).
+bool RangePaging(const QList<TDataColumn>& columns, const TRowKey& key, const QString& orderColumn, int orderType);
+// The columns that end every page order: the row key's, or every column without a key.
+QStringList OrderKey(const QList<TDataColumn>& columns, const TRowKey& key);
 
 // Whether a column can take part in a keyless row condition.
 bool IsComparable(const TDataColumn& column);
 // The key that identifies a row: the whole primary key, else the first unique key of
-// NOT NULL columns, else every comparable column.
+// NOT NULL columns (every column of the key, whatever its type: the server compares a
+// UUID or INET6 key with its text), else every comparable column that is not generated.
 TRowKey ChooseRowKey(const QList<TDataColumn>& columns, const QList<TDataIndex>& indexes);
 
 // A value as an SQL literal for the column: NULL, b'digits' (BIT), X'hex' (fetched bytes

@@ -1,12 +1,16 @@
 #include "data/data_tree.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTimer>
@@ -59,6 +63,7 @@ TDataColumn ColumnOf(const TMySQLField& field) {
     c.defaultText = d.Default;
     c.length = d.Length;
     c.members = d.Values;
+    c.generated = d.Generated;
   } else {
     c.nullable = !(field.Flags & TColumnFlag::NotNull);
     c.autoIncrement = (field.Flags & TColumnFlag::AutoIncrement) != 0;
@@ -148,7 +153,9 @@ void TDataTree::SetTable(TMySQLTable* table, bool tableReadonly) {
   m_tableColumns.clear();
   m_indexes.clear();
   m_key = TRowKey();
+  m_tableKey = TRowKey();
   m_seek = TSeek();
+  m_total = TTotal();
   m_widthKey.clear();
   m_model->Clear();
   // Colours follow the settings as they are when a table is shown.
@@ -189,10 +196,26 @@ void TDataTree::BuildColumns() {
     // A functional key part has no column name and cannot identify a row.
     into->columns << (index->FieldName.isEmpty() ? QStringLiteral("\x01") : index->FieldName);
   }
+  m_tableKey = DataSql::ChooseRowKey(m_tableColumns, m_indexes);
 }
 
-bool TDataTree::LoadPage() {
-  TMySQLTable& t = *m_table;
+TStatementResult TDataTree::ReadRows(const QString& sql, std::shared_ptr<TResultData>* rows) {
+  TStatementOptions options;
+  // The rows go straight into the page, not through a stored copy first: a page with
+  // large values is held once.
+  options.mode = TQueryMode::UseResult;
+  options.readRows = [rows](TMysqlResult& result) {
+    try {
+      *rows = TResultData::Read(result);
+    } catch (const std::bad_alloc&) {
+      rows->reset();
+    }
+  };
+  return m_session->Flow()->Run(sql, options);
+}
+
+TPageQuery TDataTree::PageQuery() const {
+  const TMySQLTable& t = *m_table;
   TPageQuery query;
   query.database = t.DatabaseName;
   query.table = t.TableName;
@@ -202,10 +225,15 @@ bool TDataTree::LoadPage() {
   query.orderType = t.OrderType;
   query.startRow = t.StartRow;
   query.limit = t.Limit > 0 ? t.Limit : 100;
+  query.keyColumns = DataSql::OrderKey(m_tableColumns, m_tableKey);
+  return query;
+}
+
+bool TDataTree::LoadPage() {
+  TMySQLTable& t = *m_table;
+  TPageQuery query = PageQuery();
   if (m_seek.on && m_seek.startRow == t.StartRow && m_seek.signature == PageSignature()) {
-    query.seekColumn = m_seek.column;
     query.seekAfter = m_seek.after;
-    query.seekDescending = m_seek.descending;
     query.seekBackward = m_seek.backward;
   } else {
     m_seek.on = false;
@@ -213,23 +241,13 @@ bool TDataTree::LoadPage() {
   // One row more than the page shows tells whether a further page exists.
   const QString sql = DataSql::BuildSelect(query, 1);
   t.LastRefreshString = sql;
-  TStatementOptions options;
-  // The rows go straight into the page, not through a stored copy first: a page with
-  // large values is held once.
-  options.mode = TQueryMode::UseResult;
   std::shared_ptr<TResultData> rows;
-  options.readRows = [&rows](TMysqlResult& result) {
-    try {
-      rows = TResultData::Read(result);
-    } catch (const std::bad_alloc&) {
-      rows.reset();
-    }
-  };
-  const TStatementResult result = m_session->Flow()->Run(sql, options);
+  const TStatementResult result = ReadRows(sql, &rows);
   if (!result.ok() || !rows) {
     t.Loaded = false;
     t.RowsFetched = 0;
-    m_model->Clear();
+    m_seek = TSeek();
+    ShowNoRows();
     if (result.ok()) m_workbench->ReportFailure(QStringLiteral("The page does not fit into memory."));
     return false;
   }
@@ -250,7 +268,7 @@ bool TDataTree::LoadPage() {
   }
   // The row key over the page's columns; without all of its columns the page cannot
   // tell its rows apart, and it is shown read-only.
-  const TRowKey tableKey = DataSql::ChooseRowKey(m_tableColumns, m_indexes);
+  const TRowKey& tableKey = m_tableKey;
   m_key = TRowKey();
   m_key.kind = tableKey.kind;
   m_canIdentify = !tableKey.columns.isEmpty();
@@ -292,6 +310,26 @@ bool TDataTree::LoadPage() {
   return true;
 }
 
+void TDataTree::ShowNoRows() {
+  // The columns stay (those of the page shown, else the table's chosen ones): the grid
+  // keeps its header, and Refresh, Edit and Export stay at hand.
+  QList<TDataColumn> columns = m_model->Columns();
+  if (columns.isEmpty()) {
+    const QString chosen = m_table->VisibleColumns.trimmed();
+    for (int i = 0; i < m_tableColumns.size(); ++i)
+      if (chosen.isEmpty() || chosen == QLatin1String("*") ? !m_table->Fields.Item(i)->FieldData.Invisible
+                                                            : m_table->IsColumnVisible(i))
+        columns << m_tableColumns[i];
+  }
+  auto none = std::make_shared<TResultData>();
+  for (const TDataColumn& c : columns) {
+    TResultColumn rc;
+    rc.name = c.name;
+    none->AddColumn(rc);
+  }
+  m_model->SetPage(columns, none, 0, {}, {});
+}
+
 bool TDataTree::RefreshData() {
   if (!m_table) return false;
   const int row = CurrentRow();
@@ -302,7 +340,10 @@ bool TDataTree::RefreshData() {
   QList<int> widths;
   if (widthKey == m_widthKey)
     for (int c = 0; c < m_model->columnCount(); ++c) widths << columnWidth(c);
+  // A refresh counts again (rows may have come or gone); paging keeps the count.
+  if (!m_paging) m_total = TTotal();
   const bool ok = LoadPage();
+  if (ok) UpdateTotal();
   horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
   setColumnWidth(0, 25);
   if (widths.size() == m_model->columnCount()) {
@@ -350,30 +391,31 @@ QString TDataTree::PageSignature() const {
 bool TDataTree::SeekFrom(bool backward, TSeek* seek) const {
   const TMySQLTable& t = *m_table;
   const int rows = m_model->RowCount();
-  if (m_key.kind == TRowKeyKind::AllColumns || m_key.columns.size() != 1 || rows == 0) return false;
-  const int at = m_key.columns.first();
-  if (at < 0 || at >= m_model->Columns().size()) return false;
-  const TDataColumn& key = m_model->Columns()[at];
-  if (key.typeCode < 0 || key.typeCode == TypeCodes::Real || key.typeCode == TypeCodes::Double ||
-      key.typeCode == TypeCodes::Float)
-    return false;
-  const bool sortedByKey = t.OrderType >= 1 && t.OrderType <= 2 && t.OrderColumnName == key.name;
-  // Unsorted InnoDB pages come in primary-key order (the table is stored in it) as long
-  // as no filter makes the server read another index.
-  const bool keyOrder = t.OrderType == 0 && t.WhereClause.trimmed().isEmpty() &&
-                        m_key.kind == TRowKeyKind::PrimaryKey &&
-                        t.Status.Engine.compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
-  if (!sortedByKey && !keyOrder) return false;
-  // Forwards from the page's last row, backwards from its first.
-  const TDataValue edge = m_model->Fetched(backward ? 0 : rows - 1, at);
-  if (edge.isNull) return false;
+  if (rows == 0 || !DataSql::RangePaging(m_tableColumns, m_tableKey, t.OrderColumnName, t.OrderType)) return false;
+  // Forwards from the page's last row, backwards from its first: the values of its order
+  // columns, which are all on the page.
+  const int edge = backward ? 0 : rows - 1;
+  const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
+  QStringList after;
+  for (const TOrderTerm& term : DataSql::PageOrder(PageQuery())) {
+    const int at = IndexOfName(m_model->Columns(), term.column);
+    if (at < 0) return false;
+    const TDataValue value = m_model->Fetched(edge, at);
+    if (value.isNull) return false;
+    after << DataSql::Literal(m_model->Columns()[at], value, quote);
+  }
   seek->on = true;
-  seek->column = key.name;
-  seek->after = DataSql::Literal(key, edge, [this](const QString& v) { return m_session->QuoteValue(v); });
-  seek->descending = sortedByKey && t.OrderType == 2;
+  seek->after = after;
   seek->backward = backward;
   seek->signature = PageSignature();
   return true;
+}
+
+bool TDataTree::TurnPage() {
+  m_paging = true;
+  const bool ok = RefreshData();
+  m_paging = false;
+  return ok;
 }
 
 bool TDataTree::NextPage() {
@@ -385,7 +427,7 @@ bool TDataTree::NextPage() {
   m_table->StartRow += m_table->Limit;
   m_table->AtStart = false;
   m_model->SetCurrentRow(-1);
-  return RefreshData();
+  return TurnPage();
 }
 
 bool TDataTree::PriorPage() {
@@ -400,7 +442,7 @@ bool TDataTree::PriorPage() {
   m_table->StartRow = to;
   m_table->AtEnd = false;
   m_model->SetCurrentRow(-1);
-  return RefreshData();
+  return TurnPage();
 }
 
 bool TDataTree::GotoPage(qint64 startRow) {
@@ -408,28 +450,65 @@ bool TDataTree::GotoPage(qint64 startRow) {
   if (m_model->RowChanged() && !Post(false)) return false;
   m_table->StartRow = static_cast<qint32>(qMax<qint64>(0, startRow));
   m_model->SetCurrentRow(-1);
-  return RefreshData();
+  return TurnPage();
+}
+
+bool TDataTree::TotalExact() const {
+  return m_table && m_total.rows >= 0 && m_total.filter == m_table->WhereClause;
 }
 
 qint64 TDataTree::TotalRows() const {
   if (!m_table) return 0;
   bool ok = false;
-  const qint64 total = m_table->Status.Rows.trimmed().toLongLong(&ok);
-  return ok ? total : 1;
+  qint64 total = TotalExact() ? m_total.rows : m_table->Status.Rows.trimmed().toLongLong(&ok);
+  if (!ok && !TotalExact()) total = 0;
+  // Rows may have come since: the pages reach at least as far as the rows seen.
+  if (m_table->Loaded)
+    total = qMax<qint64>(total, m_table->StartRow + m_table->RowsFetched + (m_table->AtEnd ? 0 : 1));
+  return total;
+}
+
+QString TDataTree::TotalText() const {
+  if (!m_table) return QString();
+  const QString number = QString::number(TotalRows());
+  return TotalExact() ? number : QLatin1Char('~') + number;
+}
+
+void TDataTree::UpdateTotal() {
+  TMySQLTable& t = *m_table;
+  if (!t.Loaded) return;
+  // The last page read forwards tells the count exactly.
+  if (t.AtEnd && (t.RowsFetched > 0 || t.StartRow == 0)) {
+    m_total = {t.WhereClause, t.StartRow + t.RowsFetched};
+    return;
+  }
+  if (TotalExact()) return;
+  // Where counting is cheap (a small table) or the estimate says nothing of the rows a
+  // filter lets through, the rows are counted; elsewhere the table status's estimate
+  // stands, marked as one.
+  bool ok = false;
+  const qint64 estimate = t.Status.Rows.trimmed().toLongLong(&ok);
+  const bool filtered = !t.WhereClause.trimmed().isEmpty();
+  if (!filtered && (!ok || estimate >= kCountedBelow)) return;
+  const TStatementResult count = m_session->Flow()->Read(DataSql::BuildCountPage(PageQuery()));
+  if (count.ok() && count.rows && !count.rows->Eof()) {
+    bool counted = false;
+    const qint64 rows = count.rows->Value(0).toLongLong(&counted);
+    if (counted) m_total = {t.WhereClause, rows};
+  }
 }
 
 qint64 TDataTree::PageCount() const {
   if (!m_table || m_table->Limit <= 0) return 0;
-  // The status count is an estimate for some engines: the pages reach at least as far
-  // as the rows seen so far.
-  qint64 total = TotalRows();
-  if (m_table->Loaded) total = qMax<qint64>(total, m_table->StartRow + m_table->RowsFetched + (m_table->AtEnd ? 0 : 1));
-  return total / m_table->Limit;
+  return (TotalRows() + m_table->Limit - 1) / m_table->Limit;
 }
 
 TPageItem TDataTree::PageAt(qint64 i) const {
   const qint64 limit = m_table ? m_table->Limit : 100;
-  return {QStringLiteral("Page #%1 (%2 - %3)").arg(i + 1).arg(limit * i).arg(limit * (i + 1) - 1), limit * i,
+  // The last page ends at the last row where the count is known.
+  qint64 last = limit * (i + 1) - 1;
+  if (TotalExact() && TotalRows() > limit * i) last = qMin(last, TotalRows() - 1);
+  return {QStringLiteral("Page #%1 (%2 - %3)").arg(i + 1).arg(limit * i).arg(last), limit * i,
           m_table && m_table->StartRow == limit * i};
 }
 
@@ -590,6 +669,18 @@ bool TDataTree::ConfirmKeyless() {
   return true;
 }
 
+bool TDataTree::FitsPacket(qint64 bytes, const QString& refused) const {
+  // The server refuses a larger statement and drops the connection: say so before.
+  const qint64 packet = m_session->MaxAllowedPacket();
+  if (packet <= 0 || bytes <= packet) return true;
+  m_workbench->ReportFailure(
+      QStringLiteral("%1: its statement (%2 bytes) is larger than the server's max_allowed_packet (%3 bytes).")
+          .arg(refused)
+          .arg(bytes)
+          .arg(packet));
+  return false;
+}
+
 bool TDataTree::RunRowStatement(const QString& sql, const QString& successLine, const QString& existsCheck,
                                 const QByteArray* encoded) {
   TStatementOptions options;
@@ -625,7 +716,7 @@ bool TDataTree::Post(bool reload) {
   QList<TDataValue> changes = BufferValues();
   for (int c = 0; c < columns.size(); ++c) {
     const TDataField& f = c < buffer.size() ? buffer[c] : TDataField();
-    if (!f.Changed) continue;
+    if (!f.Changed || !columns[c].TakesValues()) continue;
     const bool same = f.IsNull    ? fetched[c].isNull
                       : f.IsBytes ? (!fetched[c].isNull && f.Raw == fetched[c].bytes)
                                   : (!fetched[c].isNull && f.Value == m_model->FetchedText(row, c));
@@ -646,10 +737,12 @@ bool TDataTree::Post(bool reload) {
     m_workbench->ReportFailure(QStringLiteral("The row cannot be identified; it was not changed."));
     return false;
   }
-  if (!FitsPacket(statement, QStringLiteral("The row was not changed"))) return false;
-  m_model->SetRowState(TRowState::Updating);
   const QString exists =
       DataSql::BuildCountRows(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, quote);
+  if (!FitsPacket(statement.bytes.size(), QStringLiteral("The row was not changed")) ||
+      !FitsPacket(client->Encode(exists).size(), QStringLiteral("The row was not changed")))
+    return false;
+  m_model->SetRowState(TRowState::Updating);
   const bool ran = RunRowStatement(statement.shown, QStringLiteral(">Row updated"), exists, &statement.bytes);
   // A large value is held once from here on (by the row buffer), not by these as well.
   statement = TEncodedStatement();
@@ -666,9 +759,24 @@ bool TDataTree::Post(bool reload) {
     GotoRow(row);
   } else {
     m_model->ApplyBuffer();
+    ReadBack(row);
   }
   ReportCursor();
   return true;
+}
+
+void TDataTree::ReadBack(int row) {
+  // Found by the values now cached (the key as it was posted); the server may have
+  // stored other ones (rounded, cut, converted). Where the row is not found so, the
+  // posted values stay.
+  const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
+  const QString condition = DataSql::RowCondition(m_model->Columns(), m_key, m_model->FetchedRow(row), quote);
+  if (condition.isEmpty()) return;
+  const QString sql = DataSql::BuildReadRow(PageQuery(), condition);
+  if (m_session->Client()->Encode(sql).size() > m_session->MaxAllowedPacket() && m_session->MaxAllowedPacket() > 0)
+    return;
+  std::shared_ptr<TResultData> rows;
+  if (ReadRows(sql, &rows).ok() && rows) m_model->ReplaceRow(row, *rows);
 }
 
 bool TDataTree::Insert() {
@@ -774,20 +882,6 @@ QList<TDataValue> TDataTree::BufferValues() const {
   return values;
 }
 
-bool TDataTree::FitsPacket(const TEncodedStatement& statement, const QString& refused) {
-  // The server refuses a larger statement and drops the connection: say so before.
-  const qint64 packet = m_session->MaxAllowedPacket();
-  if (packet > 0 && statement.bytes.size() > packet) {
-    m_workbench->ReportFailure(QStringLiteral("%1: its statement (%2 bytes) is larger than the server's "
-                                              "max_allowed_packet (%3 bytes).")
-                                   .arg(refused)
-                                   .arg(statement.bytes.size())
-                                   .arg(packet));
-    return false;
-  }
-  return true;
-}
-
 bool TDataTree::PostNewRow(bool reload) {
   const QList<TDataColumn>& columns = m_model->Columns();
   QList<TDataValue> values = BufferValues();
@@ -806,7 +900,7 @@ bool TDataTree::PostNewRow(bool reload) {
       m_table->DatabaseName, m_table->TableName, columns, given, values, quote,
       [client](const QString& text) { return client->Encode(text); },
       [client](QByteArray* into, const QByteArray& bytes) { client->AppendQuotedBytes(into, bytes); });
-  if (!FitsPacket(statement, QStringLiteral("The row was not inserted"))) return false;
+  if (!FitsPacket(statement.bytes.size(), QStringLiteral("The row was not inserted"))) return false;
   m_model->SetRowState(TRowState::Updating);
   TStatementOptions options;
   options.mode = TQueryMode::StoreResult;
@@ -879,8 +973,13 @@ bool TDataTree::Delete() {
     if (method == 2) {
       limitOne = false;
     } else if (method == 0) {
-      const TStatementResult count = m_session->Flow()->Read(
-          DataSql::BuildCountRows(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, quote));
+      const QString countSql =
+          DataSql::BuildCountRows(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, quote);
+      if (!FitsPacket(m_session->Client()->Encode(countSql).size(), QStringLiteral("The row was not deleted"))) {
+        restore();
+        return false;
+      }
+      const TStatementResult count = m_session->Flow()->Read(countSql);
       const qint64 matching = count.ok() && count.rows && !count.rows->Eof() ? count.rows->Value(0).toLongLong() : 0;
       if (matching > 1) {
         const int answer = m_multiDeleteAsk ? m_multiDeleteAsk(matching) : [this, matching] {
@@ -905,7 +1004,8 @@ bool TDataTree::Delete() {
   }
   const QString sql =
       DataSql::BuildDelete(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, limitOne, quote);
-  if (sql.isEmpty() || !RunRowStatement(sql, QStringLiteral(">Row deleted"), QString())) {
+  if (sql.isEmpty() || !FitsPacket(m_session->Client()->Encode(sql).size(), QStringLiteral("The row was not deleted")) ||
+      !RunRowStatement(sql, QStringLiteral(">Row deleted"), QString())) {
     restore();
     return false;
   }
@@ -925,6 +1025,48 @@ QWidget* TDataTree::OpenEditor() const {
   QWidget* editor = QApplication::focusWidget();
   while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
   return editor;
+}
+
+bool TDataTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  const bool opened = QTableView::edit(index, trigger, event);
+  if (!opened) return opened;
+  if (QWidget* editor = OpenEditor()) WatchEditor(editor);
+  // The key that opened the editor is in it already.
+  if (trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress &&
+      !static_cast<QKeyEvent*>(event)->text().isEmpty() && !m_editorEdited) {
+    m_editorEdited = true;
+    emit CursorChanged(AvailableCommands());
+  }
+  return opened;
+}
+
+void TDataTree::WatchEditor(QWidget* editor) {
+  // The editor and its parts, whatever kind of editor the column has; only what the
+  // user does counts (the editor was filled before this).
+  const auto edited = [this] {
+    if (m_editorEdited) return;
+    m_editorEdited = true;
+    emit CursorChanged(AvailableCommands());
+  };
+  QList<QWidget*> parts = editor->findChildren<QWidget*>();
+  parts.prepend(editor);
+  for (QWidget* part : parts) {
+    if (auto* line = qobject_cast<QLineEdit*>(part))
+      connect(line, &QLineEdit::textEdited, this, edited);
+    else if (auto* list = qobject_cast<QComboBox*>(part))
+      connect(list, &QComboBox::currentIndexChanged, this, edited);
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(part))
+      connect(lines, &QPlainTextEdit::textChanged, this, edited);
+    else if (auto* ticks = qobject_cast<QListWidget*>(part))
+      connect(ticks, &QListWidget::itemChanged, this, edited);
+  }
+}
+
+void TDataTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableView::closeEditor(editor, hint);
+  if (!m_editorEdited) return;
+  m_editorEdited = false;
+  ReportCursor();
 }
 
 void TDataTree::CommitEditor() {
@@ -977,14 +1119,16 @@ quint16 TDataTree::AvailableCommands() const {
   if (row > 0) bits |= B::First | B::Prior;
   if (row < rows - 1) bits |= B::Next | B::Last;
   if (row >= 0 && writable) bits |= B::Delete;
-  if (writable && (m_model->RowChanged() || m_model->Adding())) bits |= B::Post | B::Cancel;
+  if (writable && (m_model->RowChanged() || m_model->Adding() || m_editorEdited)) bits |= B::Post | B::Cancel;
   const int column = CurrentColumn();
-  if (writable && row >= 0 && column >= 0 && m_model->Columns()[column].nullable) bits |= B::SetNull;
+  // A generated column's cells take no value.
+  const bool cellWritable = writable && column >= 0 && m_model->Columns()[column].TakesValues();
+  if (cellWritable && row >= 0 && m_model->Columns()[column].nullable) bits |= B::SetNull;
   if (row >= 0 && LongCell()) {
-    if (writable) bits |= B::LoadData;
+    if (cellWritable) bits |= B::LoadData;
     if (m_model->CellSize(column) > 0) {
       bits |= B::SaveData;
-      if (writable) bits |= B::ClearData;
+      if (cellWritable) bits |= B::ClearData;
     }
   }
   return bits;

@@ -8,7 +8,9 @@
 #include "data/data_statements.h"
 
 class TMySQLTable;
+class TResultData;
 class TSession;
+struct TStatementResult;
 class TWorkbench;
 
 // One entry of the page list: "Page #2 (100 - 199)".
@@ -29,6 +31,7 @@ class TDataTree final : public QTableView {
 
  public:
   TDataTree(TSession* session, TWorkbench* workbench, QWidget* parent = nullptr);
+  using QTableView::edit;
 
   // The table to show (nullptr: none). tableReadonly: nothing can be changed (views,
   // INFORMATION_SCHEMA). Loads the table's columns and indexes when needed, then the page.
@@ -50,9 +53,14 @@ class TDataTree final : public QTableView {
   bool GotoPage(qint64 startRow);
   bool CanPriorPage() const;
   bool CanNextPage() const;
-  // The table status's row count (an estimate for some engines; 1 when not a number).
+  // The rows of the table (of what its filter lets through): counted where that is
+  // cheap (small tables, a filter) or known from the last page, else the table status's
+  // estimate; never fewer than the rows seen.
   qint64 TotalRows() const;
-  // The page list: total rows divided by rows per page (a last partial page has no entry).
+  bool TotalExact() const;
+  // TotalRows, an estimate marked as one: "16044", "~16067".
+  QString TotalText() const;
+  // The page list: every page, a last partial one included.
   qint64 PageCount() const;
   TPageItem PageAt(qint64 i) const;
   QList<TPageItem> Pages() const;
@@ -136,14 +144,28 @@ class TDataTree final : public QTableView {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   bool LoadPage();
+  // Runs a SELECT whose rows come into rows (null when they do not fit into memory).
+  TStatementResult ReadRows(const QString& sql, std::shared_ptr<TResultData>* rows);
+  // After a page that could not be read: no rows, the columns kept.
+  void ShowNoRows();
   void BuildColumns();
   void SavePageState();
   void ReportCursor();
   bool ConfirmKeyless();
   QString RowNotFoundText() const;
+  // Whether a statement of that many bytes fits into what the server takes in one
+  // (max_allowed_packet); says so when not, beginning with refused.
+  bool FitsPacket(qint64 bytes, const QString& refused) const;
+  // After a post without reload: the row as the server stored it, into the page.
+  void ReadBack(int row);
+  // An open in-place editor's text was changed: Post and Cancel apply before it closes.
+  void WatchEditor(QWidget* editor);
+  bool m_editorEdited = false;
   // Runs a row statement; true when it changed exactly one row. A statement that changed
   // none is a failure (the row is gone or was changed), unless checkExists finds the row
   // unchanged.
@@ -156,9 +178,6 @@ class TDataTree final : public QTableView {
   QString NotCarried(const QString& text) const;
   // False (with a message) when a value of a given column cannot be sent as it stands.
   bool AllCarried(const QList<int>& given, const QList<TDataValue>& values);
-  // False (with a message starting with refused) when the server would refuse the
-  // statement for its size.
-  bool FitsPacket(const TEncodedStatement& statement, const QString& refused);
   // Sends the new row's INSERT; reload reads the page again at once and selects the row
   // (else the page is read once the cursor has moved on).
   bool PostNewRow(bool reload);
@@ -188,19 +207,32 @@ class TDataTree final : public QTableView {
   int m_newKeyColumn = -1;
   QString m_newSuggestion;
 
-  // Key-range paging: the page at startRow is the one after the row whose key is 'after'
-  // (backward: the one before it).
+  // Key-range paging: the page at startRow is the one after the row whose order columns
+  // hold 'after' (backward: the one before it).
   struct TSeek {
     bool on = false;
     qint64 startRow = 0;
-    QString column;
-    QString after;  // literal
-    bool descending = false;
+    QStringList after;  // literals, one per column of the page order
     bool backward = false;
     QString signature;  // the page state it was made for
   };
   TSeek m_seek;
+  TRowKey m_tableKey;  // the row key over the table's columns
+  // The exact row count, once counted or read to the end, for the filter it was made
+  // under (rows < 0: not known).
+  struct TTotal {
+    QString filter;
+    qint64 rows = -1;
+  };
+  TTotal m_total;
+  // Tables whose status estimates fewer rows than this are counted.
+  static constexpr qint64 kCountedBelow = 10000;
+  void UpdateTotal();
+  // Loads the page StartRow names, keeping the count.
+  bool TurnPage();
+  bool m_paging = false;
   QString PageSignature() const;
+  TPageQuery PageQuery() const;
   // Whether the page after (backward: before) the shown one can be read by a key range;
   // fills seek.
   bool SeekFrom(bool backward, TSeek* seek) const;

@@ -404,7 +404,7 @@ void TfrmExtraTable::UpdateStatus() {
   m_status[0]->setText(Catalog::Format("msgDisplayRecords", {QString::number(m_grid->Model()->RowCount())}));
   m_status[1]->setText(Catalog::Format(
       "msgRecordsVisible", {QString::number(table->StartRow), QString::number(table->StartRow + table->Limit)}));
-  m_status[2]->setText(Catalog::Format("msgRecordsTotal", {table->Status.Rows}));
+  m_status[2]->setText(Catalog::Format("msgRecordsTotal", {m_grid->TotalText()}));
   const qint64 size = m_grid->CurrentRowBytes();
   m_status[3]->setText(QStringLiteral("Row size: ") + FormatSize(static_cast<quint64>(size)));
   m_status[3]->setStyleSheet(size > m_session->MaxAllowedPacket() ? QStringLiteral("color: red") : QString());

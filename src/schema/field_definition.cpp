@@ -147,6 +147,11 @@ void TMyField::LoadFromFullFields(const TNameValues& row, const QStringList& cha
   static const QRegularExpression invisibleWord(QStringLiteral("(^|[\\s,])invisible($|[\\s,])"),
                                                 QRegularExpression::CaseInsensitiveOption);
   Invisible = invisibleWord.match(extra).hasMatch();
+  // "VIRTUAL GENERATED", "STORED GENERATED"; older MariaDB says "VIRTUAL" or "PERSISTENT"
+  // (MySQL's DEFAULT_GENERATED marks an expression default, not a generated column).
+  static const QRegularExpression generatedWord(QStringLiteral("(^|[\\s,])(virtual|stored|persistent)($|[\\s,])"),
+                                                QRegularExpression::CaseInsensitiveOption);
+  Generated = generatedWord.match(extra).hasMatch();
   OnUpdate.clear();
   for (const QString& item : SplitOutsideParentheses(extra)) {
     const int at = item.indexOf(QLatin1String("on update "), 0, Qt::CaseInsensitive);

@@ -37,6 +37,7 @@ struct TMyField {
   QString Collation;       // collation, "(default)" or empty
   QString OnUpdate;        // ON UPDATE expression (CURRENT_TIMESTAMP), empty = none
   bool Invisible = false;  // left out of SELECT *; still a column of the table
+  bool Generated = false;  // VIRTUAL or STORED (PERSISTENT) generated column, read from Extra
 
   // Fills the record from one "SHOW FULL FIELDS" row; charsets is the server's list of
   // character-set names (for Charset).

@@ -173,7 +173,8 @@ class TstDataSheet : public QObject, private TDataFixture {
     QVERIFY(table->LastRefreshString.contains("ORDER BY `id` DESC"));
     QCOMPARE(grid.Model()->FetchedText(0, 0), QString("4"));
     grid.SortBy(0);
-    QVERIFY(!table->LastRefreshString.contains("ORDER BY"));
+    // Unsorted is the key's order.
+    QVERIFY2(table->LastRefreshString.endsWith(" ORDER BY `id` ASC LIMIT 0,101"), qPrintable(table->LastRefreshString));
     QCOMPARE(table->OrderType, 0);
     QVERIFY(table->OrderColumnName.isEmpty());
   }
@@ -438,19 +439,21 @@ class TstDataSheet : public QObject, private TDataFixture {
     TfrmExtraTable window(&m_session, &m_bench, nullptr);
     TMySQLTable* table = Table("pk");
     window.ShowTable(table);
-    table->Status.Rows = QStringLiteral("25");  // the estimate the list follows
+    const QString estimate = table->Status.Rows;
+    table->Status.Rows = QStringLiteral("25001");  // the estimate the list follows (too large to count)
     TPageFilter twoRows;
     twoRows.limit = 2;
     window.EditFilter(&twoRows);
     QComboBox* pages = window.PagesBox();
     QVERIFY(!pages->isHidden());
-    QCOMPARE(pages->count(), 12);
-    QCOMPARE(pages->itemText(11), QString("Page #12 (22 - 23)"));
+    QCOMPARE(pages->count(), 12501);
+    QCOMPARE(pages->itemText(12500), QString("Page #12501 (25000 - 25001)"));
     QCOMPARE(pages->currentIndex(), 0);
     pages->setCurrentIndex(1);
     emit pages->activated(1);
     QCOMPARE(table->StartRow, 2);
     QCOMPARE(pages->currentIndex(), 1);
+    table->Status.Rows = estimate;
     TPageFilter reset;
     window.EditFilter(&reset);
     QVERIFY(pages->isHidden());

@@ -41,50 +41,53 @@ class TstDataStatements : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every page order ends with the row key (every column where there is none), in the
+  // sort's direction; a sort column that is part of the key is not named twice.
   void pageSelect_data() {
     QTest::addColumn<QString>("visible");
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("orderColumn");
     QTest::addColumn<int>("orderType");
+    QTest::addColumn<QStringList>("key");
     QTest::addColumn<qint64>("start");
     QTest::addColumn<qint64>("extra");
     QTest::addColumn<QString>("expected");
     const QString from = QStringLiteral("SELECT * FROM ") + kQualified;
-    QTest::newRow("defaults") << "*"
-                              << ""
-                              << "" << 0 << qint64(0) << qint64(0) << from + " LIMIT 0,100";
-    QTest::newRow("look-ahead row") << "*"
-                                    << ""
-                                    << "" << 0 << qint64(200) << qint64(1) << from + " LIMIT 200,101";
-    QTest::newRow("where added") << "*"
-                                 << "  id > 5 "
-                                 << "" << 0 << qint64(0) << qint64(0) << from + " WHERE id > 5 LIMIT 0,100";
-    QTest::newRow("where kept") << "*"
-                                << "wHeRe id > 5"
-                                << "" << 0 << qint64(0) << qint64(0) << from + " wHeRe id > 5 LIMIT 0,100";
-    QTest::newRow("ascending") << "*"
-                               << ""
-                               << "na`me" << 1 << qint64(0) << qint64(0) << from + " ORDER BY `na``me` ASC LIMIT 0,100";
-    QTest::newRow("descending") << "*"
-                                << ""
-                                << "n" << 2 << qint64(0) << qint64(0) << from + " ORDER BY `n` DESC LIMIT 0,100";
-    QTest::newRow("order type out of range") << "*"
-                                             << ""
-                                             << "n" << 3 << qint64(0) << qint64(0) << from + " LIMIT 0,100";
-    QTest::newRow("visible columns quoted")
-        << "a, b`c ,ü"
-        << ""
-        << "" << 0 << qint64(0) << qint64(0) << "SELECT `a`, `b``c`, `ü` FROM " + kQualified + " LIMIT 0,100";
+    const QStringList none;
+    const QStringList id{"i`d"};
+    QTest::newRow("defaults, no key known") << "*" << "" << "" << 0 << none << qint64(0) << qint64(0)
+                                            << from + " LIMIT 0,100";
+    QTest::newRow("unsorted: the key's order")
+        << "*" << "" << "" << 0 << id << qint64(200) << qint64(1) << from + " ORDER BY `i``d` ASC LIMIT 200,101";
+    QTest::newRow("where added") << "*" << "  id > 5 " << "" << 0 << id << qint64(0) << qint64(0)
+                                 << from + " WHERE id > 5 ORDER BY `i``d` ASC LIMIT 0,100";
+    QTest::newRow("where word not doubled") << "*" << "wHeRe\tid > 5" << "" << 0 << none << qint64(0) << qint64(0)
+                                            << from + " WHERE id > 5 LIMIT 0,100";
+    QTest::newRow("sorted: key breaks ties")
+        << "*" << "" << "na`me" << 1 << id << qint64(0) << qint64(0)
+        << from + " ORDER BY `na``me` ASC, `i``d` ASC LIMIT 0,100";
+    QTest::newRow("descending: ties in the same direction")
+        << "*" << "" << "n" << 2 << QStringList{"a", "b"} << qint64(0) << qint64(0)
+        << from + " ORDER BY `n` DESC, `a` DESC, `b` DESC LIMIT 0,100";
+    QTest::newRow("sorted by a key column") << "*" << "" << "B" << 2 << QStringList{"a", "b"} << qint64(0) << qint64(0)
+                                            << from + " ORDER BY `B` DESC, `a` DESC LIMIT 0,100";
+    QTest::newRow("no key: every column") << "*" << "" << "c" << 1 << QStringList{"c", "d", "e"} << qint64(0)
+                                          << qint64(0) << from + " ORDER BY `c` ASC, `d` ASC, `e` ASC LIMIT 0,100";
+    QTest::newRow("order type out of range") << "*" << "" << "n" << 3 << id << qint64(0) << qint64(0)
+                                             << from + " ORDER BY `i``d` ASC LIMIT 0,100";
+    QTest::newRow("visible columns quoted, key not among them")
+        << "a, b`c ,ü" << "" << "" << 0 << id << qint64(0) << qint64(0)
+        << "SELECT `a`, `b``c`, `ü` FROM " + kQualified + " ORDER BY `i``d` ASC LIMIT 0,100";
     QTest::newRow("visible columns as a quoted list, commas in names")
-        << "`a,b`,`c``d`"
-        << ""
-        << "" << 0 << qint64(0) << qint64(0) << "SELECT `a,b`, `c``d` FROM " + kQualified + " LIMIT 0,100";
+        << "`a,b`,`c``d`" << "" << "" << 0 << none << qint64(0) << qint64(0)
+        << "SELECT `a,b`, `c``d` FROM " + kQualified + " LIMIT 0,100";
   }
   void pageSelect() {
     QFETCH(QString, visible);
     QFETCH(QString, where);
     QFETCH(QString, orderColumn);
     QFETCH(int, orderType);
+    QFETCH(QStringList, key);
     QFETCH(qint64, start);
     QFETCH(qint64, extra);
     QFETCH(QString, expected);
@@ -95,43 +98,133 @@ class TstDataStatements : public QObject {
     q.whereClause = where;
     q.orderColumn = orderColumn;
     q.orderType = orderType;
+    q.keyColumns = key;
     q.startRow = start;
     QCOMPARE(DataSql::BuildSelect(q, extra), expected);
   }
 
-  // A page after (or before) a known key: the range replaces the offset, the filter
-  // stays; going back turns the comparison and the order round.
+  // A page after (or before) a known row: the range over the order's columns replaces
+  // the offset, the filter stays; going back turns the comparison and the order round.
   void keyRangePage_data() {
     QTest::addColumn<QString>("where");
-    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QString>("orderColumn");
+    QTest::addColumn<int>("orderType");
+    QTest::addColumn<QStringList>("key");
+    QTest::addColumn<QStringList>("after");
     QTest::addColumn<bool>("backward");
     QTest::addColumn<QString>("expected");
     const QString from = "SELECT * FROM " + kQualified;
-    QTest::newRow("forward, filter kept") << "where a > 1 OR b = 2" << false << false
+    const QStringList id{"i`d"};
+    QTest::newRow("forward, filter kept") << "where a > 1 OR b = 2" << "" << 0 << id << QStringList{"'7'"} << false
                                           << from +
                                                  " WHERE (a > 1 OR b = 2) AND `i``d` > '7' ORDER BY `i``d` ASC"
                                                  " LIMIT 0,101";
-    QTest::newRow("forward, descending") << "" << true << false
+    QTest::newRow("forward, descending") << "" << "i`d" << 2 << id << QStringList{"'7'"} << false
                                          << from + " WHERE `i``d` < '7' ORDER BY `i``d` DESC LIMIT 0,101";
-    QTest::newRow("backward") << "" << false << true << from + " WHERE `i``d` < '7' ORDER BY `i``d` DESC LIMIT 0,101";
+    QTest::newRow("backward") << "" << "" << 0 << id << QStringList{"'7'"} << true
+                              << from + " WHERE `i``d` < '7' ORDER BY `i``d` DESC LIMIT 0,101";
     QTest::newRow("backward, descending, filter kept")
-        << "WHERE\tb = 2" << true << true << from + " WHERE (b = 2) AND `i``d` > '7' ORDER BY `i``d` ASC LIMIT 0,101";
+        << "WHERE\tb = 2" << "i`d" << 2 << id << QStringList{"'7'"} << true
+        << from + " WHERE (b = 2) AND `i``d` > '7' ORDER BY `i``d` ASC LIMIT 0,101";
+    QTest::newRow("composite key") << "" << "" << 0 << QStringList{"a", "b"} << QStringList{"1", "'x'"} << false
+                                   << from +
+                                          " WHERE `a` >= 1 AND (`a` > 1 OR `a` = 1 AND `b` > 'x')"
+                                          " ORDER BY `a` ASC, `b` ASC LIMIT 0,101";
+    QTest::newRow("composite key sorted by its second column, backward")
+        << "" << "b" << 2 << QStringList{"a", "b", "c"} << QStringList{"2", "1", "3"} << true
+        << from +
+               " WHERE `b` >= 2 AND (`b` > 2 OR `b` = 2 AND `a` > 1 OR `b` = 2 AND `a` = 1 AND `c` > 3)"
+               " ORDER BY `b` ASC, `a` ASC, `c` ASC LIMIT 0,101";
+    QTest::newRow("literals that do not fit the order: offset")
+        << "" << "" << 0 << QStringList{"a", "b"} << QStringList{"1"} << false
+        << from + " ORDER BY `a` ASC, `b` ASC LIMIT 1999900,101";
   }
   void keyRangePage() {
     QFETCH(QString, where);
-    QFETCH(bool, descending);
+    QFETCH(QString, orderColumn);
+    QFETCH(int, orderType);
+    QFETCH(QStringList, key);
+    QFETCH(QStringList, after);
     QFETCH(bool, backward);
     QFETCH(QString, expected);
     TPageQuery q;
     q.database = kDb;
     q.table = kTable;
     q.whereClause = where;
+    q.orderColumn = orderColumn;
+    q.orderType = orderType;
+    q.keyColumns = key;
     q.startRow = 1999900;
-    q.seekColumn = QStringLiteral("i`d");
-    q.seekAfter = QStringLiteral("'7'");
-    q.seekDescending = descending;
+    q.seekAfter = after;
     q.seekBackward = backward;
     QCOMPARE(DataSql::BuildSelect(q, 1), expected);
+  }
+
+  // Range paging only where the key's comparison is its ORDER BY order and the page
+  // order is the key's own.
+  void rangePagingOnlyWhereOrderAndComparisonAgree_data() {
+    QTest::addColumn<QList<TDataColumn>>("columns");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("orderColumn");
+    QTest::addColumn<int>("orderType");
+    QTest::addColumn<bool>("allowed");
+    auto col = [](const QString& name, int type, int length = 0) {
+      TDataColumn c = Col(name, type, false);
+      c.length = length;
+      return c;
+    };
+    const int pk = int(TRowKeyKind::PrimaryKey);
+    const TDataColumn other = col("o", TypeCodes::VarChar, 10);
+    QTest::newRow("int key, unsorted") << QList<TDataColumn>{col("k", TypeCodes::Int), other} << pk << "" << 0 << true;
+    QTest::newRow("int key, sorted by it") << QList<TDataColumn>{col("k", TypeCodes::Int), other} << pk << "K" << 2
+                                           << true;
+    QTest::newRow("int key, sorted by another column")
+        << QList<TDataColumn>{col("k", TypeCodes::Int), other} << pk << "x" << 1 << false;
+    QTest::newRow("unique key") << QList<TDataColumn>{col("k", TypeCodes::Date), other}
+                                << int(TRowKeyKind::UniqueKey) << "" << 0 << true;
+    QTest::newRow("no key") << QList<TDataColumn>{col("k", TypeCodes::Int), other} << int(TRowKeyKind::AllColumns)
+                            << "" << 0 << false;
+    QTest::newRow("short text key") << QList<TDataColumn>{col("k", TypeCodes::VarChar, 255), other} << pk << "" << 0
+                                    << true;
+    QTest::newRow("long text key") << QList<TDataColumn>{col("k", TypeCodes::VarChar, 700), other} << pk << "" << 0
+                                   << false;
+    QTest::newRow("enum key") << QList<TDataColumn>{col("k", TypeCodes::Enum), other} << pk << "" << 0 << false;
+    QTest::newRow("set key") << QList<TDataColumn>{col("k", TypeCodes::Set), other} << pk << "" << 0 << false;
+    QTest::newRow("float key") << QList<TDataColumn>{col("k", TypeCodes::Float), other} << pk << "" << 0 << false;
+    QTest::newRow("timestamp key") << QList<TDataColumn>{col("k", TypeCodes::Timestamp), other} << pk << "" << 0
+                                   << false;
+    QTest::newRow("uuid key") << QList<TDataColumn>{col("k", TypeCodes::Unknown), other} << pk << "" << 0 << false;
+    QTest::newRow("text key") << QList<TDataColumn>{col("k", TypeCodes::Text), other} << pk << "" << 0 << false;
+  }
+  void rangePagingOnlyWhereOrderAndComparisonAgree() {
+    QFETCH(QList<TDataColumn>, columns);
+    QFETCH(int, kind);
+    QFETCH(QString, orderColumn);
+    QFETCH(int, orderType);
+    QFETCH(bool, allowed);
+    TRowKey key;
+    key.kind = TRowKeyKind(kind);
+    key.columns = {0};
+    QCOMPARE(DataSql::RangePaging(columns, key, orderColumn, orderType), allowed);
+    // A composite key is allowed only where every column is.
+    key.columns = {0, 1};
+    QCOMPARE(DataSql::RangePaging(columns, key, orderColumn, orderType),
+             allowed && DataSql::OrdersAsItCompares(columns[1]));
+  }
+
+  // The exact count follows the filter; one row read again by its condition.
+  void countAndReadBack() {
+    TPageQuery q;
+    q.database = kDb;
+    q.table = kTable;
+    q.visibleColumns = "a,b";
+    q.orderColumn = "a";
+    q.orderType = 1;
+    q.startRow = 300;
+    QCOMPARE(DataSql::BuildCountPage(q), "SELECT COUNT(*) FROM " + kQualified);
+    q.whereClause = "where x = 'WHERE'";
+    QCOMPARE(DataSql::BuildCountPage(q), "SELECT COUNT(*) FROM " + kQualified + " WHERE x = 'WHERE'");
+    QCOMPARE(DataSql::BuildReadRow(q, "`a` = 1"), "SELECT `a`, `b` FROM " + kQualified + " WHERE `a` = 1 LIMIT 1");
   }
 
   void rowKeyForEveryKeyShape_data() {
@@ -158,6 +251,26 @@ class TstDataStatements : public QObject {
     QTest::newRow("no key: every comparable column")
         << (cols + QList<TDataColumn>{Col("g", TypeCodes::Unknown)})
         << QList<TDataIndex>{Index("u", false, true, {"c"})} << int(TRowKeyKind::AllColumns) << QList<int>{0, 1, 2, 3};
+    // A key of a type the program does not know is the key all the same; without a key,
+    // UUID and INET6 values are matched by their text, generated columns not at all.
+    TDataColumn uuid = Col("u", TypeCodes::Unknown, false);
+    uuid.typeWord = "uuid";
+    TDataColumn geometry = Col("g", TypeCodes::Unknown);
+    geometry.typeWord = "point";
+    TDataColumn generated = Col("v", TypeCodes::Int);
+    generated.generated = true;
+    QTest::newRow("uuid primary key") << (cols + QList<TDataColumn>{uuid})
+                                      << QList<TDataIndex>{Index("PRIMARY", true, true, {"U"})}
+                                      << int(TRowKeyKind::PrimaryKey) << QList<int>{4};
+    QTest::newRow("unique key over an unknown type and another column")
+        << (cols + QList<TDataColumn>{uuid}) << QList<TDataIndex>{Index("u", false, true, {"u", "a"})}
+        << int(TRowKeyKind::UniqueKey) << QList<int>{4, 0};
+    QTest::newRow("no key: uuid matched, point and generated columns not")
+        << (cols + QList<TDataColumn>{uuid, geometry, generated}) << QList<TDataIndex>{}
+        << int(TRowKeyKind::AllColumns) << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("generated column in the primary key") << (cols + QList<TDataColumn>{generated})
+                                                         << QList<TDataIndex>{Index("PRIMARY", true, true, {"v"})}
+                                                         << int(TRowKeyKind::PrimaryKey) << QList<int>{4};
     QTest::newRow("functional key part cannot identify") << cols << QList<TDataIndex>{Index("u", false, true, {"\x01"})}
                                                          << int(TRowKeyKind::AllColumns) << QList<int>{0, 1, 2, 3};
   }
@@ -195,6 +308,12 @@ class TstDataStatements : public QObject {
                                      << "18446744073709551615";
     QTest::newRow("odd integer text stays quoted") << Col("i", TypeCodes::Int) << T("1 OR 1=1") << "<1 OR 1=1>";
     QTest::newRow("typed number stays quoted") << Col("i", TypeCodes::Int) << TDataValue::Text("5") << "<5>";
+    // A UUID arrives as bytes of the binary set; the server matches it by its text only.
+    TDataColumn uuid = Col("u", TypeCodes::Unknown);
+    uuid.typeWord = "uuid";
+    uuid.binary = true;
+    QTest::newRow("fetched uuid by its text") << uuid << T("a83c3b72-f716-11f1-8916-02fc00000001")
+                                              << "<a83c3b72-f716-11f1-8916-02fc00000001>";
   }
   void literals() {
     QFETCH(TDataColumn, column);
@@ -271,6 +390,12 @@ class TstDataStatements : public QObject {
                                                 " WHERE `id` <=> 7 AND `n``m` <=> NULL";
     QTest::newRow("key column missing from the page: no statement")
         << BuildDelete(kDb, kTable, cols, TRowKey{TRowKeyKind::PrimaryKey, {0, -1}}, row, true, Marked) << QString();
+    // A generated column is never written, whatever the buffer says.
+    QList<TDataColumn> withGenerated = cols;
+    withGenerated[3].generated = true;
+    QTest::newRow("generated column not set")
+        << BuildUpdate(kDb, kTable, withGenerated, composite, row, {2, 3}, changes, Marked)
+        << "UPDATE " + kQualified + " SET `n``m`=<new> WHERE `id` = 7 AND `k2` = <x'y> LIMIT 1";
     QTest::newRow("max of the key") << BuildMaxOf(kDb, kTable, "i`d") << "SELECT MAX(`i``d`) FROM " + kQualified;
   }
   void rowEdits() {
@@ -280,8 +405,8 @@ class TstDataStatements : public QObject {
   }
 
   // The new row's INSERT: what was given, in its column's literal (bytes through the
-  // byte quote, typed NULL as NULL), and DEFAULT for every other column, generated and
-  // auto-increment ones too.
+  // byte quote, typed NULL as NULL), and DEFAULT for every other column, auto-increment
+  // ones too; generated columns are not named.
   void insertNewRow() {
     TDataColumn id = Col("id", TypeCodes::Int, false);
     id.autoIncrement = true;
@@ -308,6 +433,15 @@ class TstDataStatements : public QObject {
     QCOMPARE(DataSql::BuildInsertEncoded(kDb, kTable, cols, {}, values, Marked, encode, quoteBytes).shown,
              "INSERT INTO " + kQualified +
                  " (`id`, `k`, `b``l`, `bt`, `n`, `x`) VALUES (DEFAULT, DEFAULT, DEFAULT, DEFAULT, DEFAULT, DEFAULT)");
+    // The server computes a generated column and refuses a value for it: never named.
+    TDataColumn generated = Col("g", TypeCodes::Int, true);
+    generated.generated = true;
+    QCOMPARE(DataSql::BuildInsertEncoded(kDb, kTable, {Col("k", TypeCodes::VarChar, false), generated}, {0, 1},
+                                         {TDataValue::Text("a"), TDataValue::Text("1")}, Marked, encode, quoteBytes)
+                 .shown,
+             "INSERT INTO " + kQualified + " (`k`) VALUES (<a>)");
+    QCOMPARE(DataSql::BuildInsertEncoded(kDb, kTable, {generated}, {}, {}, Marked, encode, quoteBytes).shown,
+             "INSERT INTO " + kQualified + " () VALUES ()");
   }
 
   void keySuggestion_data() {

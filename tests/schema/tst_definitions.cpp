@@ -293,6 +293,19 @@ void TstDefinitions::defaultKindFromFullFields_data() {
                                             << "<null>"
                                             << "auto_increment, INVISIBLE"
                                             << "INVISIBLE AUTO_INCREMENT";
+  // Generated columns are marked (the data sheet never sends a value for them).
+  QTest::newRow("virtual generated") << "int(11)"
+                                     << "<null>"
+                                     << "VIRTUAL GENERATED"
+                                     << "";
+  QTest::newRow("stored generated, invisible") << "int(11)"
+                                               << "<null>"
+                                               << "STORED GENERATED, INVISIBLE"
+                                               << "";
+  QTest::newRow("persistent, old MariaDB") << "int(11)"
+                                           << "<null>"
+                                           << "PERSISTENT"
+                                           << "";
 }
 
 void TstDefinitions::defaultKindFromFullFields() {
@@ -306,6 +319,7 @@ void TstDefinitions::defaultKindFromFullFields() {
       {});
   QVERIFY2(f.DefinitionText().endsWith(clauseEnd), qPrintable(f.DefinitionText()));
   QCOMPARE(f.Invisible, extra.contains("INVISIBLE"));
+  QCOMPARE(f.Generated, extra.contains(" GENERATED") || extra == "PERSISTENT");
 }
 
 void TstDefinitions::charsetOfCollation_data() {

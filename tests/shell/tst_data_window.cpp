@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "core/commands.h"
 #include "data/data_tree.h"
@@ -69,6 +70,14 @@ class TestDataWindow : public QObject {
     QVERIFY(w.Action(TCommand::actDataNextPage)->isEnabled());
     QVERIFY(!w.Action(TCommand::actDataPrevPage)->isEnabled());
     QVERIFY(!w.Action(TCommand::nactDataPost)->isEnabled());
+
+    // 150 rows in pages of 100: both pages are listed, the small table counted.
+    QCOMPARE(grid->PageCount(), 2);
+    QCOMPARE(window->StatusPanel(2)->text(), QString("Total 150"));
+    QList<QString> pageButtons;
+    for (QToolButton* button : window->PageBar()->findChildren<QToolButton*>())
+      if (button->accessibleName().startsWith("Page #")) pageButtons << button->accessibleName();
+    QCOMPARE(pageButtons, QList<QString>({"Page #1 (0 - 99)", "Page #2 (100 - 149)"}));
 
     w.Action(TCommand::actDataNextPage)->trigger();
     QCOMPARE(grid->Model()->RowCount(), 50);
