@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "core/session.h"
 #include "ddl/copy_table_dialog.h"
 #include "ddl/database_dialog.h"
 #include "ddl/field_editor.h"
@@ -40,6 +41,7 @@ class TstStructureDialogs : public QObject {
   void loadedDefaultShowsItsKind();
   void binaryCollationTicksBinary();
   void enumMembersKeepCommasAndQuotes();
+  void characterSetsSortedAndOnUpdateShown();
   void typeTreeFollowsTheServerVersion_data();
   void typeTreeFollowsTheServerVersion();
   void newColumnsRender_data();
@@ -210,6 +212,21 @@ void TstStructureDialogs::enumMembersKeepCommasAndQuotes() {
   editor.StoreToRecord(&stored);
   QCOMPARE(stored.Values, QStringList({"x, y", "plain", "it's"}));
   QVERIFY(stored.DefinitionText().startsWith("`e` ENUM('x, y','plain','it\\'s')"));
+}
+
+void TstStructureDialogs::characterSetsSortedAndOnUpdateShown() {
+  // The server lists its character sets in no order; every list shows them sorted.
+  TSession session;
+  session.SetServerLists({"utf8mb4", "big5", "Latin1", "ascii"}, {}, {});
+  QCOMPARE(session.Charsets(), QStringList({"ascii", "big5", "Latin1", "utf8mb4"}));
+  TMyField field;
+  field.LoadFromFullFields({{"Field", "t"},
+                            {"Type", "timestamp"},
+                            {"Null", "NO"},
+                            {"Default", "current_timestamp()"},
+                            {"Extra", "on update current_timestamp()"}},
+                           {});
+  QCOMPARE(FlagsText(field), QString("on update current_timestamp()"));
 }
 
 void TstStructureDialogs::typeTreeFollowsTheServerVersion_data() {
