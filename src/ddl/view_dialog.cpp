@@ -209,10 +209,15 @@ void TfrmCreateView::OnPrototypeTable() {
 
 void TfrmCreateView::OnEditSelect() {
   const bool select = m_editSelect->isChecked();
-  // The typed SELECT starts from the statement the ticked columns make.
+  // The typed SELECT starts from the statement the ticked columns make; text the user
+  // typed there before stays.
   if (select && !m_altering) {
     const ObjectSql::TViewInput input = Input();
-    if (!input.columns.isEmpty()) m_select->setText(ObjectSql::PickedColumnsSelect(input));
+    const QString text = m_select->text();
+    if (!input.columns.isEmpty() && (text == ObjectSql::DefaultViewSelect() || text == m_pickedSelect)) {
+      m_pickedSelect = ObjectSql::PickedColumnsSelect(input);
+      m_select->setText(m_pickedSelect);
+    }
   }
   m_select->setVisible(select);
   m_columns->setVisible(!select);

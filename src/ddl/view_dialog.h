@@ -84,4 +84,5 @@ class TfrmCreateView final : public QDialog {
   QCheckBox* m_generateAlter;
   QPushButton* m_ok;
   ObjectSql::TViewInput m_loaded;
+  QString m_pickedSelect;  // the SELECT last made from the ticked columns
 };

@@ -126,6 +126,14 @@ void TstObjectDialogs::viewOkNameInUseAndAlterBox() {
   d.EditSelectBox()->setChecked(true);
   QVERIFY(!d.PrototypeTableBox()->isEnabled());
   QCOMPARE(d.Input().selectText, QString("SELECT `d`.`t`.`c2` AS `c2` FROM `d`.`t`"));
+  d.EditSelectBox()->setChecked(false);
+  d.ColumnList()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  d.EditSelectBox()->setChecked(true);
+  QCOMPARE(d.Input().selectText, QString("SELECT `d`.`t`.`c1` AS `c1`,`d`.`t`.`c2` AS `c2` FROM `d`.`t`"));
+  d.SelectEditor()->setText("SELECT 2");
+  d.EditSelectBox()->setChecked(false);
+  d.EditSelectBox()->setChecked(true);
+  QCOMPARE(d.Input().selectText, QString("SELECT 2"));  // typed text is kept
   d.SelectEditor()->setText("SELECT 1");
   QCOMPARE(ObjectSql::CreateView(d.Input()), QString("CREATE ALGORITHM=UNDEFINED VIEW `d`.`w` AS SELECT 1"));
 }
