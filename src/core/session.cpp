@@ -50,10 +50,12 @@ void TSession::SetProfile(const TSessionProfile& profile, const QString& session
 }
 
 void TSession::SetServerLists(const QStringList& charsets, const QStringList& collations, const QStringList& engines) {
+  // Every character-set list the program shows is in alphabetical order.
   m_charsets = charsets;
+  m_charsets.sort(Qt::CaseInsensitive);
   m_collations = collations;
   m_engines = engines;
-  if (m_schema && !charsets.isEmpty()) m_schema->Charsets = charsets;
+  if (m_schema && !charsets.isEmpty()) m_schema->Charsets = m_charsets;
 }
 
 void TSession::SetTunnel(TSshTunnel* tunnel) {

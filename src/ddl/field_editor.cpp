@@ -185,6 +185,10 @@ TfrmFieldEditor::TfrmFieldEditor(const TServerVersion& version, const QStringLis
   m_decimals->setValidator(digits);
   m_default = new QLineEdit;
   named(m_default, "edDefault", QStringLiteral("Default value"));
+  m_defaultKind = new QComboBox;
+  named(m_defaultKind, "cbDefaultKind", QStringLiteral("Default kind"));
+  m_defaultKind->addItems({QStringLiteral("No default"), QStringLiteral("NULL"), QStringLiteral("Text"),
+                           QStringLiteral("Expression")});
   m_comment = new QLineEdit;
   named(m_comment, "edComment", QStringLiteral("Comment"));
   m_values = new QLineEdit;
@@ -235,7 +239,10 @@ TfrmFieldEditor::TfrmFieldEditor(const TServerVersion& version, const QStringLis
   values->addWidget(m_values);
   values->addWidget(m_valuesButton);
   form->addRow(QStringLiteral("Values (comma-separated)"), values);
-  form->addRow(QStringLiteral("Default value"), m_default);
+  auto* defaultRow = new QHBoxLayout;
+  defaultRow->addWidget(m_defaultKind);
+  defaultRow->addWidget(m_default, 1);
+  form->addRow(QStringLiteral("Default value"), defaultRow);
   auto* more = new QHBoxLayout;
   more->addWidget(m_null);
   more->addWidget(m_autoIncrement);
@@ -274,6 +281,16 @@ TfrmFieldEditor::TfrmFieldEditor(const TServerVersion& version, const QStringLis
     if (on) m_unsigned->setChecked(true);
   });
   connect(m_valuesButton, &QPushButton::clicked, this, &TfrmFieldEditor::EditValues);
+  connect(m_defaultKind, &QComboBox::currentIndexChanged, this, &TfrmFieldEditor::OnDefaultKind);
+  // Text typed while there is no default makes it a literal; the kind stays chosen.
+  connect(m_default, &QLineEdit::textChanged, this, [this](const QString& text) {
+    const int kind = m_defaultKind->currentIndex();
+    if (!text.isEmpty() && (kind == dkNone || kind == dkNull)) m_defaultKind->setCurrentIndex(dkText);
+  });
+  connect(m_collation, &QComboBox::currentTextChanged, this, [this](const QString& collation) {
+    // A binary collation is what Binary means for a character column.
+    if (m_binary->isEnabled() && collation.endsWith(QLatin1String("_bin"))) m_binary->setChecked(true);
+  });
   connect(m_userTypes, &QPushButton::clicked, this, [this] {
     QList<TUserDatatype> datatypes;
     QString error;
@@ -406,10 +423,8 @@ void TfrmFieldEditor::ApplyUserDatatype(const TUserDatatype& datatype) {
     case VarBinary: m_length->setText(size); break;
     case Enum:
     case Set: {
-      // Members may be stored quoted ('a','b'); the box holds them bare.
-      QStringList members = size.split(QLatin1Char(','));
-      for (QString& member : members) member = Unquote(member.trimmed());
-      m_values->setText(members.join(QLatin1Char(',')));
+      // Members may be stored quoted ('a','b') or bare (a,b).
+      m_values->setText(MemberListText(ParseMemberList(size)));
       break;
     }
     default: break;
@@ -503,6 +518,8 @@ void TfrmFieldEditor::OnTypeChanged() {
         m_default->setEnabled(true);
       break;
   }
+  m_defaultKind->setEnabled(m_default->isEnabled());
+  OnDefaultKind();
   if (!m_autoIncrement->isEnabled() && !m_keepAutoIncrement) m_autoIncrement->setChecked(false);
   if (m_charset->isEnabled()) FillCollations();
   m_typeCaption->setVisible(TypeSelected());
@@ -528,12 +545,22 @@ void TfrmFieldEditor::FillCollations() {
 }
 
 void TfrmFieldEditor::OnBinaryToggled(bool on) {
-  if (!on || !m_collation->isEnabled()) return;
+  if (!on || !m_collation->isEnabled() || m_collation->currentText().endsWith(QLatin1String("_bin"))) return;
   for (int i = 0; i < m_collation->count(); ++i)
     if (m_collation->itemText(i).indexOf(QLatin1String("_bin")) > 0) {
       m_collation->setCurrentIndex(i);
       return;
     }
+}
+
+void TfrmFieldEditor::OnDefaultKind() {
+  const int kind = m_defaultKind->currentIndex();
+  const bool typed = kind == dkText || kind == dkExpression;
+  m_default->setEnabled(m_defaultKind->isEnabled() && typed);
+  if (!typed) {
+    const QSignalBlocker block(m_default);
+    m_default->clear();
+  }
 }
 
 void TfrmFieldEditor::UpdateOk() { m_ok->setEnabled(!m_name->text().isEmpty() && TypeSelected()); }
@@ -554,11 +581,11 @@ void TfrmFieldEditor::EditValues() {
   bool ok = false;
   const QString text =
       QInputDialog::getMultiLineText(this, QStringLiteral("Edit values"), QStringLiteral("Value (one per line)"),
-                                     m_values->text().split(QLatin1Char(',')).join(QLatin1Char('\n')), &ok);
+                                     ParseMemberList(m_values->text()).join(QLatin1Char('\n')), &ok);
   if (!ok) return;
   QStringList members = text.split(QLatin1Char('\n'));
   while (!members.isEmpty() && members.constLast().isEmpty()) members.removeLast();
-  m_values->setText(members.join(QLatin1Char(',')));
+  m_values->setText(MemberListText(members));
 }
 
 void TfrmFieldEditor::LoadFromRecord(const TMyField& field) {
@@ -573,9 +600,18 @@ void TfrmFieldEditor::LoadFromRecord(const TMyField& field) {
     m_types->setCurrentItem(AddOtherType(word, text));
   }
   m_primary->setChecked(field.PrimaryKey);
-  m_loadedDefault = field.Default;
-  m_defaultIsExpression = field.DefaultIsExpression;
-  m_default->setText(field.Default);
+  int kind = dkText;
+  if (field.DefaultIsEmptyText)
+    kind = dkText;
+  else if (field.Default.isEmpty())
+    kind = dkNone;
+  else if (field.DefaultIsExpression)
+    kind = field.Default.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? dkNull : dkExpression;
+  m_default->setText(kind == dkNull ? QString() : field.Default);
+  m_defaultKind->setCurrentIndex(kind);
+  OnDefaultKind();
+  m_loadedDefaultKind = kind;
+  m_loadedDefault = m_default->text();
   m_null->setChecked(field.AllowNull);
   m_autoIncrement->setChecked(field.AutoIncrement);
   m_length->setText(QString::number(field.Length));
@@ -594,6 +630,7 @@ void TfrmFieldEditor::LoadFromRecord(const TMyField& field) {
     FillCollations();
     const int collation = m_collation->findText(field.Collation);
     if (collation >= 0) m_collation->setCurrentIndex(collation);
+    if (field.Collation.endsWith(QLatin1String("_bin")) && m_binary->isEnabled()) m_binary->setChecked(true);
   }
   m_comment->setText(field.Comment);
   CheckRange();
@@ -609,12 +646,11 @@ void TfrmFieldEditor::StoreToRecord(TMyField* field) const {
   field->TypeCode = code;
   if (!sameType) field->TypeText = code >= 0 ? QString() : SelectedTypeText();
   field->PrimaryKey = m_primary->isChecked();
-  if (m_default->text() != m_loadedDefault || fresh) {
-    field->Default = m_default->text();
-    field->DefaultIsExpression = LooksLikeExpressionDefault(field->Default);
-    field->DefaultIsEmptyText = false;
-  } else {
-    field->DefaultIsExpression = m_defaultIsExpression;
+  const int kind = m_defaultKind->currentIndex();
+  if (fresh || kind != m_loadedDefaultKind || m_default->text() != m_loadedDefault) {
+    field->Default = kind == dkNull ? QStringLiteral("NULL") : kind == dkNone ? QString() : m_default->text();
+    field->DefaultIsExpression = kind == dkNull || kind == dkExpression;
+    field->DefaultIsEmptyText = kind == dkText && field->Default.isEmpty();
   }
   field->AllowNull = m_null->isChecked();
   field->AutoIncrement = m_autoIncrement->isChecked();
@@ -635,8 +671,10 @@ void TfrmFieldEditor::StoreToRecord(TMyField* field) const {
   field->Decimals = ok ? decimals : 0;
   field->Unsigned = m_unsigned->isChecked();
   field->Zerofill = m_zerofill->isChecked();
-  field->BinaryFlag = m_binary->isChecked() && m_binary->isEnabled();
-  field->Values = m_values->text().isEmpty() ? QStringList() : m_values->text().split(QLatin1Char(','));
+  // With a binary collation chosen the collation says it; BINARY would be said twice.
+  field->BinaryFlag = m_binary->isChecked() && m_binary->isEnabled() &&
+                      !(m_collation->isEnabled() && m_collation->currentText().endsWith(QLatin1String("_bin")));
+  field->Values = ParseMemberList(m_values->text());
   if (code == Char || code == VarChar || (code >= TinyText && code <= Set)) {
     field->Charset = m_charset->currentText();
     field->Collation = m_collation->currentText();

@@ -26,6 +26,9 @@ class TfrmFieldEditor final : public QDialog {
   Q_DISABLE_COPY_MOVE(TfrmFieldEditor)
 
  public:
+  // The default is chosen, never guessed from its text: none, NULL, the text as a
+  // literal, or the text as an expression (CURRENT_TIMESTAMP, a function call).
+  enum TDefaultKind { dkNone = 0, dkNull = 1, dkText = 2, dkExpression = 3 };
   // charsets: the items of the character-set list (empty in the table designer);
   // collations: the server's collation names.
   TfrmFieldEditor(const TServerVersion& version, const QStringList& charsets, const QStringList& collations,
@@ -65,6 +68,8 @@ class TfrmFieldEditor final : public QDialog {
   QLineEdit* LengthEdit() const { return m_length; }
   QLineEdit* DecimalsEdit() const { return m_decimals; }
   QLineEdit* DefaultEdit() const { return m_default; }
+  // What the default is: TDefaultKind, in the box's order.
+  QComboBox* DefaultKindBox() const { return m_defaultKind; }
   QLineEdit* CommentEdit() const { return m_comment; }
   QLineEdit* ValuesEdit() const { return m_values; }
   QCheckBox* NullBox() const { return m_null; }
@@ -85,6 +90,7 @@ class TfrmFieldEditor final : public QDialog {
   void FillCollations();
   void OnBinaryToggled(bool on);
   void UpdateOk();
+  void OnDefaultKind();
   void CheckRange();
   void EditValues();
 
@@ -116,7 +122,8 @@ class TfrmFieldEditor final : public QDialog {
   QPushButton* m_ok = nullptr;
   QPushButton* m_userTypes = nullptr;
   TDatatypeReader m_datatypeReader;
-  bool m_defaultIsExpression = false;
+  QComboBox* m_defaultKind = nullptr;
+  int m_loadedDefaultKind = dkNone;
   QString m_loadedDefault;
 };
 

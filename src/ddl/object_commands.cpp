@@ -90,7 +90,12 @@ void TObjectCommands::CreateView() {
   dialog.SetForCreate(m_host->CurrentDatabase());
   RunStructureDialog(
       *m_session, *m_workbench, dialog, QStringLiteral(">View created"),
-      [&] { return QStringList{ObjectSql::CreateView(dialog.Input())}; },
+      [&] {
+        // The SELECT runs in the view's database: unqualified names are found there.
+        const ObjectSql::TViewInput input = dialog.Input();
+        if (!dialog.DoNotExecute() && !input.database.isEmpty()) m_session->Flow()->SelectDatabase(input.database);
+        return QStringList{ObjectSql::CreateView(input)};
+      },
       [&] {
         const ObjectSql::TViewInput input = dialog.Input();
         m_host->ViewChanged(input.database, input.name, !input.alter);
@@ -120,11 +125,13 @@ void TObjectCommands::ViewProperties() {
   }
   result.rows.reset();
   TfrmCreateView dialog(DatabaseNames(), {}, m_host->DialogParent());
-  dialog.LoadView(view, selectText);
+  // The server prints the SELECT's literals with backslash escapes whatever the mode;
+  // shown and sent, they are written the way the session's mode reads them.
+  dialog.LoadView(view, RequotePrintedLiterals(selectText, [this](const QString& v) { return m_session->QuoteValue(v); }));
   dialog.setWindowTitle(Catalog::Text("cptAlterView"));
   RunStructureDialog(
       *m_session, *m_workbench, dialog, QStringLiteral(">View modified"),
-      [&] { return QStringList{ObjectSql::CreateView(dialog.Input())}; },
+      [&] { return dialog.Changed() ? QStringList{ObjectSql::CreateView(dialog.Input())} : QStringList(); },
       [&] { m_host->ViewChanged(database, name, false); });
 }
 

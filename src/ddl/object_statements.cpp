@@ -97,6 +97,15 @@ const QStringList& ViewCheckOptions() {
   return names;
 }
 
+QString PickedColumnsSelect(const TViewInput& view) {
+  QStringList columns;
+  for (const TViewColumnPick& pick : view.columns)
+    columns << QuoteName(pick.database, pick.table) + QLatin1Char('.') + QuoteName(pick.column) +
+                   QLatin1String(" AS ") + QuoteName(pick.alias.isEmpty() ? pick.column : pick.alias);
+  return QLatin1String("SELECT ") + columns.join(QLatin1Char(',')) + QLatin1String(" FROM ") +
+         QuoteName(view.prototypeDatabase, view.prototypeTable);
+}
+
 QString CreateView(const TViewInput& view) {
   QString text = QLatin1String(view.alter ? "ALTER " : "CREATE ");
   if (view.orReplace && !view.alter) text += QLatin1String("OR REPLACE ");
@@ -104,16 +113,7 @@ QString CreateView(const TViewInput& view) {
       IsOneOf(view.algorithm, ViewAlgorithms()) ? view.algorithm.toUpper() : ViewAlgorithms().first();
   text += QLatin1String("ALGORITHM=") + algorithm + QLatin1String(" VIEW ") + QuoteName(view.database, view.name) +
           QLatin1Char(' ');
-  if (view.useSelect) {
-    text += QLatin1String("AS ") + view.selectText;
-  } else {
-    QStringList columns;
-    for (const TViewColumnPick& pick : view.columns)
-      columns << QuoteName(pick.database, pick.table) + QLatin1Char('.') + QuoteName(pick.column) +
-                     QLatin1String(" AS ") + QuoteName(pick.alias.isEmpty() ? pick.column : pick.alias);
-    text += QLatin1String("AS SELECT ") + columns.join(QLatin1Char(',')) + QLatin1String(" FROM ") +
-            QuoteName(view.prototypeDatabase, view.prototypeTable);
-  }
+  text += QLatin1String("AS ") + (view.useSelect ? view.selectText : PickedColumnsSelect(view));
   const int option = ViewCheckOptions().indexOf(view.checkOption.toUpper());
   if (option > 0) text += QLatin1String(" WITH ") + ViewCheckOptions().at(option);
   return text;
@@ -132,19 +132,28 @@ QString WrapSelect(const QString& text) {
   QString out;
   QString line;
   QChar quote;
+  bool escaped = false;
   int lastComma = -1;  // position in line after which it may break
   for (const QChar c : text) {
     if (c == QLatin1Char('\n')) {
+      // A line break inside a literal or a name is part of it; the state goes on.
       out += line + c;
       line.clear();
       lastComma = -1;
-      quote = QChar();
+      escaped = false;
       continue;
     }
     line += c;
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+    if (escaped) {
+      escaped = false;
+    } else if (!quote.isNull()) {
+      // Inside a literal a backslash takes the next character with it; a doubled quote
+      // closes and opens again, which leaves the state as it was.
+      if (c == QLatin1Char('\\') && quote != QLatin1Char('`'))
+        escaped = true;
+      else if (c == quote)
+        quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
       quote = c;
     } else if (c == QLatin1Char(',')) {
       lastComma = line.size();

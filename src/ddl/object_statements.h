@@ -35,6 +35,8 @@ struct TViewInput {
   QString prototypeDatabase, prototypeTable;
   QString checkOption;  // one of ViewCheckOptions(); another text (or "No option") gives none
 };
+// SELECT `db`.`t`.`c` AS `alias`,... FROM `db`.`t`: the SELECT the ticked columns make.
+QString PickedColumnsSelect(const TViewInput& view);
 // [CREATE [OR REPLACE ]|ALTER ]ALGORITHM=a VIEW `db`.`v` AS ...[ WITH option]
 QString CreateView(const TViewInput& view);
 // The view's row of INFORMATION_SCHEMA.VIEWS.
@@ -43,8 +45,8 @@ QString SelectViewDefinition(const QString& database, const QString& view, const
 QString SelectPageCaption();
 // The SELECT editor's text before the user types: SELECT *, FROM.
 QString DefaultViewSelect();
-// A view's SELECT text broken after the last comma outside quotes once a line passes
-// 30 characters; existing line breaks stay.
+// A view's SELECT text broken after the last comma outside literals and quoted names
+// once a line passes 30 characters; existing line breaks stay.
 QString WrapSelect(const QString& text);
 
 // ---- routines ----

@@ -52,6 +52,9 @@ TfrmSaferRename::TfrmSaferRename(const QString& groupCaption, const QString& old
   layout->addWidget(pages);
   layout->addWidget(buttons);
   TranslateDialog(this);
+  // The old name to start from, selected: typing replaces it, a key moves into it.
+  m_newName->setText(oldName);
+  m_newName->selectAll();
   Check();
   m_newName->setFocus();
 }

@@ -166,7 +166,7 @@ TfrmStoredprocs::TfrmStoredprocs(const QStringList& databases, QWidget* parent) 
   QWidget* additional = NewOptionsPage(QStringLiteral("Creation options"), DoNotExecuteExplanation(), {m_doNotExecute});
   m_pages->addTab(additional, QStringLiteral("Additional"));
 
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Stored Procedures.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pages);

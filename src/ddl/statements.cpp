@@ -190,10 +190,58 @@ QStringList CreateIndex(const QString& database, const QString& table, TMyIndex 
   return {index.CreateIndexText()};
 }
 
-QStringList ReplaceIndex(const QString& database, const QString& table, const QString& oldName, const TMyIndex& index) {
+QStringList ReplaceIndex(const QString& database, const QString& table, const QString& oldName, const TMyIndex& index,
+                         const QString& options) {
   const QString drop = oldName == QLatin1String("PRIMARY") ? QStringLiteral("DROP PRIMARY KEY,")
                                                            : QStringLiteral("DROP INDEX ") + QuoteName(oldName) + ',';
-  return {AlterTable(database, table), drop, QStringLiteral("ADD ") + index.KeyClauseText()};
+  QString add = QStringLiteral("ADD ") + index.KeyClauseText();
+  if (!options.trimmed().isEmpty()) add += QLatin1Char(' ') + options.trimmed();
+  return {AlterTable(database, table), drop, add};
+}
+
+QString IndexOptionsFromCreate(const QString& createText, const QString& indexName) {
+  static const QStringList kKinds{QStringLiteral("UNIQUE"), QStringLiteral("FULLTEXT"), QStringLiteral("SPATIAL"),
+                                  QStringLiteral("VECTOR")};
+  for (const QString& rawLine : createText.split(QLatin1Char('\n'))) {
+    QString line = rawLine.trimmed();
+    QString name;
+    int pos = 0;
+    if (line.startsWith(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive)) {
+      name = QStringLiteral("PRIMARY");
+      pos = 11;
+    } else {
+      for (const QString& kind : kKinds)
+        if (line.startsWith(kind + QLatin1Char(' '), Qt::CaseInsensitive)) pos = static_cast<int>(kind.size()) + 1;
+      if (!QStringView(line).mid(pos).startsWith(QLatin1String("KEY "), Qt::CaseInsensitive) &&
+          !QStringView(line).mid(pos).startsWith(QLatin1String("INDEX "), Qt::CaseInsensitive))
+        continue;
+      pos = static_cast<int>(line.indexOf(QLatin1Char(' '), pos)) + 1;
+      name = ReadIdentifier(line, pos);
+      if (name.isEmpty()) continue;
+    }
+    if (name != indexName) continue;
+    while (pos < line.size() && line.at(pos).isSpace()) ++pos;
+    if (pos >= line.size() || line.at(pos) != QLatin1Char('(')) return {};
+    const int close = GroupEnd(line, pos);
+    if (close < 0) return {};
+    QString rest = line.mid(close + 1).trimmed();
+    if (rest.endsWith(QLatin1Char(','))) rest.chop(1);
+    return rest.trimmed();
+  }
+  return {};
+}
+
+QString IndexOptionsWithMethod(const QString& options, const QString& method) {
+  QString rest = options;
+  const int at = FindWord(rest, QStringLiteral("USING"));
+  if (at >= 0) {
+    int end = at + 5;
+    while (end < rest.size() && rest.at(end).isSpace()) ++end;
+    while (end < rest.size() && (rest.at(end).isLetterOrNumber() || rest.at(end) == QLatin1Char('_'))) ++end;
+    rest = (rest.left(at).trimmed() + QLatin1Char(' ') + rest.mid(end).trimmed()).trimmed();
+  }
+  if (method.isEmpty()) return rest;
+  return (QStringLiteral("USING ") + method + QLatin1Char(' ') + rest).trimmed();
 }
 
 QStringList DefinePrimaryKey(const QString& database, const QString& table, bool dropExisting,

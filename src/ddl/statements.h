@@ -59,8 +59,17 @@ QStringList DropIndex(const QString& database, const QString& table, const QStri
 // CREATE [kind ]INDEX `name` ON `db`.`table` (...)
 QStringList CreateIndex(const QString& database, const QString& table, TMyIndex index);
 // One statement that drops the old index and adds the new one, so a failure leaves the
-// old index in place: ALTER TABLE `db`.`table` / DROP INDEX `old`, / ADD key clause.
-QStringList ReplaceIndex(const QString& database, const QString& table, const QString& oldName, const TMyIndex& index);
+// old index in place: ALTER TABLE `db`.`table` / DROP INDEX `old`, / ADD key clause
+// [options] (the index options as IndexOptionsFromCreate gives them).
+QStringList ReplaceIndex(const QString& database, const QString& table, const QString& oldName, const TMyIndex& index,
+                         const QString& options = QString());
+// What SHOW CREATE TABLE prints after the key's column list: "USING BTREE COMMENT 'x'",
+// "WITH PARSER `ngram`", "IGNORED", "/*!80000 INVISIBLE */"; empty when none or when
+// the text has no key of that name ("PRIMARY" for the primary key).
+QString IndexOptionsFromCreate(const QString& createText, const QString& indexName);
+// Index options with the method changed: the USING clause of options replaced by
+// USING method (left out for an empty method).
+QString IndexOptionsWithMethod(const QString& options, const QString& method);
 // ALTER TABLE `db`.`table` / [DROP PRIMARY KEY, ]ADD PRIMARY KEY (`a`,`b`): one statement.
 QStringList DefinePrimaryKey(const QString& database, const QString& table, bool dropExisting,
                              const QStringList& columns);

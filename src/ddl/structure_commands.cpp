@@ -105,6 +105,14 @@ QStringList TStructureCommands::EditorCharsets() const {
          m_session->Charsets();
 }
 
+QString TStructureCommands::ColumnDefinition(const QString& database, const QString& table,
+                                             const QString& column) const {
+  // The server prints literals with backslash escapes whatever the sql_mode; resent as
+  // printed they would change under NO_BACKSLASH_ESCAPES.
+  return RequotePrintedLiterals(DdlSql::ColumnDefinitionFromCreate(CreateTableText(database, table), column),
+                                [this](const QString& v) { return Quote(v); });
+}
+
 QString TStructureCommands::CreateTableText(const QString& database, const QString& table) const {
   TStatementResult result = m_session->Flow()->Read(SchemaSql::ShowCreateTable(database, table));
   if (!result.ok() || !result.rows || result.rows->Eof()) return {};
@@ -125,7 +133,7 @@ bool TStructureCommands::ReadColumn(const QString& database, const QString& tabl
   }
   result.rows.reset();
   if (!found) return false;
-  *definition = DdlSql::ColumnDefinitionFromCreate(CreateTableText(database, table), column);
+  *definition = ColumnDefinition(database, table, column);
   // A character column's default reads the same as a literal or an expression; the
   // table's own text tells them apart.
   if (!field->Default.isEmpty() && IsCharacterType(field->TypeCode) && !field->TakesQuotedDefault()) {
@@ -267,10 +275,9 @@ void TStructureCommands::EditField() {
     field = loaded;
     editor.StoreToRecord(&field);
     const auto quote = [this](const QString& v) { return Quote(v); };
-    // Unchanged: the column's own definition, so nothing the editor does not show moves.
-    const bool unchanged = field.Name == loaded.Name && field.DefinitionText(quote) == loaded.DefinitionText(quote);
-    const QString clause = unchanged ? QuoteName(field.Name) + QLatin1Char(' ') + definition
-                                     : DdlSql::ColumnClause(field, definition, quote);
+    // Accepted without a change: nothing is sent.
+    if (field.Name == loaded.Name && field.DefinitionText(quote) == loaded.DefinitionText(quote)) break;
+    const QString clause = DdlSql::ColumnClause(field, definition, quote);
     const QStringList lines = DdlSql::ChangeColumn(database, tableName, oldName, clause);
     if (RunStructure(*m_session, *m_workbench, lines, editor.DoNotExecute(), QStringLiteral(">Field modified"))) {
       m_host->TableChanged(database, tableName, TStructurePage::Fields, field.Name);
@@ -298,7 +305,7 @@ void TStructureCommands::RenameField() {
     lines = DdlSql::RenameColumn(database, tableName, oldName, newName);
   } else {
     // The column's own definition under the new name keeps everything else.
-    const QString definition = DdlSql::ColumnDefinitionFromCreate(CreateTableText(database, tableName), oldName);
+    const QString definition = ColumnDefinition(database, tableName, oldName);
     if (definition.isEmpty()) {
       m_workbench->ReportFailure(QStringLiteral("The column ") + oldName +
                                  QStringLiteral(" could not be read from the server; it may have been dropped."));
@@ -374,7 +381,7 @@ void TStructureCommands::MoveColumnTo(TMySQLTable* table, const QString& column,
                                       const DdlSql::TColumnPosition& position) {
   const QString database = table->DatabaseName;
   const QString tableName = table->TableName;
-  const QString definition = DdlSql::ColumnDefinitionFromCreate(CreateTableText(database, tableName), column);
+  const QString definition = ColumnDefinition(database, tableName, column);
   if (definition.isEmpty()) {
     m_workbench->ReportFailure(QStringLiteral("The column ") + column +
                                QStringLiteral(" could not be read from the server; it may have been dropped."));
@@ -412,15 +419,10 @@ void TStructureCommands::CreateIndex() {
   TfrmIndex dialog(m_host->DialogParent());
   dialog.setWindowTitle(Catalog::Text("cptCreateIndex"));
   ShowPlace(dialog, *table);
-  // Columns not yet part of any index.
-  QStringList names;
+  // Every column: one already in a key can start another.
   QList<bool> prefixable;
-  for (const TMySQLField* field : table->Fields)
-    if (field->FieldData.KeyText.isEmpty()) {
-      names << field->FieldName;
-      prefixable << Prefixable(field);
-    }
-  dialog.SetColumns(names, prefixable);
+  for (const TMySQLField* field : table->Fields) prefixable << Prefixable(field);
+  dialog.SetColumns(FieldNames(table), prefixable);
   QStringList indexNames;
   for (const TMySQLIndex* index : table->Indexes) indexNames << index->IndexName;
   dialog.SetIndexName(ProposeName(QStringLiteral("NewIndex_"), indexNames));
@@ -459,9 +461,17 @@ void TStructureCommands::EditIndex() {
   dialog.SetMethod(MethodCode(old.RawRow.value(TMyIndex::rcIndexType)));
   dialog.TickColumns(old.Columns);
   if (old.Parts.size() == 1) dialog.SetSubPart(old.Parts.first().SubPart);
+  // COMMENT, USING, WITH PARSER and the visibility are kept as the server printed them.
+  const QString options = RequotePrintedLiterals(DdlSql::IndexOptionsFromCreate(CreateTableText(database, tableName), oldName),
+                                                 [this](const QString& v) { return Quote(v); });
+  const TIndexType oldMethod = MethodCode(old.RawRow.value(TMyIndex::rcIndexType));
+  const int oldSubPart = old.Parts.size() == 1 ? old.Parts.first().SubPart : 0;
   const auto replacement = [&] {
     TMyIndex index = old;
     const TMyIndex chosen = dialog.Index();
+    if (chosen.Name == oldName && chosen.Kind == old.Kind && chosen.Method == oldMethod &&
+        chosen.Columns == old.Columns && (old.Parts.size() != 1 || chosen.SubPart == oldSubPart))
+      return QStringList();
     index.Name = chosen.Name;
     index.Kind = chosen.Kind;
     index.SubPart = chosen.SubPart;
@@ -470,7 +480,9 @@ void TStructureCommands::EditIndex() {
     if (chosen.Columns != old.Columns || (old.Parts.size() == 1 && old.Parts.first().SubPart != chosen.SubPart))
       index.Parts.clear();
     index.Columns = chosen.Columns;
-    return DdlSql::ReplaceIndex(database, tableName, oldName, index);
+    return DdlSql::ReplaceIndex(
+        database, tableName, oldName, index,
+        chosen.Method == oldMethod ? options : DdlSql::IndexOptionsWithMethod(options, MethodName(chosen.Method)));
   };
   RunStructureDialog(*m_session, *m_workbench, dialog, QStringLiteral(">Index changed"), replacement,
                      [&] { m_host->TableChanged(database, tableName, TStructurePage::Indexes, QString()); });

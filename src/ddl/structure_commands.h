@@ -94,6 +94,9 @@ class TStructureCommands final : public QObject {
   bool ReadColumn(const QString& database, const QString& table, const QString& column, TMyField* field,
                   QString* definition) const;
   QString CreateTableText(const QString& database, const QString& table) const;
+  // The column's definition as SHOW CREATE TABLE prints it (without its name), its
+  // literals written for the session's sql_mode; empty when the column is not there.
+  QString ColumnDefinition(const QString& database, const QString& table, const QString& column) const;
   // Moves the column with its whole definition as SHOW CREATE TABLE gives it.
   void MoveColumnTo(TMySQLTable* table, const QString& column, const DdlSqlPosition& position);
   int FieldRow(const TMySQLTable* table, const TMySQLField* field) const;

@@ -24,12 +24,15 @@ bool RunStructure(TSession& session, TWorkbench& workbench, const QStringList& l
 
 // A structure dialog answered until its statement ran: a statement the server refuses
 // opens the dialog again with everything typed, "SQL only" ends after one answer.
-// build gives the statement lines of the dialog's input; done runs after a success.
+// build gives the statement lines of the dialog's input (none: nothing changed, nothing
+// is sent); done runs after a success.
 template <class Dialog, class Build, class Done>
 void RunStructureDialog(TSession& session, TWorkbench& workbench, Dialog& dialog, const QString& successLine,
                         Build build, Done done) {
   while (dialog.exec() == QDialog::Accepted) {
-    if (RunStructure(session, workbench, build(), dialog.DoNotExecute(), successLine)) {
+    const QStringList lines = build();
+    if (lines.isEmpty()) return;  // accepted without a change: nothing to send
+    if (RunStructure(session, workbench, lines, dialog.DoNotExecute(), successLine)) {
       done();
       return;
     }

@@ -76,6 +76,7 @@ QString FlagsText(const TMyField& field) {
   if (field.AutoIncrement) text += QStringLiteral("autoinc");
   if (field.Unsigned) text += QStringLiteral(" unsigned");
   if (field.Zerofill) text += QStringLiteral(" zerofill");
+  if (!field.OnUpdate.trimmed().isEmpty()) text += QStringLiteral(" on update ") + field.OnUpdate.trimmed();
   return text.simplified();
 }
 
@@ -361,8 +362,10 @@ void TfrmNewTab::LoadTable(const TMySQLTable& table) {
 
   // Extras: when the table was last checked, and the maintenance commands for it.
   auto* extras = new QVBoxLayout(m_extras);
-  auto* title = new QLabel(Catalog::Format(
-      "cptTableWasChecked", {table.TableName, s.Check_time.trimmed().isEmpty() ? s.Create_time : s.Check_time}));
+  // A table never checked has no check time: the line says nothing then.
+  auto* title = new QLabel(s.Check_time.trimmed().isEmpty()
+                               ? QString()
+                               : Catalog::Format("cptTableWasChecked", {table.TableName, s.Check_time}));
   title->setObjectName(QStringLiteral("lblTableChecked"));
   title->setWordWrap(true);
   extras->addWidget(title);

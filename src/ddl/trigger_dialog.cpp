@@ -65,7 +65,7 @@ TfrmAddTrigger::TfrmAddTrigger(const QString& tableText, QWidget* parent) : QDia
       {m_doNotExecute});
   pages->addTab(additional, QStringLiteral("Additional"));
 
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Triggers.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages);

@@ -112,7 +112,7 @@ TfrmCreateView::TfrmCreateView(const QStringList& databases, TSchemaLookup looku
       NewOptionsPage(QStringLiteral("Options"), DoNotExecuteExplanation(), {m_doNotExecute, m_generateAlter});
   m_pages->addTab(additional, QStringLiteral("Additional"));
 
-  auto* buttons = NewOkCancelButtons(this);
+  auto* buttons = NewOkCancelButtons(this, QStringLiteral("Views.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pages);
@@ -167,6 +167,13 @@ void TfrmCreateView::LoadView(const TViewDefinition& view, const QString& select
   OnEditSelect();
   m_pages->setCurrentIndex(0);
   UpdateOk();
+  m_loaded = Input();
+}
+
+bool TfrmCreateView::Changed() const {
+  const ObjectSql::TViewInput now = Input();
+  return now.algorithm != m_loaded.algorithm || now.checkOption != m_loaded.checkOption ||
+         now.selectText != m_loaded.selectText;
 }
 
 void TfrmCreateView::SetCheckOption(int option) {
@@ -202,6 +209,16 @@ void TfrmCreateView::OnPrototypeTable() {
 
 void TfrmCreateView::OnEditSelect() {
   const bool select = m_editSelect->isChecked();
+  // The typed SELECT starts from the statement the ticked columns make; text the user
+  // typed there before stays.
+  if (select && !m_altering) {
+    const ObjectSql::TViewInput input = Input();
+    const QString text = m_select->text();
+    if (!input.columns.isEmpty() && (text == ObjectSql::DefaultViewSelect() || text == m_pickedSelect)) {
+      m_pickedSelect = ObjectSql::PickedColumnsSelect(input);
+      m_select->setText(m_pickedSelect);
+    }
+  }
   m_select->setVisible(select);
   m_columns->setVisible(!select);
   m_pages->setTabText(m_pages->indexOf(m_columnsPage),

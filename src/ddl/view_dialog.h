@@ -41,6 +41,9 @@ class TfrmCreateView final : public QDialog {
   ObjectSql::TViewInput Input() const;
   bool DoNotExecute() const;
   bool Altering() const { return m_altering; }
+  // "View properties": whether the algorithm, the check option or the SELECT text differ
+  // from the view as loaded.
+  bool Changed() const;
 
   QLineEdit* NameEdit() const { return m_name; }
   QComboBox* DatabaseBox() const { return m_database; }
@@ -80,4 +83,6 @@ class TfrmCreateView final : public QDialog {
   QCheckBox* m_doNotExecute;
   QCheckBox* m_generateAlter;
   QPushButton* m_ok;
+  ObjectSql::TViewInput m_loaded;
+  QString m_pickedSelect;  // the SELECT last made from the ticked columns
 };

@@ -12,39 +12,6 @@ bool IsNumberText(const QString& text) {
   return number.match(text.trimmed()).hasMatch();
 }
 
-// Reads one quoted SQL string starting at text[pos] (the quote), undoing '' and the
-// backslash escapes; pos ends after the closing quote.
-QString ReadQuoted(const QString& text, int& pos) {
-  const QChar quote = text.at(pos++);
-  QString out;
-  while (pos < text.size()) {
-    const QChar c = text.at(pos++);
-    if (c == quote) {
-      if (pos < text.size() && text.at(pos) == quote) {
-        out += quote;
-        ++pos;
-        continue;
-      }
-      return out;
-    }
-    if (c == QLatin1Char('\\') && pos < text.size()) {
-      const QChar e = text.at(pos++);
-      switch (e.unicode()) {
-        case '0': out += QChar(0); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'b': out += QLatin1Char('\b'); break;
-        case 'Z': out += QChar(0x1a); break;
-        default: out += e; break;
-      }
-      continue;
-    }
-    out += c;
-  }
-  return out;
-}
-
 // Items of the parenthesised argument list that starts at text[pos] (the "("); quoted
 // items are unquoted, the others trimmed. pos ends after the closing ")".
 QStringList ReadArguments(const QString& text, int& pos, bool* quotedSeen) {
@@ -55,7 +22,7 @@ QStringList ReadArguments(const QString& text, int& pos, bool* quotedSeen) {
   while (pos < text.size()) {
     const QChar c = text.at(pos);
     if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      current += ReadQuoted(text, pos);
+      current += ReadPrintedLiteral(text, pos);
       currentQuoted = true;
       *quotedSeen = true;
       continue;
@@ -130,6 +97,50 @@ bool LooksLikeExpressionDefault(const QString& text) {
   return IsTimestampFunction(t) || forms.match(t).hasMatch();
 }
 
+QString MemberListText(const QStringList& members) {
+  QStringList quoted;
+  for (QString member : members) quoted << QLatin1Char('\'') + member.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+  return quoted.join(QLatin1Char(','));
+}
+
+QStringList ParseMemberList(const QString& text) {
+  QStringList members;
+  int pos = 0;
+  const int size = static_cast<int>(text.size());
+  while (pos < size) {
+    while (pos < size && text.at(pos).isSpace()) ++pos;
+    if (pos >= size) break;
+    QString member;
+    if (text.at(pos) == QLatin1Char('\'')) {
+      // Quoted: a doubled quote is one quote; a backslash is itself (this is no SQL).
+      ++pos;
+      while (pos < size) {
+        const QChar c = text.at(pos++);
+        if (c == QLatin1Char('\'')) {
+          if (pos < size && text.at(pos) == QLatin1Char('\'')) {
+            member += c;
+            ++pos;
+            continue;
+          }
+          break;
+        }
+        member += c;
+      }
+      while (pos < size && text.at(pos) != QLatin1Char(',')) ++pos;  // blanks before the comma
+    } else {
+      const int comma = text.indexOf(QLatin1Char(','), pos);
+      member = text.mid(pos, comma < 0 ? -1 : comma - pos).trimmed();
+      pos = comma < 0 ? size : comma;
+    }
+    members << member;
+    if (pos < size && text.at(pos) == QLatin1Char(',')) {
+      ++pos;
+      if (pos >= size) members << QString();  // a trailing comma: one more, empty member
+    }
+  }
+  return members;
+}
+
 void TMyField::LoadFromFullFields(const TNameValues& row, const QStringList& charsets) {
   Name = NameValue(row, QStringLiteral("Field"));
   TypeText = NameValue(row, QStringLiteral("Type"));
@@ -171,7 +182,7 @@ void TMyField::LoadFromFullFields(const TNameValues& row, const QStringList& cha
   if (!generated && TakesQuotedDefault() && value.size() >= 2 && value.startsWith(QLatin1Char('\'')) &&
       value.endsWith(QLatin1Char('\''))) {
     int pos = 0;
-    Default = ReadQuoted(value, pos);
+    Default = ReadPrintedLiteral(value, pos);
     if (pos == value.size()) {
       quotedLiteral = true;
     } else {
@@ -312,3 +323,5 @@ QString TMyField::DefinitionText(const std::function<QString(const QString&)>& q
   if (!Comment.isEmpty()) text += QLatin1String(" COMMENT ") + quote(Comment);
   return text;
 }
+
+QString TMyField::ValuesText() const { return MemberListText(Values); }

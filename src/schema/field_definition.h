@@ -54,8 +54,16 @@ struct TMyField {
   QString DefinitionText(const std::function<QString(const QString&)>& quote) const;
   // BLOB, TEXT and JSON: types whose default MariaDB shows quoted when it is a literal.
   bool TakesQuotedDefault() const;
-  QString ValuesText() const { return Values.join(QLatin1Char(',')); }
+  // The members as the column editor shows them: each quoted, a comma between.
+  QString ValuesText() const;
 };
+
+// ENUM or SET members as one line the user can edit: 'a,b','it''s' (quotes doubled; a
+// backslash is itself).
+QString MemberListText(const QStringList& members);
+// The members of such a line. Quoted members keep their commas and blanks; bare ones
+// (typed as a,b,c) end at the next comma and are trimmed.
+QStringList ParseMemberList(const QString& text);
 
 // True for default texts that only make sense as expressions: NULL, CURRENT_TIMESTAMP
 // and its synonyms, function calls, parenthesised expressions, b'..'/x'..' literals.

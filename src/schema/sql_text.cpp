@@ -35,6 +35,70 @@ QByteArray EscapeValue(const QByteArray& bytes) {
 
 QString EscapeValue(const QString& text) { return QString::fromUtf8(EscapeValue(text.toUtf8())); }
 
+QString ReadPrintedLiteral(const QString& text, int& pos) {
+  const QChar quote = text.at(pos++);
+  QString out;
+  while (pos < text.size()) {
+    const QChar c = text.at(pos++);
+    if (c == quote) {
+      if (pos < text.size() && text.at(pos) == quote) {
+        out += quote;
+        ++pos;
+        continue;
+      }
+      return out;
+    }
+    if (c == QLatin1Char('\\') && pos < text.size()) {
+      const QChar e = text.at(pos++);
+      switch (e.unicode()) {
+        case '0': out += QChar(0); break;
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case 'b': out += QLatin1Char('\b'); break;
+        case 'Z': out += QChar(0x1a); break;
+        default: out += e; break;
+      }
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+QString RequotePrintedLiterals(const QString& text, const std::function<QString(const QString&)>& quote) {
+  QString out;
+  out.reserve(text.size() + 8);
+  int pos = 0;
+  while (pos < text.size()) {
+    const QChar c = text.at(pos);
+    if (c == QLatin1Char('\'')) {
+      out += quote(ReadPrintedLiteral(text, pos));
+      continue;
+    }
+    if (c == QLatin1Char('`') || c == QLatin1Char('"')) {
+      // A quoted name (doubled quotes inside) goes over as it is.
+      const int start = pos++;
+      while (pos < text.size()) {
+        if (text.at(pos) == c) {
+          if (pos + 1 < text.size() && text.at(pos + 1) == c) {
+            pos += 2;
+            continue;
+          }
+          ++pos;
+          break;
+        }
+        ++pos;
+      }
+      out += QStringView(text).mid(start, pos - start);
+      continue;
+    }
+    out += c;
+    ++pos;
+  }
+  return out;
+}
+
 QString EscapeLikePattern(const QString& text) {
   QString out;
   out.reserve(text.size() + 4);

@@ -31,12 +31,13 @@ QString DataSize(const QString& bytes) {
   return ok ? FormatSize(value) : QString();
 }
 
-QString FlagWords(quint32 flags) {
+QString FlagWords(quint32 flags, const QString& onUpdate) {
   QStringList words;
   if (flags & 2) words << QStringLiteral("primary");
   if (flags & 4) words << QStringLiteral("unique");
   if (flags & 8) words << QStringLiteral("multiple");
   if (flags & 512) words << QStringLiteral("autoinc");
+  if (!onUpdate.trimmed().isEmpty()) words << QStringLiteral("on update ") + onUpdate.trimmed();
   return words.join(QStringLiteral(", "));
 }
 
@@ -366,7 +367,7 @@ QList<TListRow> TConnectionTree::ColumnRows(const TMySQLTable* table) const {
   for (TMySQLField* field : table->Fields) {
     const TMyField& d = field->FieldData;
     rows.append({{field->FieldName, d.TypeText, d.AllowNull ? QStringLiteral("Yes") : QStringLiteral("No"),
-                  FlagWords(field->Flags), d.KeyText, d.Default, d.Comment},
+                  FlagWords(field->Flags, d.OnUpdate), d.KeyText, d.Default, d.Comment},
                  d.PrimaryKey ? TreeIcon::PrimaryField : TreeIcon::Field,
                  field,
                  TNodeKind::Field});

@@ -16,6 +16,10 @@ class TstDdlStatements : public QObject {
  private slots:
   void builders_data();
   void builders();
+  void indexOptionsFromCreate_data();
+  void indexOptionsFromCreate();
+  void indexOptionsWithAnotherMethod_data();
+  void indexOptionsWithAnotherMethod();
   void columnDefinitionFromCreate_data();
   void columnDefinitionFromCreate();
   void columnExtras_data();
@@ -94,6 +98,9 @@ void TstDdlStatements::builders_data() {
   QTest::newRow("descending and prefix parts as read")
       << DdlSql::ReplaceIndex("d", "t", "k", descending)
       << "ALTER TABLE `d`.`t`\nDROP INDEX `k`,\nADD KEY `k` (`a`(5) DESC,`b`)";
+  QTest::newRow("replace an index keeping its options")
+      << DdlSql::ReplaceIndex("d", "t", "k", descending, " COMMENT 'x' IGNORED ")
+      << "ALTER TABLE `d`.`t`\nDROP INDEX `k`,\nADD KEY `k` (`a`(5) DESC,`b`) COMMENT 'x' IGNORED";
   QTest::newRow("define a primary key on a table without one")
       << DdlSql::DefinePrimaryKey("d", "t", false, {"a", "b`c"}) << "ALTER TABLE `d`.`t`\nADD PRIMARY KEY (`a`,`b``c`)";
   QTest::newRow("replace the primary key in one statement")
@@ -174,6 +181,53 @@ void TstDdlStatements::builders_data() {
       << "ALTER TABLE `d`.`t` RENAME TO `d`.`T```";
   QTest::newRow("drop foreign key") << DdlSql::DropForeignKey("d", "t", "fk`1")
                                     << "ALTER TABLE `d`.`t` DROP FOREIGN KEY `fk``1`";
+}
+
+void TstDdlStatements::indexOptionsFromCreate_data() {
+  QTest::addColumn<QString>("index");
+  QTest::addColumn<QString>("options");
+  QTest::newRow("primary key has none") << "PRIMARY" << "";
+  QTest::newRow("comment after USING") << "k, 1" << "USING BTREE COMMENT 'a\\\\b''c, (d)'";
+  QTest::newRow("ignored") << "k2" << "IGNORED";
+  QTest::newRow("unique with a comment") << "u" << "COMMENT 'x'";
+  QTest::newRow("parser") << "ft" << "WITH PARSER `ngram`";
+  QTest::newRow("MySQL's invisible key") << "inv" << "/*!80000 INVISIBLE */";
+  QTest::newRow("no options") << "plain" << "";
+  QTest::newRow("no such key") << "gone" << "";
+}
+
+void TstDdlStatements::indexOptionsFromCreate() {
+  QFETCH(QString, index);
+  QFETCH(QString, options);
+  const QString create = "CREATE TABLE `t` (\n"
+                         "  `id` int(11) NOT NULL,\n"
+                         "  `c` varchar(20) DEFAULT NULL COMMENT 'KEY `k2` (`c`) IGNORED',\n"
+                         "  PRIMARY KEY (`id`),\n"
+                         "  KEY `k, 1` (`c`(3),`id`) USING BTREE COMMENT 'a\\\\b''c, (d)',\n"
+                         "  KEY `k2` (`id`) IGNORED,\n"
+                         "  UNIQUE KEY `u` (`c`) COMMENT 'x',\n"
+                         "  FULLTEXT KEY `ft` (`c`) WITH PARSER `ngram`,\n"
+                         "  KEY `inv` (`id`) /*!80000 INVISIBLE */,\n"
+                         "  KEY `plain` (`id`)\n"
+                         ") ENGINE=InnoDB";
+  QCOMPARE(DdlSql::IndexOptionsFromCreate(create, index), options);
+}
+
+void TstDdlStatements::indexOptionsWithAnotherMethod_data() {
+  QTest::addColumn<QString>("options");
+  QTest::addColumn<QString>("method");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("replaced, the rest kept") << "USING BTREE COMMENT 'using  HASH'" << "HASH"
+                                           << "USING HASH COMMENT 'using  HASH'";
+  QTest::newRow("added") << "IGNORED" << "BTREE" << "USING BTREE IGNORED";
+  QTest::newRow("left out") << "USING HASH IGNORED" << "" << "IGNORED";
+}
+
+void TstDdlStatements::indexOptionsWithAnotherMethod() {
+  QFETCH(QString, options);
+  QFETCH(QString, method);
+  QFETCH(QString, expected);
+  QCOMPARE(DdlSql::IndexOptionsWithMethod(options, method), expected);
 }
 
 void TstDdlStatements::builders() {

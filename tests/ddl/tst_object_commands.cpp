@@ -100,6 +100,7 @@ class TstObjectCommands : public QObject {
   void dropStoredProcAndShowCreate();
   void viewFromColumnsThenAltered();
   void viewOverAMissingTableIsRefused();
+  void viewSelectRunsInTheChosenDatabase();
   void triggerCreatedEditedAndDropped();
   void triggerEditWithSyntaxErrorKeepsTheOld();
   void failedCreateTriggerIsOfferedAgain();
@@ -419,6 +420,27 @@ void TstObjectCommands::viewFromColumnsThenAltered() {
   QCOMPARE(Scalar("SELECT GROUP_CONCAT(COLUMN_NAME) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=" +
                   m_admin->QuoteString(m_db) + " AND TABLE_NAME=" + m_admin->QuoteString(view)),
            QString("one"));
+}
+
+// The typed SELECT names its table without a database: it is found in the view's own
+// database, whatever database the session was in.
+void TstObjectCommands::viewSelectRunsInTheChosenDatabase() {
+  QVERIFY(!m_session.Flow()->SelectDatabase("mysql").IsSet());
+  Answer([&](QWidget* w) {
+    auto* d = qobject_cast<TfrmCreateView*>(w);
+    QVERIFY(d);
+    QCOMPARE(d->DatabaseBox()->currentText(), m_db);
+    d->NameEdit()->setText("unqualified");
+    d->EditSelectBox()->setChecked(true);
+    d->SelectEditor()->setText("SELECT id FROM " + QuoteName(m_table));
+    d->accept();
+  });
+  m_commands->CreateView();
+  QVERIFY2(m_workbench.errors.isEmpty(), qPrintable(m_workbench.errors.value(0).error.text));
+  QCOMPARE(Scalar("SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA=" + m_admin->QuoteString(m_db) +
+                  " AND TABLE_NAME='unqualified'"),
+           QString("1"));
+  Exec("DROP VIEW " + QuoteName(m_db, "unqualified"));
 }
 
 void TstObjectCommands::viewOverAMissingTableIsRefused() {

@@ -126,9 +126,18 @@ void TstObjectDialogs::viewOkNameInUseAndAlterBox() {
   QVERIFY(!d.Input().alter);
   QCOMPARE(ObjectSql::CreateView(d.Input()),
            QString("CREATE ALGORITHM=UNDEFINED VIEW `d`.`w` AS SELECT `d`.`t`.`c2` AS `c2` FROM `d`.`t`"));
-  // A typed SELECT replaces the ticked columns.
+  // A typed SELECT replaces the ticked columns; it starts from the statement they make.
   d.EditSelectBox()->setChecked(true);
   QVERIFY(!d.PrototypeTableBox()->isEnabled());
+  QCOMPARE(d.Input().selectText, QString("SELECT `d`.`t`.`c2` AS `c2` FROM `d`.`t`"));
+  d.EditSelectBox()->setChecked(false);
+  d.ColumnList()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  d.EditSelectBox()->setChecked(true);
+  QCOMPARE(d.Input().selectText, QString("SELECT `d`.`t`.`c1` AS `c1`,`d`.`t`.`c2` AS `c2` FROM `d`.`t`"));
+  d.SelectEditor()->setText("SELECT 2");
+  d.EditSelectBox()->setChecked(false);
+  d.EditSelectBox()->setChecked(true);
+  QCOMPARE(d.Input().selectText, QString("SELECT 2"));  // typed text is kept
   d.SelectEditor()->setText("SELECT 1");
   QCOMPARE(ObjectSql::CreateView(d.Input()), QString("CREATE ALGORITHM=UNDEFINED VIEW `d`.`w` AS SELECT 1"));
 }
@@ -144,6 +153,12 @@ void TstObjectDialogs::viewLoadedForAlter() {
   QVERIFY(d.EditSelectBox()->isChecked() && !d.EditSelectBox()->isEnabled());
   QVERIFY(!d.NameEdit()->isEnabled() && !d.DatabaseBox()->isEnabled());
   QVERIFY(d.OkButton()->isEnabled());
+  // Accepted as loaded it has nothing to send; any option or the SELECT changed has.
+  QVERIFY(!d.Changed());
+  d.SetCheckOption(1);
+  QVERIFY(d.Changed());
+  d.SetCheckOption(3);
+  QVERIFY(!d.Changed());
   QCOMPARE(ObjectSql::CreateView(d.Input()),
            QString("ALTER ALGORITHM=TEMPTABLE VIEW `e`.`v` AS select `a` AS `a`,`b` AS `b`,\n`c` AS `c` from `t` WITH "
                    "LOCAL CHECK OPTION"));

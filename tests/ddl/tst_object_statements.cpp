@@ -229,6 +229,12 @@ void TstObjectStatements::wrapSelect_data() {
       << "select `t`.`alpha` AS `alpha`,\n`t`.`beta` AS `beta` from `t`";
   QTest::newRow("commas in quotes do not count") << "select 'a,b,c,d,e,f,g,h,i,j,k,l,m,n,o' AS x from t"
                                                  << "select 'a,b,c,d,e,f,g,h,i,j,k,l,m,n,o' AS x from t";
+  QTest::newRow("commas in quoted names do not count")
+      << "select `t`.`c` AS `Last, First, Middle, Other, Names`,`t`.`d` AS `d` from `t`"
+      << "select `t`.`c` AS `Last, First, Middle, Other, Names`,\n`t`.`d` AS `d` from `t`";
+  QTest::newRow("an escaped quote does not end a literal")
+      << "select 'it\\'s, a, b, c, d, e, f, g, h, i, j' AS x,'\\\\' AS y from t"
+      << "select 'it\\'s, a, b, c, d, e, f, g, h, i, j' AS x,\n'\\\\' AS y from t";
   QTest::newRow("existing line breaks stay") << "select a,\nb from t"
                                              << "select a,\nb from t";
 }

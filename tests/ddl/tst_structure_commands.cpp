@@ -466,11 +466,11 @@ void TstStructureCommands::createAndDropIndex() {
     auto* dialog = qobject_cast<TfrmIndex*>(w);
     QVERIFY(dialog);
     QCOMPARE(dialog->NameEdit()->text(), QString("NewIndex_1"));
-    // Columns already in an index are not offered.
+    // Every column is offered, also those already in an index.
     QStringList offered;
     for (int i = 0; i < dialog->ColumnList()->count(); ++i) offered << dialog->ColumnList()->item(i)->text();
-    QCOMPARE(offered, QStringList({"g", "ts", "c", "p", "ip"}));
-    dialog->ColumnList()->item(1)->setCheckState(Qt::Checked);
+    QCOMPARE(offered, QStringList({"id", QString::fromUtf8("na\xC3\xAFve"), "g", "ts", "c", "body", "p", "ip"}));
+    dialog->ColumnList()->item(3)->setCheckState(Qt::Checked);
     dialog->accept();
   });
   m_commands->CreateIndex();
@@ -639,7 +639,9 @@ void TstStructureCommands::tablePropertiesRunTheMaintenanceCommands() {
     QVERIFY(!designer->ExtraButton(E::Repair)->isEnabled());
     QVERIFY(!designer->ExtraButton(E::Optimize)->isEnabled());
     auto* title = designer->findChild<QLabel*>("lblTableChecked");
-    QVERIFY(title && title->text().startsWith("Table " + QString::fromUtf8("t`\xc3\xa4'b") + " was checked "));
+    // InnoDB keeps no check time: the line says nothing (not the creation time).
+    QVERIFY(title);
+    QCOMPARE(title->text(), QString());
     designer->NameEdit()->setText("ignored");
     designer->ExtraButton(E::Check)->click();
   });

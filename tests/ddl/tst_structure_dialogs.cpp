@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "core/session.h"
 #include "ddl/copy_table_dialog.h"
 #include "ddl/database_dialog.h"
 #include "ddl/field_editor.h"
@@ -18,8 +19,11 @@
 #include "ddl/move_table_dialog.h"
 #include "ddl/primary_keys_dialog.h"
 #include "ddl/rename_dialog.h"
+#include "ddl/routine_dialogs.h"
 #include "ddl/table_designer.h"
+#include "ddl/trigger_dialog.h"
 #include "ddl/user_datatype_dialog.h"
+#include "ddl/view_dialog.h"
 #include "schema/field_definition.h"
 #include "schema/type_codes.h"
 
@@ -30,6 +34,14 @@ class TstStructureDialogs : public QObject {
 
  private slots:
   void renameRefusesTakenAndUnchangedNames();
+  void renameStartsFromTheOldNameSelected();
+  void defaultIsChosenNotGuessed_data();
+  void defaultIsChosenNotGuessed();
+  void loadedDefaultShowsItsKind_data();
+  void loadedDefaultShowsItsKind();
+  void binaryCollationTicksBinary();
+  void enumMembersKeepCommasAndQuotes();
+  void characterSetsSortedAndOnUpdateShown();
   void typeTreeFollowsTheServerVersion_data();
   void typeTreeFollowsTheServerVersion();
   void newColumnsRender_data();
@@ -77,6 +89,144 @@ void TstStructureDialogs::renameRefusesTakenAndUnchangedNames() {
   dialog.NewNameEdit()->setText("new`name");
   QVERIFY(dialog.OkButton()->isEnabled());
   QCOMPARE(dialog.WarningText(), QString());
+}
+
+void TstStructureDialogs::renameStartsFromTheOldNameSelected() {
+  TfrmSaferRename dialog("Table", "old name", {"old name"});
+  QCOMPARE(dialog.NewNameEdit()->text(), QString("old name"));
+  QCOMPARE(dialog.NewNameEdit()->selectedText(), QString("old name"));
+  QVERIFY(!dialog.OkButton()->isEnabled());
+}
+
+// What the default box holds is sent the way its kind says, whatever the text looks like.
+void TstStructureDialogs::defaultIsChosenNotGuessed_data() {
+  QTest::addColumn<int>("code");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("clause");
+  using E = TfrmFieldEditor;
+  QTest::newRow("hex-looking text") << TypeCodes::VarChar << int(E::dkText) << "x'41'"
+                                    << "`f` VARCHAR(1) NOT NULL DEFAULT 'x\\'41\\''";
+  QTest::newRow("call-looking text") << TypeCodes::VarChar << int(E::dkText) << "abs(1)"
+                                     << "`f` VARCHAR(1) NOT NULL DEFAULT 'abs(1)'";
+  QTest::newRow("NULL as text") << TypeCodes::VarChar << int(E::dkText) << "NULL"
+                                << "`f` VARCHAR(1) NOT NULL DEFAULT 'NULL'";
+  QTest::newRow("empty text") << TypeCodes::VarChar << int(E::dkText) << ""
+                              << "`f` VARCHAR(1) NOT NULL DEFAULT ''";
+  QTest::newRow("expression") << TypeCodes::Timestamp << int(E::dkExpression) << "CURRENT_TIMESTAMP"
+                              << "`f` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP";
+  QTest::newRow("function expression") << TypeCodes::Int << int(E::dkExpression) << "abs(1)"
+                                       << "`f` INT(1) NOT NULL DEFAULT (abs(1))";
+  QTest::newRow("NULL") << TypeCodes::VarChar << int(E::dkNull) << ""
+                        << "`f` VARCHAR(1) NOT NULL DEFAULT NULL";
+  QTest::newRow("no default") << TypeCodes::VarChar << int(E::dkNone) << ""
+                              << "`f` VARCHAR(1) NOT NULL";
+}
+
+void TstStructureDialogs::defaultIsChosenNotGuessed() {
+  QFETCH(int, code);
+  QFETCH(int, kind);
+  QFETCH(QString, text);
+  QFETCH(QString, clause);
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  editor.SetFieldName("f");
+  editor.SelectType(code);
+  editor.DefaultKindBox()->setCurrentIndex(kind);
+  editor.DefaultEdit()->setText(text);
+  QCOMPARE(editor.DefaultKindBox()->currentIndex(), kind);
+  TMyField field;
+  editor.StoreToRecord(&field);
+  QCOMPARE(field.DefinitionText(), clause);
+}
+
+void TstStructureDialogs::loadedDefaultShowsItsKind_data() {
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<QString>("defaultValue");  // "<null>": none
+  QTest::addColumn<QString>("extra");
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("text");
+  using E = TfrmFieldEditor;
+  QTest::newRow("none") << "varchar(5)" << "<null>" << "" << int(E::dkNone) << "";
+  QTest::newRow("empty text") << "varchar(5)" << "" << "" << int(E::dkText) << "";
+  QTest::newRow("text") << "varchar(5)" << "x'41'" << "" << int(E::dkText) << "x'41'";
+  QTest::newRow("expression") << "datetime" << "current_timestamp()" << "" << int(E::dkExpression)
+                              << "current_timestamp()";
+  QTest::newRow("quoted text of a TEXT column") << "text" << "'a\\\\b'" << "" << int(E::dkText) << "a\\b";
+}
+
+void TstStructureDialogs::loadedDefaultShowsItsKind() {
+  QFETCH(QString, type);
+  QFETCH(QString, defaultValue);
+  QFETCH(QString, extra);
+  QFETCH(int, kind);
+  QFETCH(QString, text);
+  TMyField field;
+  field.LoadFromFullFields({{"Field", "c"},
+                            {"Type", type},
+                            {"Null", "YES"},
+                            {"Default", defaultValue == "<null>" ? QString() : defaultValue},
+                            {"Extra", extra}},
+                           {"latin1", "utf8mb4"});
+  const QString before = field.DefinitionText();
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  editor.LoadFromRecord(field);
+  QCOMPARE(editor.DefaultKindBox()->currentIndex(), kind);
+  QCOMPARE(editor.DefaultEdit()->text(), text);
+  editor.StoreToRecord(&field);
+  QCOMPARE(field.DefinitionText(), before);
+}
+
+// A _bin collation is what Binary says: the box is ticked and the clause unchanged.
+void TstStructureDialogs::binaryCollationTicksBinary() {
+  TMyField field;
+  field.LoadFromFullFields(
+      {{"Field", "c"}, {"Type", "varchar(5)"}, {"Collation", "utf8mb4_bin"}, {"Null", "YES"}, {"Default", QString()}},
+      {"latin1", "utf8mb4"});
+  const QString before = field.DefinitionText();
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  editor.LoadFromRecord(field);
+  QVERIFY(editor.BinaryBox()->isChecked());
+  QCOMPARE(editor.CollationBox()->currentText(), QString("utf8mb4_bin"));
+  editor.StoreToRecord(&field);
+  QCOMPARE(field.DefinitionText(), before);
+  editor.CollationBox()->setCurrentIndex(editor.CollationBox()->findText("utf8mb4_general_ci"));
+  editor.BinaryBox()->setChecked(false);
+  editor.CollationBox()->setCurrentIndex(editor.CollationBox()->findText("utf8mb4_bin"));
+  QVERIFY(editor.BinaryBox()->isChecked());
+}
+
+// ENUM and SET members are a list from the server's type to the clause sent: commas,
+// quotes and backslashes inside members stay; typed members can hold them too.
+void TstStructureDialogs::enumMembersKeepCommasAndQuotes() {
+  TMyField field;
+  field.LoadFromFullFields({{"Field", "e"}, {"Type", "enum('a,b','c''d','e\\\\f')"}, {"Null", "YES"}},
+                           {"latin1", "utf8mb4"});
+  QCOMPARE(field.Values, QStringList({"a,b", "c'd", "e\\f"}));
+  TfrmFieldEditor editor(ParseServerVersion("10.11.6"), kCharsets, kCollations);
+  editor.LoadFromRecord(field);
+  QCOMPARE(editor.ValuesEdit()->text(), QString("'a,b','c''d','e\\f'"));
+  TMyField stored = field;
+  editor.StoreToRecord(&stored);
+  QCOMPARE(stored.Values, field.Values);
+  editor.ValuesEdit()->setText("'x, y', plain ,'it''s'");
+  editor.StoreToRecord(&stored);
+  QCOMPARE(stored.Values, QStringList({"x, y", "plain", "it's"}));
+  QVERIFY(stored.DefinitionText().startsWith("`e` ENUM('x, y','plain','it\\'s')"));
+}
+
+void TstStructureDialogs::characterSetsSortedAndOnUpdateShown() {
+  // The server lists its character sets in no order; every list shows them sorted.
+  TSession session;
+  session.SetServerLists({"utf8mb4", "big5", "Latin1", "ascii"}, {}, {});
+  QCOMPARE(session.Charsets(), QStringList({"ascii", "big5", "Latin1", "utf8mb4"}));
+  TMyField field;
+  field.LoadFromFullFields({{"Field", "t"},
+                            {"Type", "timestamp"},
+                            {"Null", "NO"},
+                            {"Default", "current_timestamp()"},
+                            {"Extra", "on update current_timestamp()"}},
+                           {});
+  QCOMPARE(FlagsText(field), QString("on update current_timestamp()"));
 }
 
 void TstStructureDialogs::typeTreeFollowsTheServerVersion_data() {
@@ -206,7 +356,7 @@ void TstStructureDialogs::typesWithoutCodeAreWrittenByName() {
   QCOMPARE(json.size(), 1);
   editor.TypeTree()->setCurrentItem(json.first());
   QVERIFY(editor.OkButton()->isEnabled());
-  QVERIFY(editor.DefaultEdit()->isEnabled());
+  QVERIFY(editor.DefaultKindBox()->isEnabled());  // the server decides what such a type takes
   TMyField field;
   editor.StoreToRecord(&field);
   QCOMPARE(field.DefinitionText(), QString("`f` JSON NOT NULL"));
@@ -341,7 +491,13 @@ void TstStructureDialogs::helpButtonsOpenTheirPages() {
   TfrmCreateDatabase database({"latin1"}, {"latin1_swedish_ci"}, true);
   TfrmCopyTable copy({"d"}, "d", "t", {"t"});
   TfrmMoveTable move({"d", "e"}, "d");
-  const QList<QPair<QDialog*, QString>> dialogs{{&designer, "Work with Tables.htm"},
+  TfrmCreateView view({"d"}, {});
+  TfrmStoredprocs routine({"d"});
+  TfrmAddTrigger trigger("`d`.`t`");
+  const QList<QPair<QDialog*, QString>> dialogs{{&view, "Views.htm"},
+                                                {&routine, "Stored Procedures.htm"},
+                                                {&trigger, "Triggers.htm"},
+                                                {&designer, "Work with Tables.htm"},
                                                 {&editor, "Column Types.htm"},
                                                 {&index, "Indexes.htm"},
                                                 {&keys, "Indexes.htm"},

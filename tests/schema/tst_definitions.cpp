@@ -34,6 +34,8 @@ class TstDefinitions : public QObject {
   void typeTable();
   void parseType_data();
   void parseType();
+  void memberLists_data();
+  void memberLists();
   void definitionText_data();
   void definitionText();
   void defaultKindFromFullFields_data();
@@ -106,6 +108,28 @@ void TstDefinitions::parseType_data() {
       << "enum('a''b','x,y','p\\\\q','(z) binary',' lead')" << 25 << 6 << 0 << ""
       << QStringList{"a'b", "x,y", "p\\q", "(z) binary", " lead"};
   QTest::newRow("double-quoted member") << "enum(\"a b\",'c')" << 25 << 6 << 0 << "" << QStringList{"a b", "c"};
+}
+
+// ENUM and SET members as the column editor's line holds them, both ways.
+void TstDefinitions::memberLists_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("members");
+  QTest::addColumn<QString>("written");
+  QTest::newRow("quoted, with commas, quotes and a backslash")
+      << "'a,b','it''s','e\\f'" << QStringList{"a,b", "it's", "e\\f"} << "'a,b','it''s','e\\f'";
+  QTest::newRow("bare, trimmed") << "a, b ,c" << QStringList{"a", "b", "c"} << "'a','b','c'";
+  QTest::newRow("mixed, blanks inside quotes kept") << " ' x ' , y" << QStringList{" x ", "y"} << "' x ','y'";
+  QTest::newRow("an empty member") << "'',a" << QStringList{"", "a"} << "'','a'";
+  QTest::newRow("nothing") << "" << QStringList{} << "";
+}
+
+void TstDefinitions::memberLists() {
+  QFETCH(QString, text);
+  QFETCH(QStringList, members);
+  QFETCH(QString, written);
+  QCOMPARE(ParseMemberList(text), members);
+  QCOMPARE(MemberListText(members), written);
+  QCOMPARE(ParseMemberList(written), members);
 }
 
 void TstDefinitions::parseType() {

@@ -36,6 +36,34 @@ class TestSqlText : public QObject {
     QCOMPARE(QuoteValue(input), value);
   }
 
+  // The server prints literals with backslash escapes in every sql_mode; the text is
+  // written again for the session's mode. Plain: the connection's escape without
+  // NO_BACKSLASH_ESCAPES; doubled: with it (only quotes doubled).
+  void requotePrintedLiterals_data() {
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("noBackslashEscapes");
+    QTest::newRow("backslashes") << "DEFAULT 'C:\\\\dir\\\\new'" << "DEFAULT 'C:\\\\dir\\\\new'"
+                                 << "DEFAULT 'C:\\dir\\new'";
+    QTest::newRow("line break and quote") << "COMMENT 'a\\nb''c'" << "COMMENT 'a\\nb\\'c'"
+                                          << "COMMENT 'a\nb''c'";
+    QTest::newRow("names with quotes and commas stay")
+        << "select `it's, \\\\` AS `a``b`,'x' from \"q'\"" << "select `it's, \\\\` AS `a``b`,'x' from \"q'\""
+        << "select `it's, \\\\` AS `a``b`,'x' from \"q'\"";
+    QTest::newRow("members and introducers") << "enum('a,b','e\\\\f') _latin1'x\\\\'"
+                                             << "enum('a,b','e\\\\f') _latin1'x\\\\'"
+                                             << "enum('a,b','e\\f') _latin1'x\\'";
+    QTest::newRow("no literal") << "int(11) NOT NULL" << "int(11) NOT NULL" << "int(11) NOT NULL";
+  }
+  void requotePrintedLiterals() {
+    QFETCH(QString, printed);
+    QFETCH(QString, plain);
+    QFETCH(QString, noBackslashEscapes);
+    QCOMPARE(RequotePrintedLiterals(printed, [](const QString& v) { return QuoteValue(v); }), plain);
+    const auto doubled = [](const QString& v) { return "'" + QString(v).replace("'", "''") + "'"; };
+    QCOMPARE(RequotePrintedLiterals(printed, doubled), noBackslashEscapes);
+  }
+
   void escapeValueEscapesExactlySevenBytes() {
     QCOMPARE(EscapeValue(QByteArray("a'b")), QByteArray("a\\'b"));
     const QByteArray all("\0\t\n\r\"'\\\x1a", 8);
