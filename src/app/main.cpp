@@ -118,11 +118,8 @@ int main(int argc, char* argv[]) {
     window.show();
     result = app.exec();
     window.close();
+    if (!benchStartup) window.SaveSettingsAtExit();
     app.SetErrorHandler(nullptr);
-  }
-  if (!benchStartup) {
-    settings.Save(TDataFolders::SettingsFile());
-    settings.SaveToolPaths(TDataFolders::RegistryFile());
   }
   return result;
 }

@@ -1,5 +1,9 @@
 #include "core/password_mask.h"
 
+#include <QStringList>
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kMasked = QStringLiteral("'***'");
@@ -22,7 +26,9 @@ enum class TArmed {
 
 class TMasker {
  public:
-  TMasker(const QString& text, bool inComment) : m_text(text), m_inComment(inComment) {}
+  // literals, when given, collects every masked literal as written (with its quotes).
+  TMasker(const QString& text, bool inComment, QStringList* literals = nullptr)
+      : m_text(text), m_inComment(inComment), m_literals(literals) {}
 
   QString Run() {
     const qsizetype n = m_text.size();
@@ -71,6 +77,7 @@ class TMasker {
     const char16_t quote = m_text.at(start).unicode();
     const qsizetype n = m_text.size();
     qsizetype i = start + 1;
+    bool closed = false;
     for (;;) {
       if (i >= n) break;  // left open: the rest of the text is the literal
       const char16_t u = m_text.at(i).unicode();
@@ -81,6 +88,7 @@ class TMasker {
           i += 2;
         } else {
           ++i;
+          closed = true;
           break;
         }
       } else {
@@ -89,6 +97,8 @@ class TMasker {
     }
     i = std::min(i, n);
     if (m_armed == TArmed::Yes || m_armed == TArmed::Adjacent) {
+      // Kept as its quote and what stands between the quotes.
+      if (m_literals) m_literals->append(m_text.mid(start, (closed ? i - 1 : i) - start));
       Replace(start, i, kMasked);
       // The server joins adjacent literals: 'sec' 'ret' is one password.
       m_armed = TArmed::Adjacent;
@@ -148,7 +158,7 @@ class TMasker {
   void MaskComment(qsizetype begin, qsizetype end) {
     if (m_inComment || end <= begin) return;
     const QString body = m_text.mid(begin, end - begin);
-    const QString masked = TMasker(body, true).Run();
+    const QString masked = TMasker(body, true, m_literals).Run();
     if (masked != body) Replace(begin, end, masked);
   }
 
@@ -198,6 +208,7 @@ class TMasker {
 
   const QString& m_text;
   const bool m_inComment;
+  QStringList* const m_literals;
   QString m_out;
   qsizetype m_copied = 0;  // m_text before this is in m_out
   bool m_identified = false;
@@ -228,4 +239,108 @@ QString JournalText(const QString& text, qsizetype maxChars) {
   if (keep > 0 && text.at(keep - 1).isHighSurrogate()) --keep;
   // Cut first: a password literal cut in half is still masked, as an open literal.
   return MaskPasswords(text.left(keep)) + QStringLiteral(" [... %1 more characters not shown]").arg(text.size() - keep);
+}
+
+namespace {
+
+// What a literal (its quote, then its text as written) holds once the server reads it.
+QString LiteralValue(QStringView written, QChar quote) {
+  QString value;
+  value.reserve(written.size());
+  for (qsizetype i = 0; i < written.size(); ++i) {
+    const QChar c = written.at(i);
+    if (c == u'\\' && i + 1 < written.size()) {
+      const char16_t next = written.at(++i).unicode();
+      switch (next) {
+        case 'n': value += QLatin1Char('\n'); break;
+        case 't': value += QLatin1Char('\t'); break;
+        case 'r': value += QLatin1Char('\r'); break;
+        case '0': value += QChar(u'\0'); break;
+        case 'b': value += QLatin1Char('\b'); break;
+        case 'Z': value += QChar(u'\x1A'); break;
+        default: value += QChar(next); break;
+      }
+    } else if (c == quote && i + 1 < written.size() && written.at(i + 1) == quote) {
+      value += c;
+      ++i;
+    } else {
+      value += c;
+    }
+  }
+  return value;
+}
+
+// Every way a secret can stand in a server's message: as the statement wrote it, as its
+// value, and the value quoted again with doubled quotes or with backslashes.
+QStringList SecretForms(const QStringList& literals) {
+  QStringList forms;
+  for (const QString& literal : literals) {
+    const QChar quote = literal.front();
+    const QStringView written = QStringView(literal).mid(1);
+    const QString value = LiteralValue(written, quote);
+    QString doubled = value;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    forms << written.toString() << value << doubled << escaped;
+  }
+  forms.removeAll(QString());
+  forms.removeDuplicates();
+  return forms;
+}
+
+bool IsQuote(QChar c) { return c == u'\'' || c == u'"'; }
+
+// A match does not start or end in the middle of a word of the message. A secret of a
+// few characters counts only where the message quotes it: standing alone it would hide
+// ordinary words and numbers ("at line 1").
+bool StandsAlone(const QString& text, qsizetype at, const QString& form) {
+  constexpr qsizetype kShortSecret = 4;
+  const qsizetype end = at + form.size();
+  if (form.size() < kShortSecret && (at == 0 || !IsQuote(text.at(at - 1)))) return false;
+  return (at == 0 || !IsWordChar(text.at(at - 1)) || !IsWordChar(form.front())) &&
+         (end == text.size() || !IsWordChar(text.at(end)) || !IsWordChar(form.back()));
+}
+
+// The server (or the 200-character limit of an error text) cut its quote of the
+// statement here.
+bool QuoteCutHere(const QString& text, qsizetype at) {
+  const QStringView rest = QStringView(text).mid(at);
+  return rest.isEmpty() || rest.startsWith(QLatin1String("...")) || rest.startsWith(QLatin1String("' at line"));
+}
+
+}  // namespace
+
+QString MaskPasswordsIn(const QString& text, const QString& statement) {
+  const QString masked = MaskPasswords(text);
+  if (!MayHoldPassword(statement)) return masked;
+  QStringList literals;
+  TMasker(statement, false, &literals).Run();
+  const QStringList forms = SecretForms(literals);
+  if (forms.isEmpty()) return masked;
+  std::vector<bool> hide(static_cast<size_t>(masked.size()), false);
+  const auto mark = [&hide](qsizetype from, qsizetype count) {
+    std::fill_n(hide.begin() + from, count, true);
+  };
+  for (const QString& form : forms) {
+    for (qsizetype at = masked.indexOf(form); at >= 0; at = masked.indexOf(form, at + 1))
+      if (StandsAlone(masked, at, form)) mark(at, form.size());
+    // Quoted and cut short: only the start of the secret is there.
+    for (qsizetype at = 1; at < masked.size(); ++at) {
+      if (!IsQuote(masked.at(at - 1))) continue;
+      qsizetype common = 0;
+      while (at + common < masked.size() && common < form.size() && masked.at(at + common) == form.at(common)) ++common;
+      if (common > 0 && common < form.size() && QuoteCutHere(masked, at + common)) mark(at, common);
+    }
+  }
+  QString out;
+  out.reserve(masked.size());
+  for (qsizetype i = 0; i < masked.size(); ++i) {
+    if (!hide[static_cast<size_t>(i)]) {
+      out += masked.at(i);
+    } else if (i == 0 || !hide[static_cast<size_t>(i - 1)]) {
+      out += QLatin1String("***");
+    }
+  }
+  return out;
 }

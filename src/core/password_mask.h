@@ -14,6 +14,11 @@
 // their comment. Everything else is kept character for character.
 QString MaskPasswords(const QString& text);
 
+// A server's message about a statement, with the statement's password literals hidden
+// wherever the message quotes them: whole, cut short by the server, or quoted again with
+// doubled quotes or backslashes. Each becomes ***; the rest of the text is kept.
+QString MaskPasswordsIn(const QString& text, const QString& statement);
+
 // True when the text may hold a password: it names IDENTIFIED or PASSWORD anywhere
 // (the mysql client's history rule) or the masker finds a literal to hide.
 bool MayHoldPassword(const QString& text);

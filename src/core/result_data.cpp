@@ -77,6 +77,13 @@ bool TResultColumn::ShownAsBlob() const { return (flags & TColumnFlag::Blob) && 
 
 bool TResultColumn::IsBit() const { return typeCode == kTypeBit; }
 
+bool TResultColumn::IsBinaryString() const {
+  // VARCHAR, TINY/MEDIUM/LONG/BLOB, VAR_STRING, STRING, GEOMETRY.
+  static constexpr int kStringTypes[] = {15, 249, 250, 251, 252, 253, 254, 255};
+  return charsetNr == kBinaryCharset && std::find(std::begin(kStringTypes), std::end(kStringTypes), typeCode) !=
+                                            std::end(kStringTypes);
+}
+
 // A BIT value's digits are text: as a number "0101" would lose its leading zero.
 bool TResultColumn::IsNumeric() const { return (flags & TColumnFlag::Numeric) && !IsBit(); }
 

@@ -22,6 +22,9 @@ struct TResultColumn {
   bool ShownAsBlob() const;
   // BIT values are bytes; they are shown as their binary digits.
   bool IsBit() const;
+  // Strings of the binary character set (BINARY, VARBINARY, BLOB, GEOMETRY): bytes, not
+  // text. Exports write them as hex. Numbers and dates carry that character set too.
+  bool IsBinaryString() const;
   // Numbers are right-aligned in the grid and in exports.
   bool IsNumeric() const;
 };

@@ -75,13 +75,17 @@ QString DateText(const TExportOptions& options) {
   return QStringLiteral("Exported ") + QLocale().toString(options.date, QLocale::ShortFormat);
 }
 
-// The cell as the grid shows it, as bytes: "[BLOB]" for blob columns, the digits of a
-// BIT value, nothing for NULL.
-QByteArray ShownBytes(const TResultData& data, int column, const Cell& cell) { return data.ShownBytes(column, cell); }
+// The cell as the file gets it, as bytes: a binary string as hex ("0x" and two digits
+// a byte, as the mysql client's --binary-as-hex writes it), the digits of a BIT value,
+// the text of anything else, nothing for NULL.
+QByteArray ShownBytes(const TResultData& data, int column, const Cell& cell) {
+  if (data.Column(column).IsBinaryString())
+    return cell.IsNull() ? QByteArray() : "0x" + cell.Bytes().toHex().toUpper();
+  return data.ShownBytes(column, cell);
+}
 
 QString ShownText(const TResultData& data, int column, const Cell& cell) {
-  if (data.Column(column).ShownAsBlob()) return TResultData::BlobText();
-  return cell.IsNull() ? QString() : QString::fromUtf8(data.ShownBytes(column, cell));
+  return cell.IsNull() ? QString() : QString::fromUtf8(ShownBytes(data, column, cell));
 }
 
 // Characters of UTF-8 bytes (continuation bytes not counted).
@@ -159,8 +163,7 @@ bool WriteDelimited(const TResultData& data, TSink& out, const TExportOptions& o
     data.RowCells(r, &cells);
     for (int c = 0; c < columns; ++c) {
       if (c) out.Add(separator);
-      const bool blob = data.Column(c).ShownAsBlob();
-      PutDelimited(out, ShownBytes(data, c, cells[size_t(c)]), !blob && cells[size_t(c)].IsNull(), separator);
+      PutDelimited(out, ShownBytes(data, c, cells[size_t(c)]), cells[size_t(c)].IsNull(), separator);
     }
     out.Add("\r\n");
   }
@@ -516,7 +519,7 @@ bool WriteSylk(const TResultData& data, TSink& out, const TExportOptions& option
     data.RowCells(r, &cells);
     for (int c = 0; c < columns; ++c) {
       const Cell& cell = cells[size_t(c)];
-      if (cell.IsNull() && !data.Column(c).ShownAsBlob()) continue;
+      if (cell.IsNull()) continue;
       double number = 0;
       const QByteArray shown = ShownBytes(data, c, cell);
       const bool isNumber = data.Column(c).IsNumeric() && ExactNumber(shown, &number);
@@ -654,11 +657,10 @@ TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TEx
       data.RowCells(row, &cells);
       for (int c = 0; c < columns && !error; ++c) {
         const Cell& cell = cells[size_t(c)];
-        const bool blob = data.Column(c).ShownAsBlob();
-        if (cell.IsNull() && !blob) continue;
+        if (cell.IsNull()) continue;
         const bool numeric = data.Column(c).IsNumeric();
         double number = 0;
-        if (numeric && !blob && ExactNumber(ShownBytes(data, c, cell), &number)) {
+        if (numeric && ExactNumber(ShownBytes(data, c, cell), &number)) {
           error = xlsx.writeNumber(book, y, uint16_t(c), number);
         } else {
           bool cut = false;

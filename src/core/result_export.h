@@ -39,8 +39,9 @@ struct TExportOutcome {
   QStringList notes;  // what the format could not carry (Excel's limits)
 };
 
-// Writes the result's rows as the grid shows them ("[BLOB]" for binary blob columns,
-// BIT values as digits) to path.
+// Writes the result's rows to path as the grid shows them, except binary strings
+// (BINARY, VARBINARY, BLOB, GEOMETRY), which go out as hex ("0x0102"; the grid shows a
+// blob as "[BLOB]"); BIT values as digits.
 // The file is replaced in one step once it is complete; a failed or cancelled export
 // leaves any earlier file as it was.
 //  - CSV (RFC 4180) and TSV: fields quoted when they hold the separator, a quote or a

@@ -1,5 +1,6 @@
 #include "core/session.h"
 
+#include "core/password_mask.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
 #include "platform/ssh_tunnel.h"
@@ -14,6 +15,8 @@ struct TSession::TParts {
 TSession::TSession(QObject* parent) : QObject(parent), m_parts(std::make_unique<TParts>()) {
   m_parts->client = new TMysqlClient(this);
   m_parts->flow = new TStatementFlow(m_parts->client, this);
+  // The server's message can quote the failing statement, passwords and all.
+  m_parts->flow->SetErrorFilter(&MaskPasswordsIn);
 }
 
 TSession::~TSession() {

@@ -104,6 +104,11 @@ bool TSqlHistory::Load(QString* error) {
   return !m_fileUnreadable;
 }
 
+bool TSqlHistory::FileReadable(const QString& fileName, QString* error) {
+  QList<QByteArray> raw;
+  return ReadEntries(fileName, &raw, error) != TRead::Unreadable;
+}
+
 void TSqlHistory::SetRaw(const QList<QByteArray>& raw) {
   m_raw = raw;
   m_entries.clear();

@@ -33,6 +33,9 @@ class TSqlHistory final {
   // overwritten in this run (saving reports it instead), so its entries are not lost.
   // Position: the last entry.
   bool Load(QString* error);
+  // False (with *error) when the file exists but cannot be read: a check at start, so
+  // the user hears of it before a statement would add to the history.
+  static bool FileReadable(const QString& fileName, QString* error);
 
   // Adds an editor text. *saveError is set when the file could not be written; the entry
   // stays in the list for the run and is written with the next successful save.

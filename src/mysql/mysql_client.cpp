@@ -12,8 +12,10 @@
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -61,6 +63,7 @@ struct TMysqlClientPrivate {
   QElapsedTimer sinceQuery;        // since the last Query began
   QEventLoop* waitLoop = nullptr;  // the local loop of the wait in progress
   bool stopRequested = false;      // the user stopped the running statement
+  bool awaitingAnswer = false;     // a statement was sent; its answer has not been read
   bool abandoned = false;          // Abandon gave the connection up
   QString databaseAtLoss;
 
@@ -113,6 +116,15 @@ struct TConnectJob {
   bool abandoned = false;
   bool ok = false;
 };
+
+// Connector/C leaves its socket inheritable: every tool the program starts would hold
+// the program's authenticated connection to the server.
+void MarkCloseOnExec(MYSQL* m) {
+  const int fd = static_cast<int>(mysql_get_socket(m));
+  if (fd < 0) return;
+  const int flags = ::fcntl(fd, F_GETFD);
+  if (flags >= 0 && !(flags & FD_CLOEXEC)) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+}
 
 QString MaskSecret(QString text, const QString& secret) {
   if (secret.size() >= kMinMaskedSecret) text.replace(secret, QStringLiteral("***"));
@@ -331,6 +343,7 @@ bool TMysqlClient::OpenHandle(const QByteArray& user, const QByteArray& password
     const bool ok =
         mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(), password.constData(),
                            database.isEmpty() ? nullptr : database.constData(), port, nullptr, flags) != nullptr;
+    if (ok) MarkCloseOnExec(m);
     bool closeHere = false;
     {
       const std::lock_guard<std::mutex> lock(job->mutex);
@@ -449,13 +462,22 @@ int TMysqlClient::WaitFor(st_mysql* m, int status) {
     QSocketNotifier onWrite(qintptr(fd), QSocketNotifier::Write);
     onRead.setEnabled(events & POLLIN);
     onWrite.setEnabled(events & POLLOUT);
+    // Notifiers are served by whatever loop runs, also one nested above this one (a
+    // popup menu's exec); quitting this loop then takes effect only when that one ends.
+    QThread* thread = QThread::currentThread();
+    const int ownLevel = thread->loopLevel() + 1;
+    QPointer<TMysqlClient> guard(this);
+    const auto wake = [&] {
+      loop.quit();
+      if (thread->loopLevel() > ownLevel && guard) emit AnswerHeldByNestedLoop();
+    };
     QObject::connect(&onRead, &QSocketNotifier::activated, &loop, [&] {
       onRead.setEnabled(false);
-      loop.quit();
+      wake();
     });
     QObject::connect(&onWrite, &QSocketNotifier::activated, &loop, [&] {
       onWrite.setEnabled(false);
-      loop.quit();
+      wake();
     });
     QTimer timeout;
     timeout.setSingleShot(true);
@@ -486,6 +508,8 @@ void TMysqlClient::ServeIfDue(int afterMs) {
 
 int TMysqlClient::RunQuery(st_mysql* m, const QByteArray& bytes) {
   int rc = 0;
+  d->awaitingAnswer = true;
+  const auto answered = qScopeGuard([this] { d->awaitingAnswer = false; });
   int status = mysql_real_query_start(&rc, m, bytes.constData(), static_cast<unsigned long>(bytes.size()));
   while (status) status = mysql_real_query_cont(&rc, m, WaitFor(m, status));
   return rc;
@@ -500,6 +524,8 @@ st_mysql_res* TMysqlClient::StoreResult(st_mysql* m) {
 
 int TMysqlClient::NextResultStep(st_mysql* m) {
   int rc = 0;
+  d->awaitingAnswer = true;
+  const auto answered = qScopeGuard([this] { d->awaitingAnswer = false; });
   int status = mysql_next_result_start(&rc, m);
   while (status) status = mysql_next_result_cont(&rc, m, WaitFor(m, status));
   return rc;
@@ -522,6 +548,18 @@ quint64 TMysqlClient::RowsRead() const { return d->openUse ? d->openUse->RowCoun
 
 void TMysqlClient::RequestStop() { d->stopRequested = true; }
 bool TMysqlClient::StopRequested() const { return d->stopRequested; }
+
+bool TMysqlClient::ServerWorking() const {
+  if (!d->mysql) return false;
+  if (d->awaitingAnswer) {
+    // The answer may be here already, held only because the window was being served.
+    const int fd = static_cast<int>(mysql_get_socket(d->mysql));
+    pollfd p{fd, POLLIN, 0};
+    return fd < 0 || ::poll(&p, 1, 0) <= 0;
+  }
+  // Rows still streaming, or statements of the text still to come.
+  return d->busy || d->openUse || mysql_more_results(d->mysql);
+}
 bool TMysqlClient::Abandoned() const { return d->abandoned; }
 QString TMysqlClient::DatabaseAtLoss() const { return d->databaseAtLoss; }
 
@@ -940,6 +978,9 @@ bool TMysqlClient::ChangeUser(const QString& user, const QString& password, cons
   while (status) status = mysql_change_user_cont(&failed, d->mysql, WaitFor(d->mysql, status));
   const bool ok = !failed;
   d->busy = false;
+  // The handshake is redone; should the library have opened a new socket for it, that
+  // one is kept from started tools as well.
+  if (d->mysql) MarkCloseOnExec(d->mysql);
   // The server resets the session to the flags of the handshake, which leave them off.
   d->multiStatements = false;
   if (ok) {

@@ -145,6 +145,11 @@ class TMysqlClient final : public QObject {
   // at its next row, and its rest is read and dropped. Cleared by the next Query.
   void RequestStop();
   bool StopRequested() const;
+  // The server still works on the running text: no answer to its current statement has
+  // arrived yet, rows are still to be read, or later statements of the text are still to
+  // come. False once everything the server had to send is here (or waiting in the
+  // socket): a Stop then has nothing left to stop.
+  bool ServerWorking() const;
   // Sends KILL QUERY for this connection's running statement over a short-lived second
   // connection with the same account, host and port (so through the same tunnel), giving
   // up after timeoutSeconds; the error when the server could not be told.
@@ -245,6 +250,10 @@ class TMysqlClient final : public QObject {
   // The event loop is about to be served in the middle of a statement (the window shows
   // its busy state then; statements that never wait that long stay unnoticed).
   void Waiting();
+  // The server's answer has come while a nested event loop (a popup menu's or a dialog's
+  // exec) runs above the wait: the statement goes on only once that loop ends. The
+  // window closes its popups on this, so a finished statement is never held by a menu.
+  void AnswerHeldByNestedLoop();
   void StatusMessage(const QString& text);
 
  private:

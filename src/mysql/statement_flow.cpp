@@ -67,6 +67,8 @@ bool TStatementFlow::IsBusyRefusal(const TSqlError& error) {
 
 void TStatementFlow::Stop(int stopTimeoutSeconds) {
   if (!m_busy || m_stopping || !m_client) return;
+  // Everything the server had to send is here: the statement is over, its result stands.
+  if (!m_client->ServerWorking()) return;
   m_stopping = true;
   m_client->RequestStop();
   if (m_sink) m_sink->Journal(QStringLiteral(">Stop: cancelling the statement..."));
@@ -109,6 +111,10 @@ bool TStatementFlow::ApplyStop(TSqlError& error, bool rowsCut, quint64 rowsRead)
 void TStatementFlow::AfterStatement(const TSqlError& error) {
   if (error.IsSet() && IsConnectionLossError(error.number) && m_client && !m_client->Connected())
     emit ConnectionLost(error);
+}
+
+void TStatementFlow::Filter(TSqlError& error, const QString& statement) const {
+  if (m_errorFilter && !error.text.isEmpty()) error.text = m_errorFilter(error.text, statement);
 }
 
 TStatementResult TStatementFlow::Run(const QString& sql, const TStatementOptions& options) {
@@ -163,6 +169,8 @@ TStatementResult TStatementFlow::RunOne(const QString* text, const QByteArray* e
     // A long read ends with the window served, before the caller shows what came.
     m_client->ServeIfDue(5);
   }
+  Filter(outcome.error, sql);
+  Filter(outcome.laterError, sql);
   if (IsBusyRefusal(outcome.error)) {
     if (m_sink && options.reportError) m_sink->Journal(outcome.error.text);
   } else if (!outcome.Clean()) {
@@ -227,6 +235,7 @@ TStatementResult TStatementFlow::RunEach(const QString& sql, const TStatementOpt
     total.elapsedMs = all.elapsed();
     m_client->ServeIfDue(5);
   }
+  Filter(total.error, sql);
   if (IsBusyRefusal(total.error)) {
     if (m_sink && options.reportError) m_sink->Journal(total.error.text);
   } else if (!total.ok()) {

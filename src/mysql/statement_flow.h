@@ -77,6 +77,11 @@ class TStatementFlow final : public QObject {
   // nullptr: nothing is journalled or reported (errors still come back as values).
   void SetSink(TStatementSink* sink) { m_sink = sink; }
   TStatementSink* Sink() const { return m_sink; }
+  // Applied to every failed statement's error text before it is reported or handed back
+  // (the session hides the statement's password literals with it, as the server's
+  // message may quote them).
+  using TErrorFilter = std::function<QString(const QString& errorText, const QString& statement)>;
+  void SetErrorFilter(TErrorFilter filter) { m_errorFilter = std::move(filter); }
 
   TStatementResult Run(const QString& sql, const TStatementOptions& options = {});
   // Run for a statement already in the connection's character set (one that carries
@@ -107,7 +112,9 @@ class TStatementFlow final : public QObject {
   // reach it within stopTimeoutSeconds, the connection is given up on this side. The
   // statement then ends with kErrorStatementStopped (or as a lost connection), the
   // journal says so, and rows read so far are dropped. Nothing happens when no
-  // statement runs. Returns at once while the statement is still ending.
+  // statement runs, nor once the server has sent everything (the statement ended while
+  // the window was busy elsewhere: its result stands). Returns at once while the
+  // statement is still ending.
   void Stop(int stopTimeoutSeconds = 3);
   // Stop was asked for the running statement.
   bool Stopping() const { return m_stopping; }
@@ -132,9 +139,11 @@ class TStatementFlow final : public QObject {
   bool ApplyStop(TSqlError& error, bool rowsCut, quint64 rowsRead);
   // After the busy scope: tells the window of a lost connection.
   void AfterStatement(const TSqlError& error);
+  void Filter(TSqlError& error, const QString& statement) const;
 
   TMysqlClient* m_client;
   TStatementSink* m_sink = nullptr;
+  TErrorFilter m_errorFilter;
   bool m_busy = false;
   bool m_stopping = false;
 };

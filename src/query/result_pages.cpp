@@ -357,6 +357,8 @@ void TResultPages::ShowContextMenu(QWidget* source, const QPoint& pos) {
   }
 }
 
+QString RowsReturnedLine(qint64 rows) { return QStringLiteral(">SQL OK (%1 rows returned)").arg(rows); }
+
 TResultPage* TResultPages::DisplayResult(std::shared_ptr<const TResultData> data, const QString* sql, bool journal) {
   if (!data || data->ColumnCount() == 0) {
     if (journal) m_workbench->Journal(QStringLiteral(">SQL OK (0 rows affected)"));
@@ -368,7 +370,7 @@ TResultPage* TResultPages::DisplayResult(std::shared_ptr<const TResultData> data
   page->Fill(std::move(data));
   m_pageControl->setCurrentWidget(page);
   UpdateEnabling();
-  if (journal) m_workbench->Journal(QStringLiteral(">SQL OK (%1 rows affected)").arg(rows));
+  if (journal) m_workbench->Journal(RowsReturnedLine(rows));
   return page;
 }
 
@@ -380,7 +382,7 @@ void TResultPages::RefreshResult(TResultPage* page, std::shared_ptr<const TResul
   }
   const qint64 rows = data->RowCount();
   page->Fill(std::move(data));
-  m_workbench->Journal(QStringLiteral(">SQL OK (%1 rows affected)").arg(rows));
+  m_workbench->Journal(RowsReturnedLine(rows));
 }
 
 TResultPage* TResultPages::NewResultPage() {

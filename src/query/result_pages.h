@@ -21,6 +21,9 @@ class TResultModel;
 class TResultTextView;
 class TWorkbench;
 
+// The journal line of a statement that returned a result set of rows rows.
+QString RowsReturnedLine(qint64 rows);
+
 // One result page: its toolbar, its own SQL box (so the result can be edited and run
 // again where it stands), and the rows twice, in a grid and as text. Keeps the result's
 // rows (TResultData), never a server result, so it outlives the connection. Made and

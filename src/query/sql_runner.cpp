@@ -135,6 +135,14 @@ TSqlRunner::TRun TSqlRunner::Run(const QString& text, bool journal, const QStrin
     run.statements.append(std::move(current));
     current = TStatementRun();
   });
+  // The server answers comments after the last ";" as an empty statement of their own;
+  // the user wrote no statement there.
+  if (outcome.ok()) {
+    const qsizetype written = std::max<qsizetype>(1, SplitStatements(text).size());
+    while (run.statements.size() > written && !run.statements.last().data &&
+           run.statements.last().affectedRows == 0 && run.statements.last().memoryError.isEmpty())
+      run.statements.removeLast();
+  }
   // The first statement's outcome, as the commands that show only it expect.
   run.ok = outcome.ok() || outcome.statement > 0;
   if (!outcome.ok()) {
@@ -215,7 +223,7 @@ void TSqlRunner::ExecuteSQLText(const QString& text, bool asTable) {
     // Counted as lines, not as text: one empty value is still a line.
     const QStringList lines = ValueLines(*run.data);
     if (!lines.isEmpty()) Journal(lines.join(QLatin1Char('\n')));
-    Journal(OkLine(static_cast<quint64>(run.data->RowCount())));
+    Journal(RowsReturnedLine(run.data->RowCount()));
     Journal(QStringLiteral("Query processing time: ") + FormatQueryTime(run.elapsedMs));
   }
   // Rows came back, but a later statement of the text (or reading the rows) failed.
@@ -248,7 +256,7 @@ void TSqlRunner::ShowEveryResult(const QString& text, const TRun& run, bool asTa
       memoryErrors << label(i) + QStringLiteral(": ") + one.memoryError;
       count = QStringLiteral("not shown");
     } else if (one.data) {
-      count = QStringLiteral("%1 rows").arg(one.data->RowCount());
+      count = QStringLiteral("%1 rows returned").arg(one.data->RowCount());
       if (asTable) {
         const QString sql = named ? texts.at(i) : text;
         NoteBudget(m_pages->DisplayResult(one.data, &sql, false), one.budgetNote, sql);

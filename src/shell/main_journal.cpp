@@ -89,7 +89,8 @@ bool TForm1::LoadWarnings() {
 }
 
 void TForm1::ReportSqlError(const QString& statement, const TSqlError& sqlError) {
-  const QString error = sqlError.text;
+  // Areas may report an error that did not come through the flow's filter.
+  const QString error = MaskPasswordsIn(sqlError.text, statement);
   const unsigned int number = sqlError.number;
   AddJournal(error);
   if (m_outputDock->isVisible()) {

@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/catalog.h"
 #include "core/server_statements.h"
@@ -82,7 +83,10 @@ void TForm1::WireSqlPage() {
                                       Action(QStringLiteral("actNextHistory")), this);
   connect(Action(QStringLiteral("actPriorHistory")), &QAction::triggered, m_history, &TSqlHistoryCommands::Previous);
   connect(Action(QStringLiteral("actNextHistory")), &QAction::triggered, m_history, &TSqlHistoryCommands::Next);
-  connect(m_history, &TSqlHistoryCommands::Failed, this, &TForm1::ReportUnhandledError);
+  // Told once: a history found unreadable at start is not told again here.
+  connect(m_history, &TSqlHistoryCommands::Failed, this, [this](const QString& error) {
+    if (error != std::exchange(m_historyError, QString())) ReportFailure(error);
+  });
   connect(m_history, &TSqlHistoryCommands::Notice, this, &TForm1::AddJournal);
 
   m_search = new TSqlSearchCommands(m_sqlEditor, this);

@@ -35,6 +35,7 @@
 #include "core/catalog.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
+#include "core/sql_history.h"
 #include "platform/data_folders.h"
 #include "platform/install_paths.h"
 #include "query/result_pages.h"
@@ -86,6 +87,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   BuildBusyParts();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);
   connect(m_client, &TMysqlClient::StatusMessage, this, &TForm1::AddJournal);
+  // A popup menu's own event loop would hold a finished statement until the menu closes.
+  connect(m_client, &TMysqlClient::AnswerHeldByNestedLoop, this, [] {
+    QWidget* closed = nullptr;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      if (popup == closed) break;
+      closed = popup;
+      popup->close();
+    }
+  });
   // The language file replaces catalog texts and window texts before anything shows them.
   QString languageError;
   MarkNotBuiltCommands();  // first, so the language file translates the hint too
@@ -100,6 +110,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
   // The error log describes one run only.
   QFile::remove(TDataFolders::ErrorLogFile());
+  // A history that cannot be read is told now, not when the first statement would add
+  // to it.
+  if (!TSqlHistory::FileReadable(TDataFolders::HistoryFile(), &m_historyError)) ReportFailure(m_historyError);
 
   m_objectPages->setCurrentIndex(0);
 }

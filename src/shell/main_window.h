@@ -164,6 +164,9 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void ShowStatus(int panel, const QString& text) override;
   // An error no command handled: it goes to the journal and the error log, never lost.
   void ReportUnhandledError(const QString& what);
+  // Writes the settings file and the tool folders when the program ends; a file that
+  // cannot be written is told (journal, error log, message) instead of lost silently.
+  bool SaveSettingsAtExit();
   QTreeWidget* MessagesList() const { return m_messages; }
   QTabWidget* OutputPages() const { return m_outputPages; }
   qint64 MaxAllowedPacket() const { return m_session->MaxAllowedPacket(); }
@@ -271,6 +274,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
 
   // main_journal.cpp
   void WriteErrorLog(const QString& statement, unsigned int errorNumber, const QString& errorText);
+  QString m_historyError;  // the SQL history's read failure, told at start
   void SetMessagesImage(int image);
 
   // main_tree.cpp

@@ -1,5 +1,6 @@
 // The main window as the workbench every area reports to.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -8,6 +9,7 @@
 
 #include "core/catalog.h"
 #include "core/commands.h"
+#include "platform/data_folders.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
 #include "query/builder/query_builder.h"
@@ -27,7 +29,25 @@ void TForm1::ClearMessages() {
   SetMessagesImage(-1);
 }
 
-void TForm1::ReportFailure(const QString& message) { ReportUnhandledError(message); }
+// A failure the program tells on purpose (a file it cannot read, a refusal) says what it
+// is; only errors no command handled are "unexpected".
+void TForm1::ReportFailure(const QString& message) {
+  QApplication::restoreOverrideCursor();
+  AddJournal(message);
+  WriteErrorLog(QString(), 0, message);
+}
+
+bool TForm1::SaveSettingsAtExit() {
+  QStringList errors;
+  QString error;
+  if (!Settings().Save(TDataFolders::SettingsFile(), &error)) errors << error;
+  if (!Settings().SaveToolPaths(TDataFolders::RegistryFile(), &error)) errors << error;
+  if (errors.isEmpty()) return true;
+  const QString text = QStringLiteral("The settings were not saved: %1").arg(errors.join(QStringLiteral("; ")));
+  ReportFailure(text);
+  ShowMessage(this, QMessageBox::Warning, text);
+  return false;
+}
 
 void TForm1::ShowError(const QString& text) {
   ShowTaskDialog(this, Catalog::Text("cptErrorHeader"), Catalog::Text("cptMySQLErrorHeader"), text,

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/client_tool.h"
 #include "core/session_profile.h"
@@ -24,6 +25,24 @@ QByteArray ProcFile(qint64 pid, const QString& name) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What the descriptors above 2 of a process ("self" or a process id) are open on, as
+// /proc shows them; anonymous inodes (event fds, epoll) are left out, as they all read
+// the same.
+QStringList DescriptorTargets(const QString& process) {
+  QStringList targets;
+  const QString folder = QStringLiteral("/proc/%1/fd").arg(process);
+  for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+    if (name.toInt() <= 2) continue;
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), buffer, sizeof buffer);
+    const QString target = n > 0 ? QFile::decodeName(QByteArray(buffer, n)) : QString();
+    if (!target.isEmpty() && !target.startsWith(QLatin1String("anon_inode:")) &&
+        !target.endsWith(QLatin1String("/fd")))
+      targets << target;
+  }
+  return targets;
+}
+
 }  // namespace
 
 // The client-tool runner against the test server with the real mysql tool: the
@@ -35,6 +54,8 @@ class TestClientTool : public QObject {
  private slots:
   void initTestCase() {
     REQUIRE_TEST_SERVER();
+    // What this process was given by whoever started it is not the program's own.
+    m_givenAtStart = DescriptorTargets(QStringLiteral("self"));
     QVERIFY(m_temp.isValid());
     // Whatever the runner might leave behind lands here, where the test can look.
     qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
@@ -90,6 +111,38 @@ class TestClientTool : public QObject {
     QCOMPARE(lines.value(0).section('\t', 0, 0), m_user + "@%");
     QVERIFY(FilesHolding(m_temp.path(), m_password.toUtf8()).isEmpty());
     QCOMPARE(QDir(m_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  }
+
+  // A started tool holds none of the program's descriptors beyond its own 0, 1 and 2
+  // and the option pipe: not the program's authenticated connection to the server (the
+  // client library leaves its socket inheritable), nor its open files.
+  void startedToolHoldsNoDescriptorOfOurs() {
+    QVERIFY(m_admin->Connected());
+    QFile file(m_temp.filePath("open-file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    TClientToolRun run = Run(m_user, m_password);
+    run.arguments << "-e"
+                  << "SELECT SLEEP(20)";
+    QStringList ours, inherited, tools;
+    bool checked = false;
+    const TClientToolOutcome outcome = RunClientTool(
+        run, [](const QString&, bool) {},
+        [&](qint64 pid) {
+          if (checked) return false;
+          checked = true;
+          ours = DescriptorTargets(QStringLiteral("self"));
+          for (const QString& given : std::as_const(m_givenAtStart)) ours.removeOne(given);
+          tools = DescriptorTargets(QString::number(pid));
+          for (const QString& target : tools)
+            if (ours.contains(target)) inherited << target;
+          return false;  // seen: the tool is stopped
+        });
+    QVERIFY2(checked, qPrintable(outcome.error));
+    QVERIFY2(outcome.cancelled, qPrintable(outcome.error));
+    // The check saw the connection and the file among ours.
+    QVERIFY2(ours.filter("socket:").size() >= 1, qPrintable(ours.join(' ')));
+    QVERIFY2(ours.contains(QFileInfo(file.fileName()).canonicalFilePath()), qPrintable(ours.join(' ')));
+    QVERIFY2(inherited.isEmpty(), qPrintable(inherited.join(' ') + " | ours: " + ours.join(' ') + " | tool's: " + tools.join(' ')));
   }
 
   void failuresAreReportedByExitCode_data() {
@@ -212,6 +265,7 @@ class TestClientTool : public QObject {
   }
 
   QTemporaryDir m_temp;
+  QStringList m_givenAtStart;
   QString m_mysql;
   std::unique_ptr<TMysqlClient> m_admin;
   QString m_user;

@@ -76,6 +76,45 @@ class TestPasswordMask : public QObject {
     QCOMPARE(MaskPasswords(text), text);
   }
 
+  // The server's message quotes the failing statement as it came (cut at its own limit),
+  // so the statement's secrets are hidden there however the message shows them.
+  void masksSecretsInTheServersMessage_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("masked");
+    const QString near = QStringLiteral("You have an error in your SQL syntax; check the manual that corresponds to "
+                                        "your MariaDB server version for the right syntax to use near ");
+    QTest::newRow("whole literal") << "CREATE USER 'x'@'%' IDENTIFIED WITH mysql_native_password BY 'S3cret' 'x'"
+                                   << near + "'BY 'S3cret' 'x'' at line 1" << near + "'BY '***' '***'' at line 1";
+    QTest::newRow("cut by the server")
+        << "CREATE USER x IDENTIFIED BY 'S3cretS3cretS3cretS3cretS3cretS3cretS3cretS3cretS3cretS3cret123' g"
+        << near + "'BY 'S3cretS3cretS3cretS3cretS3cretS3cretS3cretS3cretS3...' at line 1"
+        << near + "'BY '***...' at line 1";
+    QTest::newRow("cut without a mark") << "ALTER USER x IDENTIFIED BY 'S3cret99' g" << "near 'BY 'S3cr' at line 1"
+                                        << "near 'BY '***' at line 1";
+    QTest::newRow("cut at the end of the message") << "ALTER USER x IDENTIFIED BY 'S3cret99' g" << "near 'BY 'S3c"
+                                                   << "near 'BY '***";
+    QTest::newRow("doubled and escaped quotes as written")
+        << "CREATE USER x IDENTIFIED BY 'it''s\\'ok' garbage" << "near 'BY 'it''s\\'ok' garbage' at line 1"
+        << "near 'BY '***' garbage' at line 1";
+    QTest::newRow("value quoted again") << "SET PASSWORD = PASSWORD(\"it's\\\\ok\")"
+                                        << "Value 'it\\'s\\\\ok' or 'it''s\\ok' or it's\\ok is wrong"
+                                        << "Value '***' or '***' or *** is wrong";
+    QTest::newRow("cut inside a doubled quote") << "CREATE USER x IDENTIFIED BY 'ab''cd' g" << "near 'BY 'ab'..."
+                                                << "near 'BY '***...";
+    QTest::newRow("short secret only where quoted") << "ALTER USER x IDENTIFIED BY '1' g"
+                                                    << "1 error near 'BY '1' g' at line 1"
+                                                    << "1 error near 'BY '***' g' at line 1";
+    QTest::newRow("a statement without secrets") << "SELECT 'S3cret' FROM t g" << "near 'S3cret' at line 1"
+                                                 << "near 'S3cret' at line 1";
+  }
+  void masksSecretsInTheServersMessage() {
+    QFETCH(QString, statement);
+    QFETCH(QString, message);
+    QFETCH(QString, masked);
+    QCOMPARE(MaskPasswordsIn(message, statement), masked);
+  }
+
   void journalTextIsCutAndSaysSo() {
     const QString statement = QStringLiteral("CREATE USER u IDENTIFIED BY '") + QString(100, QLatin1Char('p')) + "'";
     // Cut inside the literal: still masked as an open literal.

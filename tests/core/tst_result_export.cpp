@@ -39,7 +39,7 @@ std::shared_ptr<TResultData> Fixture() {
   return data;
 }
 
-// The cells as the grid shows them: header row first, "[BLOB]" for the blob column.
+// The cells as the exports write them: header row first, the blob column's bytes as hex.
 Rows Shown(const TResultData& data) {
   Rows rows;
   QList<OptBytes> header;
@@ -48,10 +48,10 @@ Rows Shown(const TResultData& data) {
   for (qint64 r = 0; r < data.RowCount(); ++r) {
     QList<OptBytes> row;
     for (int c = 0; c < data.ColumnCount(); ++c) {
-      if (data.Column(c).ShownAsBlob())
-        row << QByteArray("[BLOB]");
-      else if (data.At(r, c).IsNull())
+      if (data.At(r, c).IsNull())
         row << std::nullopt;
+      else if (data.Column(c).IsBinaryString())
+        row << "0x" + data.At(r, c).Bytes().toHex().toUpper();
       else
         row << data.At(r, c).Bytes();
     }
@@ -221,7 +221,8 @@ class TestResultExport : public QObject {
     QCOMPARE(types.value("A5"), QStringLiteral("inlineStr"));
     QCOMPARE(cells.value("B4"), QStringLiteral("line\nbreak\r\nand\ttab"));
     QCOMPARE(cells.value("C4"), QString::fromUtf8("ünïcødé ✓ 😀"));
-    QCOMPARE(cells.value("D2"), QStringLiteral("[BLOB]"));
+    QCOMPARE(cells.value("D2"), QStringLiteral("0x0102"));
+    QVERIFY(!cells.contains("D3"));  // a NULL blob: no cell
     QVERIFY(!cells.contains("C2"));  // NULL: no cell
     QCOMPARE(cells.value("B6"), QString::fromUtf8("bad \xEF\xBF\xBD utf8"));
   }
@@ -264,7 +265,8 @@ class TestResultExport : public QObject {
 
   // Read from the server, the columns whose flags mislead: JSON and TEXT with a _bin
   // collation carry BLOB+BINARY but are text; a BIT value is bytes, shown as its digits;
-  // only the binary-charset BLOB is "[BLOB]". Every format carries the grid's text.
+  // numbers and dates carry the binary character set but are text. Binary strings (the
+  // grid's "[BLOB]", VARBINARY) go out as hex in every format, never as "[BLOB]".
   void serverColumnsShowTheSameTextInEveryFormat_data() {
     QTest::addColumn<int>("format");
     for (const TExportFormatInfo& info : ExportFormats())
@@ -281,26 +283,29 @@ class TestResultExport : public QObject {
     const auto dropDatabase = qScopeGuard([&] { client->Execute("DROP DATABASE IF EXISTS `" + db + "`"); });
     QVERIFY2(client->Execute("CREATE TABLE `" + db +
                              "`.t (j JSON, tb TEXT COLLATE utf8mb4_bin, bt BIT(5), "
-                             "bl BLOB, n BIT(12))"),
+                             "bl BLOB, n BIT(12), vb VARBINARY(8), e BLOB, d DATE, i INT)"),
              qPrintable(client->LastError()));
-    QVERIFY(client->Execute("INSERT INTO `" + db + "`.t VALUES ('[1, 2]', 'plain bin', b'101', x'0102', NULL)"));
+    QVERIFY(client->Execute("INSERT INTO `" + db +
+                            "`.t VALUES ('[1, 2]', 'plain bin', b'101', x'0102', NULL, x'FF00', '', '2024-01-02', 42)"));
     std::unique_ptr<TMysqlResult> result;
     QVERIFY(client->Query("SELECT * FROM `" + db + "`.t", TQueryMode::StoreResult, &result) && result);
     const std::unique_ptr<TResultData> data = TResultData::Read(*result);
 
-    const QStringList shown{"[1, 2]", "plain bin", "00101", "[BLOB]", ""};
-    for (int c = 0; c < shown.size(); ++c) QCOMPARE(data->Shown(0, c), shown[c]);
-    QCOMPARE(data->TextLine(0), shown.join('\t') + '\t');
+    const QStringList grid{"[1, 2]", "plain bin", "00101", "[BLOB]", "", QString() /* bytes */, "[BLOB]", "2024-01-02", "42"};
+    for (int c : {0, 1, 2, 3, 4, 6, 7, 8}) QCOMPARE(data->Shown(0, c), grid[c]);
+    const QList<OptBytes> exported{"[1, 2]", "plain bin", "00101", "0x0102", std::nullopt,
+                                   "0xFF00", "0x",        "2024-01-02", "42"};
 
     const QString path = m_dir.filePath(QStringLiteral("out.") + ExportFormatInfo(TExportFormat(format)).suffix);
     QVERIFY(ExportResult(*data, TExportFormat(format), path).ok);
     const QByteArray text = ReadAll(path);
-    for (const QString& value : shown) QVERIFY2(text.contains(value.toUtf8()), qPrintable(value));
-    QCOMPARE(text.count("[BLOB]"), 1);
+    for (const OptBytes& value : exported)
+      if (value) QVERIFY2(text.contains(*value), value->constData());
+    QVERIFY(!text.contains("[BLOB]"));
     QVERIFY(!text.contains(QByteArray("\x05")));  // the BIT value's byte
+    QVERIFY(!text.contains(QByteArray("\xFF")));  // the VARBINARY's byte
     if (format == int(TExportFormat::Csv) || format == int(TExportFormat::Tsv))
-      QCOMPARE(ParseDelimited(text, format == int(TExportFormat::Csv) ? ',' : '\t').value(1),
-               (QList<OptBytes>{"[1, 2]", "plain bin", "00101", "[BLOB]", std::nullopt}));
+      QCOMPARE(ParseDelimited(text, format == int(TExportFormat::Csv) ? ',' : '\t').value(1), exported);
   }
 
   void rtfHoldsEveryCellEscaped() {
@@ -361,7 +366,7 @@ class TestResultExport : public QObject {
     QCOMPARE(rows[3][1], QStringLiteral("line\nbreak \nand\ttab"));
     QCOMPARE(rows[3][2], QString::fromUtf8("ünïcødé ✓ 😀"));
     QCOMPARE(rows[4][1], QStringLiteral("a;b <tag> & 'x'"));
-    QCOMPARE(rows[1][3], QStringLiteral("[BLOB]"));
+    QCOMPARE(rows[1][3], QStringLiteral("0x0102"));
     QVERIFY(rtf.contains("\\qr "));  // the numeric column is right-aligned
   }
 
@@ -385,7 +390,7 @@ class TestResultExport : public QObject {
     }
     QCOMPARE(tuples.size(), 1 + data->RowCount());
     QCOMPARE(tuples[0], (QStringList{"id", "name, \"quoted\"", "note", "data"}));
-    QCOMPARE(tuples[1], (QStringList{"n:1", "plain", "", "[BLOB]"}));
+    QCOMPARE(tuples[1], (QStringList{"n:1", "plain", "", "0x0102"}));
     QCOMPARE(tuples[3][1], QStringLiteral("line break  and tab"));
     QCOMPARE(tuples[4][0], QStringLiteral("12345678901234567890"));  // too long for a number
 

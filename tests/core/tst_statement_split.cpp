@@ -20,6 +20,10 @@ class TestStatementSplit final : public QObject {
                               << QStringList{"SELECT 1 -- a;b", "# c;d\nSELECT /* e;f */ 2", "SELECT 3--1"};
     QTest::newRow("open quote to the end") << "SELECT 'a;b" << QStringList{"SELECT 'a;b"};
     QTest::newRow("nothing") << " ;\n; " << QStringList{};
+    QTest::newRow("trailing comments are no statement")
+        << "SELECT 1; -- done\n/* and */ # over" << QStringList{"SELECT 1"};
+    QTest::newRow("version comment is code") << "SELECT 1; /*!40101 SET @a=1 */"
+                                             << QStringList{"SELECT 1", "/*!40101 SET @a=1 */"};
   }
   void splitsWhereTheServerDoes() {
     QFETCH(QString, text);

@@ -125,6 +125,33 @@ class TestStatementStop : public QObject {
     QCOMPARE(FirstValue(*flow, "SELECT 5"), QString("5"));
   }
 
+  // The answer came while the window was held in a nested loop (a dialog's or menu's
+  // exec above the statement's wait): a Stop given then finds nothing left to stop, and
+  // the complete result stands.
+  void stopOnceTheAnswerCameKeepsTheResult() {
+    TStatementFlow* flow = m_session.Flow();
+    TMysqlClient* client = m_session.Client();
+    bool working = false;
+    QTimer::singleShot(50, flow, [&] {
+      working = client->ServerWorking();
+      QEventLoop nested;
+      QTimer poll;
+      poll.setInterval(10);
+      connect(&poll, &QTimer::timeout, &nested, [&] {
+        if (!client->ServerWorking()) nested.quit();
+      });
+      poll.start();
+      nested.exec();
+      flow->Stop();
+    });
+    const TStatementResult r = flow->Run("SELECT SLEEP(0.5)");
+    QVERIFY(working);
+    QVERIFY2(r.ok(), qPrintable(r.error.text));
+    QVERIFY(r.rows && !r.rows->Eof());
+    QCOMPARE(r.rows->Value(0), QString("0"));
+    QVERIFY(!JournalHas(m_sink, ">Stop"));
+  }
+
   void stopAfterTheEndDoesNothing() {
     TStatementFlow* flow = m_session.Flow();
     QVERIFY(flow->Read("DO 1").Clean());

@@ -113,7 +113,7 @@ class TestResultPages : public QObject {
     data->AddRow({QByteArray("2"), QByteArray(""), std::nullopt, QByteArray("a\0b", 3)});
     TResultPage* page = m_pages->DisplayResult(data);
     QVERIFY(page);
-    QCOMPARE(m_bench.journal.last(), QStringLiteral(">SQL OK (2 rows affected)"));
+    QCOMPARE(m_bench.journal.last(), QStringLiteral(">SQL OK (2 rows returned)"));
     QCOMPARE(page->SqlBox()->text(), QStringLiteral("SELECT 1"));  // the main editor's text
 
     const QAbstractItemModel* m = page->Grid()->model();
@@ -137,7 +137,7 @@ class TestResultPages : public QObject {
     QCOMPARE(page->Grid()->model()->index(0, 0).data().toString(), QString());
     QCOMPARE(page->Text()->toPlainText().split(QLatin1Char('\n')),
              (QStringList{"a\tb\t", QString(44, QLatin1Char('-')), "", "(0 affected rows)"}));
-    QCOMPARE(m_bench.journal.last(), QStringLiteral(">SQL OK (0 rows affected)"));
+    QCOMPARE(m_bench.journal.last(), QStringLiteral(">SQL OK (0 rows returned)"));
   }
 
   void resultWithoutColumnsMakesNoPage() {

@@ -106,7 +106,7 @@ class TestSqlRunner : public QObject {
         << QStringList{"UPDATE wq.t SET n = n + 1", ">SQL OK (3 rows affected)", time} << 0 << 0 << 1 << 0;
     QTest::newRow("rows, table form") << "  SELECT id, v FROM wq.t ORDER BY id\n\n"
                                       << true
-                                      << QStringList{"SELECT id, v FROM wq.t ORDER BY id", ">SQL OK (3 rows affected)",
+                                      << QStringList{"SELECT id, v FROM wq.t ORDER BY id", ">SQL OK (3 rows returned)",
                                                      time}
                                       << 1 << 0 << 1 << 1;
     QTest::newRow("rows, text form: a line per value, NULL empty")
@@ -116,21 +116,21 @@ class TestSqlRunner : public QObject {
                        "a",
                        "2",
                        "",
-                       ">SQL OK (2 rows affected)",
+                       ">SQL OK (2 rows returned)",
                        time}
         << 0 << 0 << 1 << 1;
     QTest::newRow("one NULL value, text form: its empty line stays")
-        << "SELECT NULL AS n" << false << QStringList{"SELECT NULL AS n", "", ">SQL OK (1 rows affected)", time} << 0
+        << "SELECT NULL AS n" << false << QStringList{"SELECT NULL AS n", "", ">SQL OK (1 rows returned)", time} << 0
         << 0 << 1 << 1;
     QTest::newRow("one empty value, text form: its empty line stays")
-        << "SELECT '' AS e" << false << QStringList{"SELECT '' AS e", "", ">SQL OK (1 rows affected)", time} << 0 << 0
+        << "SELECT '' AS e" << false << QStringList{"SELECT '' AS e", "", ">SQL OK (1 rows returned)", time} << 0 << 0
         << 1 << 1;
     QTest::newRow("no rows, table form") << "SELECT id FROM wq.t WHERE id < 0" << true
-                                         << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows affected)",
+                                         << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows returned)",
                                                         time}
                                          << 1 << 0 << 1 << 1;
     QTest::newRow("no rows, text form") << "SELECT id FROM wq.t WHERE id < 0" << false
-                                        << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows affected)",
+                                        << QStringList{"SELECT id FROM wq.t WHERE id < 0", ">SQL OK (0 rows returned)",
                                                        time}
                                         << 0 << 0 << 1 << 1;
     QTest::newRow("syntax error") << "SELEC 1" << true << QStringList{"SELEC 1"} << 0 << 1 << 0 << 1;
@@ -140,22 +140,22 @@ class TestSqlRunner : public QObject {
         << QStringList{"USE wq; SELECT id FROM t WHERE id < 3;",
                        "SELECT 'x' AS b; UPDATE t SET n = n WHERE id = 1",
                        ">Statement 1: USE wq (0 rows affected, * ms)",
-                       ">Statement 2: SELECT id FROM t WHERE id < 3 (2 rows, * ms)",
-                       ">Statement 3: SELECT 'x' AS b (1 rows, * ms)",
+                       ">Statement 2: SELECT id FROM t WHERE id < 3 (2 rows returned, * ms)",
+                       ">Statement 3: SELECT 'x' AS b (1 rows returned, * ms)",
                        ">Statement 4: UPDATE t SET n = n WHERE id = 1 (0 rows affected, * ms)",
                        time}
         << 2 << 0 << 1 << 1;
     QTest::newRow("multi-statement, text form") << "SELECT 1 AS a; SELECT NULL AS b" << false
                                                 << QStringList{"SELECT 1 AS a; SELECT NULL AS b",
                                                                "1",
-                                                               ">Statement 1: SELECT 1 AS a (1 rows, * ms)",
+                                                               ">Statement 1: SELECT 1 AS a (1 rows returned, * ms)",
                                                                "",
-                                                               ">Statement 2: SELECT NULL AS b (1 rows, * ms)",
+                                                               ">Statement 2: SELECT NULL AS b (1 rows returned, * ms)",
                                                                time}
                                                 << 0 << 0 << 1 << 1;
     QTest::newRow("rows, then a later statement fails: the rest does not run")
         << "SELECT 1 AS a; SELEC 2; SELECT 3" << true
-        << QStringList{"SELECT 1 AS a; SELEC 2; SELECT 3", ">Statement 1: SELECT 1 AS a (1 rows, * ms)", time,
+        << QStringList{"SELECT 1 AS a; SELEC 2; SELECT 3", ">Statement 1: SELECT 1 AS a (1 rows returned, * ms)", time,
                        ">Statement 2: SELEC 2 failed; the statements after it did not run."}
         << 1 << 1 << 0 << 1;
     QTest::newRow("a change, then a later statement fails")
@@ -167,6 +167,9 @@ class TestSqlRunner : public QObject {
     QTest::newRow("empty text: nothing sent")
         << " \n\t " << true << QStringList{"", ">SQL OK (0 rows affected)", "Query processing time: *"} << 0 << 0 << 0
         << 0;
+    QTest::newRow("a trailing comment is no statement")
+        << "SELECT 1 AS a; -- done" << false
+        << QStringList{"SELECT 1 AS a; -- done", "1", ">SQL OK (1 rows returned)", time} << 0 << 0 << 1 << 1;
     QTest::newRow("only comments: the server's answer")
         << "-- nothing\n/* here */" << true
         << QStringList{"-- nothing", "/* here */", ">SQL OK (0 rows affected)", time} << 0 << 0 << 1 << 0;
@@ -181,7 +184,7 @@ class TestSqlRunner : public QObject {
     QFETCH(int, warnings);
     m_editor->setText(QStringLiteral("-- the editor's text"));
     m_runner->ExecuteSQLText(sql, asTable);
-    QCOMPARE(Normalised(m_bench.journal), journal);
+    QVERIFY2(Normalised(m_bench.journal) == journal, qPrintable(m_bench.journal.join(" | ")));
     QCOMPARE(m_pages->PageCount(), pages);
     QCOMPARE(m_bench.errors.size(), errors);
     if (errors) {
@@ -215,7 +218,7 @@ class TestSqlRunner : public QObject {
     m_runner->DisplayAsTableAction()->setChecked(false);
     m_runner->ExecuteSql();
     QCOMPARE(m_pages->PageCount(), 2);  // the text form makes no page
-    QCOMPARE(m_bench.journal.mid(m_bench.journal.size() - 3, 2), (QStringList{"7", ">SQL OK (1 rows affected)"}));
+    QCOMPARE(m_bench.journal.mid(m_bench.journal.size() - 3, 2), (QStringList{"7", ">SQL OK (1 rows returned)"}));
   }
 
   // JSON and TEXT with a _bin collation come flagged BLOB+BINARY but are text; a BIT
@@ -235,8 +238,8 @@ class TestSqlRunner : public QObject {
     m_bench.historyEnabled = true;
     m_runner->ExecuteSQLText(sql, false);
     const QStringList journal =
-        QStringList{sql} + shown + QStringList{">SQL OK (1 rows affected)", "Query processing time: *"};
-    QCOMPARE(Normalised(m_bench.journal), journal);
+        QStringList{sql} + shown + QStringList{">SQL OK (1 rows returned)", "Query processing time: *"};
+    QVERIFY2(Normalised(m_bench.journal) == journal, qPrintable(m_bench.journal.join(" | ")));
   }
 
   void awkwardValuesReachThePageIntact() {
@@ -279,7 +282,7 @@ class TestSqlRunner : public QObject {
     QCOMPARE(m_bench.history, QStringList{"SELECT 1 AS a; SELECT 2 AS b"});
     m_bench.Clear();
     m_pages->RefreshSqlAction()->trigger();
-    QCOMPARE(m_bench.journal, (QStringList{"SELECT 2 AS b", ">SQL OK (1 rows affected)"}));
+    QCOMPARE(m_bench.journal, (QStringList{"SELECT 2 AS b", ">SQL OK (1 rows returned)"}));
   }
 
   void refreshRunsThePageSqlIntoThatPage() {
@@ -289,7 +292,7 @@ class TestSqlRunner : public QObject {
     m_bench.Clear();
     page->SqlBox()->setText(QStringLiteral("SELECT 'x' AS only\nUNION SELECT 'y'"));
     m_pages->RefreshSqlAction()->trigger();
-    QCOMPARE(m_bench.journal, (QStringList{"SELECT 'x' AS only", "UNION SELECT 'y'", ">SQL OK (2 rows affected)"}));
+    QCOMPARE(m_bench.journal, (QStringList{"SELECT 'x' AS only", "UNION SELECT 'y'", ">SQL OK (2 rows returned)"}));
     QCOMPARE(page->Grid()->model()->columnCount(), 1);
     QCOMPARE(page->Text()->toPlainText(),
              QStringLiteral("only\t\n") + QString(44, QLatin1Char('-')) + "\nx\t\ny\t\n\n(2 affected rows)");

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -108,6 +109,37 @@ class TestBusyWindow : public QObject {
     w.StopStatement();
     QCOMPARE(w.JournalLines(), journal);
     QVERIFY(w.Session()->IsConnected());
+  }
+
+  // A popup menu opened while a statement runs has its own event loop above the
+  // statement's wait: the finished statement is not held until the user closes the menu
+  // (the menu is closed when the answer comes, and the result is shown).
+  void aFinishedStatementIsNotHeldByAnOpenMenu() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    const int pagesBefore = w.ObjectPages()->count();
+    QMenu menu(&w);
+    menu.addAction(QStringLiteral("Nothing"));
+    bool menuShown = false, closedByTest = false;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, &menu, [&] {
+      closedByTest = true;
+      menu.close();
+    });
+    ExecuteWith(w, "SELECT SLEEP(1)", 100, [&] {
+      QTimer::singleShot(0, &menu, [&] { menuShown = menu.isVisible(); });
+      giveUp.start(60000);
+      menu.exec(w.mapToGlobal(QPoint(20, 20)));
+      giveUp.stop();
+    });
+    QVERIFY(menuShown);
+    QVERIFY(!closedByTest);
+    QCOMPARE(w.ObjectPages()->count(), pagesBefore + 1);
+    QCOMPARE(LinesWith(w, ">SQL OK (1 rows returned)"), 1);
+    QCOMPARE(LinesWith(w, "cancelled"), 0);
   }
 
   void closingWhileBusyStopsTheStatementFirst() {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -120,6 +121,45 @@ class TestJournal : public QObject {
     QCOMPARE(answers.boxes[0], "Error|MySQL Error|" + error);
   }
 
+  // The server's syntax error quotes the statement from where it stopped reading, the
+  // password with it (cut short when long): the journal, the dialog, the log and the
+  // error handed back show it masked.
+  void failedStatementsPasswordIsMaskedInTheServersMessage_data() {
+    QTest::addColumn<QString>("secret");
+    QTest::newRow("whole") << "S3cretWord";
+    QTest::newRow("cut by the server") << QString("S3cretWord").repeated(12);
+  }
+  void failedStatementsPasswordIsMaskedInTheServersMessage() {
+    QFETCH(QString, secret);
+    TForm1 w;
+    w.show();
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    DialogAnswerer answers;
+    QString shown;
+    answers.Push([&shown](QWidget* d) {
+      auto* dialog = qobject_cast<TfrmSqlError*>(d);
+      QVERIFY(dialog);
+      shown = dialog->findChild<QLabel*>("lblError")->text();
+      dialog->accept();
+    });
+    const QString bad =
+        "CREATE USER 'x'@'%' IDENTIFIED WITH mysql_native_password BY '" + secret + "' 'more' BROKEN";
+    const TStatementResult outcome = w.Session()->Flow()->Run(bad);
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.error.number, 1064u);
+    QVERIFY2(outcome.error.text.contains("near 'BY '***"), qPrintable(outcome.error.text));
+    QCOMPARE(answers.Pending(), 0);
+    QCOMPARE(shown, outcome.error.text);
+    const QString journal = w.JournalLines().join('\n');
+    QVERIFY(journal.contains(outcome.error.text));
+    const QString log = ReadLog();
+    QVERIFY(log.contains(outcome.error.text));
+    for (const QString& text : {journal, log, shown}) {
+      QVERIFY2(!text.contains("S3cr"), qPrintable(text));
+      QVERIFY2(!text.contains("more"), qPrintable(text));
+    }
+  }
+
   // A huge statement leaves only its start in the log (saying so), and the log does not
   // grow past its bound however many errors are logged.
   void errorLogStaysBounded() {
@@ -203,6 +243,39 @@ class TestJournal : public QObject {
     QVERIFY(clear);
     clear->trigger();
     QCOMPARE(w.MessagesList()->topLevelItemCount(), 0);
+  }
+
+  // Files the program cannot use are told when it meets them, in plain words (the
+  // program's own refusals are not "unexpected"): a settings file that cannot be written
+  // at exit, a history file that cannot be read at start (told once, not again when the
+  // SQL page loads it).
+  void unusableFilesAreToldPlainly() {
+    const QString settingsFile = TDataFolders::SettingsFile();
+    const QString historyFile = TDataFolders::HistoryFile();
+    QFile::remove(settingsFile);
+    QFile::remove(historyFile);
+    QVERIFY(QDir().mkpath(settingsFile));
+    QVERIFY(QDir().mkpath(historyFile));
+    const auto restore = qScopeGuard([&] {
+      QDir().rmdir(settingsFile);
+      QDir().rmdir(historyFile);
+    });
+
+    TForm1 w;
+    const QStringList historyLines = w.JournalLines().filter("SQL history");
+    QCOMPARE(historyLines.size(), 1);
+    QVERIFY2(historyLines[0].startsWith("Cannot read the SQL history"), qPrintable(historyLines[0]));
+    w.PutIntoSqlEditor("SELECT 1");  // the SQL page loads the history
+    QCOMPARE(w.JournalLines().filter("SQL history").size(), 1);
+
+    DialogAnswerer answers;
+    QVERIFY(!w.SaveSettingsAtExit());
+    QTRY_COMPARE(answers.boxes.size(), 1);
+    QVERIFY2(answers.boxes[0].contains("The settings were not saved"), qPrintable(answers.boxes[0]));
+    QVERIFY2(w.JournalLines().last().startsWith("The settings were not saved"), qPrintable(w.JournalLines().last()));
+    QVERIFY(ReadLog().contains("The settings were not saved"));
+    QVERIFY(ReadLog().contains("Cannot read the SQL history"));
+    QVERIFY(!w.JournalLines().join('\n').contains("Unexpected error"));
   }
 
   void unhandledErrorsReachTheJournal() {
