@@ -74,7 +74,9 @@ QString Criteria(const QString& column, const QString& criteria, const TQuoteVal
   if (const QRegularExpressionMatch null = kNull.match(text); null.hasMatch())
     return column + (null.capturedLength(1) > 0 ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
   if (kComparison.match(text).hasMatch()) return column + QLatin1Char(' ') + text;
-  if (kOperand.match(text).hasMatch()) return column + QStringLiteral(" = ") + text;
+  // Not with a ";" in it (whether a quote holds it depends on the server's sql_mode): the
+  // text could end the statement, so it stays a value.
+  if (kOperand.match(text).hasMatch() && !text.contains(QLatin1Char(';'))) return column + QStringLiteral(" = ") + text;
   return column + QStringLiteral(" = ") + quote(text);
 }
 

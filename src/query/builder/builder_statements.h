@@ -33,8 +33,8 @@ QString ColumnReference(const TQBTableData& table, const QString& column, const 
 // A criteria cell for the column (or aggregate): NULL (NOT NULL) tests IS (NOT) NULL;
 // text starting with a comparison (an operator sign, or LIKE, NOT, IN, IS, BETWEEN,
 // REGEXP, RLIKE, SOUNDS) follows the column as typed; text that is SQL already (a
-// quoted literal or name, a number, a parenthesis) is what the column must equal, as
-// typed; any other text is such a value too, quoted as a literal.
+// quoted literal or name, a number, a parenthesis; no ";") is what the column must
+// equal, as typed; any other text is such a value too, quoted as a literal.
 QString Criteria(const QString& column, const QString& criteria, const TQuoteValue& quote);
 
 // "LIMIT offset, count"; an offset alone reads every row after it; no offset (or text
