@@ -16,6 +16,7 @@ QString SelectVariable(const QString& variable, bool global) {
 }
 
 QString Ping() { return QStringLiteral("DO 0"); }
+QString SelectCurrentDatabase() { return QStringLiteral("SELECT DATABASE()"); }
 
 QString ShowStatus() { return QStringLiteral("SHOW STATUS"); }
 

@@ -19,6 +19,8 @@ QString SetCharsetVariable(const QString& variable, bool global, const QString& 
 QString SelectVariable(const QString& variable, bool global);
 // A statement that does nothing: it proves the connection is alive.
 QString Ping();
+// SELECT DATABASE(): the session's current database.
+QString SelectCurrentDatabase();
 
 QString ShowStatus();
 QString ShowEngines();

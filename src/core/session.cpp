@@ -1,6 +1,7 @@
 #include "core/session.h"
 
 #include "core/password_mask.h"
+#include "core/server_statements.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
 #include "platform/ssh_tunnel.h"
@@ -17,6 +18,10 @@ TSession::TSession(QObject* parent) : QObject(parent), m_parts(std::make_unique<
   m_parts->flow = new TStatementFlow(m_parts->client, this);
   // The server's message can quote the failing statement, passwords and all.
   m_parts->flow->SetErrorFilter(&MaskPasswordsIn);
+  // After the statement, not inside its end: the flow is still finishing it then.
+  connect(m_parts->flow, &TStatementFlow::BusyChanged, this, [this](bool busy) {
+    if (!busy) QMetaObject::invokeMethod(this, &TSession::RefreshCurrentDatabase, Qt::QueuedConnection);
+  });
 }
 
 TSession::~TSession() {
@@ -30,6 +35,33 @@ TStatementFlow* TSession::Flow() const { return m_parts->flow; }
 QString TSession::QuoteValue(const QString& value) const { return m_parts->client->QuoteString(value); }
 TSshTunnel* TSession::Tunnel() const { return m_parts->tunnel; }
 bool TSession::IsConnected() const { return m_parts->client->Connected(); }
+
+QString TSession::CurrentDatabase() const {
+  const TMysqlClient* client = m_parts->client;
+  if (!client->Connected()) return QString();
+  // After the protocol's own commands the client knows it exactly, at once.
+  if (client->DatabaseChanges() != m_databaseChangesSeen && !client->DatabaseChangedByStatement())
+    return client->LibraryDatabase();
+  return m_currentDatabase;
+}
+
+void TSession::RefreshCurrentDatabase() {
+  TMysqlClient* client = m_parts->client;
+  if (!client->Connected()) {
+    m_currentDatabase.clear();
+    return;
+  }
+  // A statement running now is followed by another refresh.
+  if (client->DatabaseChanges() == m_databaseChangesSeen || m_parts->flow->Busy() || client->Busy() ||
+      client->HoldsResults())
+    return;
+  m_databaseChangesSeen = client->DatabaseChanges();
+  m_currentDatabase = client->LibraryDatabase();
+  if (!client->DatabaseChangedByStatement()) return;
+  const TStatementResult read = m_parts->flow->Read(ServerSql::SelectCurrentDatabase());
+  if (read.ok() && read.rows && !read.rows->Eof())
+    m_currentDatabase = read.rows->IsNull(0) ? QString() : read.rows->Value(0);
+}
 
 TMySQLDatabases* TSession::ResetSchema() {
   m_schema.reset();
@@ -78,7 +110,11 @@ void TSession::Reset() {
   m_engines.clear();
   m_hasAllPrivileges = false;
   m_captures = TServerCaptures();
+  m_currentDatabase.clear();
   emit Disconnected();
 }
 
-void TSession::AnnounceConnected() { emit Connected(); }
+void TSession::AnnounceConnected() {
+  RefreshCurrentDatabase();
+  emit Connected();
+}

@@ -62,6 +62,13 @@ class TSession final : public QObject {
   const TServerCaptures& Captures() const { return m_captures; }
   qint64 MaxAllowedPacket() const { return m_captures.maxAllowedPacket; }
 
+  // The database the connection uses, as last learnt; reading it sends nothing. The
+  // client's own value after connecting, selecting a database or changing the user;
+  // after a statement that may have changed it (the user's texts, USE, DROP DATABASE)
+  // the server's answer to one question through the flow, asked once that statement
+  // has ended (the library follows such changes only where the server reports them).
+  QString CurrentDatabase() const;
+
   // The schema model of the open connection; nullptr while disconnected.
   TMySQLDatabases* Schema() const { return m_schema.get(); }
   // A fresh schema model over the flow, with the version class, the trigger storage and
@@ -92,6 +99,8 @@ class TSession final : public QObject {
   void SchemaChanged();
 
  private:
+  void RefreshCurrentDatabase();
+
   TSessionProfile m_profile;
   QString m_sessionName;
   TServerVersion m_version;
@@ -101,6 +110,8 @@ class TSession final : public QObject {
   bool m_hasAllPrivileges = false;
   TServerCaptures m_captures;
   std::unique_ptr<TMySQLDatabases> m_schema;
+  QString m_currentDatabase;
+  quint64 m_databaseChangesSeen = 0;
   struct TParts;
   std::unique_ptr<TParts> m_parts;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QStringDecoder>
@@ -66,6 +67,9 @@ struct TMysqlClientPrivate {
   bool awaitingAnswer = false;     // a statement was sent; its answer has not been read
   bool abandoned = false;          // Abandon gave the connection up
   QString databaseAtLoss;
+  // What may have changed the current database (see DatabaseChanges).
+  quint64 databaseChanges = 0;
+  bool databaseChangedByStatement = false;
 
   std::vector<TMysqlResult*> results;  // every live result of this client
   TMysqlResult* openUse = nullptr;     // the use-result that still holds the connection
@@ -189,6 +193,7 @@ bool TMysqlClient::Connect() {
     return false;
   }
   if (d->mysql) Close();
+  NoteDatabaseChange(false);
   ClearError();
   if (d->useSSL) {
     // The library would only fail inside the handshake, with a vaguer message.
@@ -630,6 +635,32 @@ QString TMysqlClient::HostInfo() const {
   return d->mysql ? QString::fromUtf8(mysql_get_host_info(d->mysql)) : QString();
 }
 
+quint64 TMysqlClient::DatabaseChanges() const { return d->databaseChanges; }
+bool TMysqlClient::DatabaseChangedByStatement() const { return d->databaseChangedByStatement; }
+
+void TMysqlClient::NoteDatabaseChange(bool byStatement) {
+  ++d->databaseChanges;
+  d->databaseChangedByStatement = byStatement;
+}
+
+bool TMysqlClient::MayChangeDatabase(const QByteArray& statement) {
+  // The program's own statements name their objects and never USE a database; of
+  // them only a DROP can take the current database away. Only the start is looked at:
+  // a statement carrying a large value needs no scan.
+  static const QRegularExpression kChanges(QStringLiteral("^\\s*(USE\\b|DROP\\s+(DATABASE|SCHEMA)\\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  return kChanges.match(QString::fromLatin1(statement.left(64))).hasMatch();
+}
+
+bool TMysqlClient::HoldsResults() const { return d->openUse || (d->mysql && mysql_more_results(d->mysql)); }
+
+QString TMysqlClient::LibraryDatabase() const {
+  if (!d->mysql) return QString();
+  const char* schema = nullptr;
+  mariadb_get_infov(d->mysql, MARIADB_CONNECTION_SCHEMA, &schema);
+  return schema && *schema ? QString::fromUtf8(schema) : QString();
+}
+
 QString TMysqlClient::CurrentDatabase() const {
   if (!d->mysql) return QString();
   // The library follows the session's schema through the server's session tracking
@@ -651,9 +682,7 @@ QString TMysqlClient::CurrentDatabase() const {
       }
     }
   }
-  const char* schema = nullptr;
-  mariadb_get_infov(d->mysql, MARIADB_CONNECTION_SCHEMA, &schema);
-  return schema && *schema ? QString::fromUtf8(schema) : QString();
+  return LibraryDatabase();
 }
 
 bool TMysqlClient::CheckReady(const char* what) {
@@ -709,6 +738,7 @@ bool TMysqlClient::QueryEncoded(const QByteArray& bytes, TQueryMode mode, std::u
   }
   ClearError();
   if (!CheckReady("run a statement")) return false;
+  if (multiStatements || MayChangeDatabase(bytes)) NoteDatabaseChange(true);
   d->stopRequested = false;
   // After a pause the window's own loop was serving it: a statement that answers at
   // once then never turns the loop (nor shows the busy state). Statements that follow
@@ -945,6 +975,7 @@ bool TMysqlClient::SelectDatabase(const QString& database) {
   FinishOpenResult();
   ClearError();
   if (!CheckReady("select a database")) return false;
+  NoteDatabaseChange(false);
   d->busy = true;
   const auto done = qScopeGuard([this] { d->busy = false; });
   const QByteArray name = database.toUtf8();
@@ -963,6 +994,7 @@ bool TMysqlClient::ChangeUser(const QString& user, const QString& password, cons
   ClearError();
   if (!CheckReady("change the user")) return false;
   const QByteArray formerDatabase = CurrentDatabase().toUtf8();
+  NoteDatabaseChange(false);
   const QByteArray u = user.toUtf8();
   const QByteArray p = password.toUtf8();
   const QByteArray db = database.toUtf8();

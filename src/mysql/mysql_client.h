@@ -169,7 +169,24 @@ class TMysqlClient final : public QObject {
   unsigned int ProtocolVersion() const;
   unsigned long ServerVersionNumber() const;  // e.g. 101119
   QString HostInfo() const;
+  // Asks the server where it does not report the session's schema; see DatabaseChanges.
   QString CurrentDatabase() const;
+  // Counts what may have changed the current database: connecting, selecting a
+  // database, changing the user (after which the library's value, LibraryDatabase, is
+  // exact), and statement texts that may change it: the user's own (multi-statement)
+  // texts, USE, DROP DATABASE. After those only the server knows it for sure (the
+  // library follows them only where the server reports the session's schema):
+  // DatabaseChangedByStatement says the last change was one.
+  quint64 DatabaseChanges() const;
+  bool DatabaseChangedByStatement() const;
+  // The current database as the library holds it; never asks the server.
+  QString LibraryDatabase() const;
+  // Rows of a result, or further results of a text, still wait to be read: a new
+  // statement would cut them off.
+  bool HoldsResults() const;
+  // A statement text that may change the current database though it is no text of
+  // the user's (USE, DROP DATABASE).
+  static bool MayChangeDatabase(const QByteArray& statement);
 
   // The connection's character set: set with the client library (so escaping knows it),
   // and every statement is encoded and every result decoded in it. A set the program
@@ -259,6 +276,7 @@ class TMysqlClient final : public QObject {
  private:
   friend class TMysqlResult;
   void SetState(int state);
+  void NoteDatabaseChange(bool byStatement);
   void SetErrorFromHandle();
   void SetError(unsigned int number, const QString& sqlState, const QString& text);
   void DrainPendingResults();

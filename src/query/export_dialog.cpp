@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/result_data.h"
+#include "settings/app_settings.h"
 
 namespace {
 
@@ -73,14 +74,24 @@ TExportDialog::TExportDialog(std::shared_ptr<const TResultData> result, QWidget*
   connect(buttons, &QDialogButtonBox::rejected, this, &TExportDialog::reject);
   connect(browse, &QPushButton::clicked, this, &TExportDialog::Browse);
 
-  m_path->setText(QDir::home().filePath(QStringLiteral("result.") + ExportFormatInfo(kPreselectedExportFormat).suffix));
-  SetFormat(kPreselectedExportFormat);
+  // The format and folder of the last export, CSV in the home folder the first time.
+  const TExportFormat format = RememberedExportFormat();
+  const QString folder = Settings().lastExportFolder;
+  const QDir dir = !folder.isEmpty() && QFileInfo(folder).isDir() ? QDir(folder) : QDir::home();
+  m_path->setText(dir.filePath(QStringLiteral("result.") + ExportFormatInfo(format).suffix));
+  SetFormat(format);
   connect(m_formats, &QListWidget::currentRowChanged, this, &TExportDialog::FormatChanged);
+}
+
+TExportFormat TExportDialog::RememberedExportFormat() {
+  for (const TExportFormatInfo& info : ExportFormats())
+    if (static_cast<int>(info.format) == Settings().lastExportFormat) return info.format;
+  return TExportFormat::Csv;
 }
 
 TExportFormat TExportDialog::Format() const {
   const QListWidgetItem* item = m_formats->currentItem();
-  return item ? static_cast<TExportFormat>(item->data(Qt::UserRole).toInt()) : kPreselectedExportFormat;
+  return item ? static_cast<TExportFormat>(item->data(Qt::UserRole).toInt()) : TExportFormat::Csv;
 }
 
 void TExportDialog::SetFormat(TExportFormat format) {
@@ -144,6 +155,11 @@ TExportOutcome TExportDialog::Export() {
     };
   }
   m_outcome = ExportResult(*m_data, Format(), path, Options(), onProgress);
+  if (m_outcome.ok) {
+    // Kept for the next export (the settings file is written at exit).
+    Settings().lastExportFormat = static_cast<int>(Format());
+    Settings().lastExportFolder = QFileInfo(path).absolutePath();
+  }
   return m_outcome;
 }
 

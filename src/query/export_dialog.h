@@ -10,16 +10,21 @@ class QLineEdit;
 class QListWidget;
 class TResultData;
 
-// "Export data view": the user picks a format (RTF first), the target file, and whether
-// the header row and the export date go in; OK writes the file with a progress window
-// on large results and reports a file error here, leaving the dialog open to try
-// another place. Modal, made for one "Save result" and freed after it.
+// "Export data view": the user picks a format, the target file, and whether the header
+// row and the export date go in; OK writes the file with a progress window on large
+// results and reports a file error here, leaving the dialog open to try another place.
+// It starts on the format and in the folder of the last export that succeeded (kept in
+// the settings), CSV in the home folder the first time. Modal, made for one "Save
+// result" and freed after it.
 class TExportDialog final : public QDialog {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TExportDialog)
 
  public:
   TExportDialog(std::shared_ptr<const TResultData> data, QWidget* parent = nullptr);
+
+  // The format the dialog starts with: the last one exported, else CSV.
+  static TExportFormat RememberedExportFormat();
 
   TExportFormat Format() const;
   void SetFormat(TExportFormat format);

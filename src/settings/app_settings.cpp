@@ -107,6 +107,9 @@ void VisitKeys(TAppSettings& s, V& v) {
   v.Bool("QueryBuilder", "DoUseGroupBy", s.doUseGroupBy);
   v.Bool("QueryBuilder", "DoBuilderEnabled", s.doBuilderEnabled);
 
+  v.Int("Export", "LastExportFormat", s.lastExportFormat, -1, 255);
+  v.Text("Export", "LastExportFolder", s.lastExportFolder);
+
   const char* st = "Style";
   v.Text(st, "Theme", s.theme);
   v.Bool(st, "Maximized", s.maximized);

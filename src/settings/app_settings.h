@@ -119,6 +119,11 @@ struct TAppSettings {
   bool doUseGroupBy = false;
   bool doBuilderEnabled = true;
 
+  // Export: the export dialog's last format (its number; -1 before the first export)
+  // and the folder it last wrote to.
+  int lastExportFormat = -1;
+  QString lastExportFolder;
+
   // Style: theme and the last normal placement of the main window
   QString theme = QStringLiteral("Default");
   bool maximized = false;

@@ -6,6 +6,7 @@
 #include <QTreeView>
 
 #include "core/language_file.h"
+#include "core/session.h"
 #include "mysql/mysql_client.h"
 #include "query/builder/query_builder.h"
 #include "query/builder/query_grid.h"
@@ -46,7 +47,9 @@ class TBuilderHost final : public TQueryBuilderHost {
     return client->Connected() ? client->QuoteString(value) : ::QuoteValue(value);
   }
 
-  QString CurrentDatabase() override { return m_window->Client()->CurrentDatabase(); }
+  // What the session last learnt: asking the server on every key press would send a
+  // statement the user never asked for.
+  QString CurrentDatabase() override { return m_window->Session()->CurrentDatabase(); }
 
   std::optional<std::pair<QString, QString>> SelectedTable() override {
     const TMySQLTable* t = m_window->ConnectionTree() ? m_window->ConnectionTree()->CurrentTable() : nullptr;

@@ -104,6 +104,19 @@ class TestQbModel : public QObject {
                                                             << "`c` = 'Island'";
     QTest::newRow("statement text stays a value") << "1; DROP TABLE x"
                                                   << "`c` = '1; DROP TABLE x'";
+    // Quoted, numeric or parenthesised text is SQL the user wrote: kept as typed.
+    QTest::newRow("quoted value") << " 'Bob' "
+                                  << "`c` = 'Bob'";
+    QTest::newRow("number") << "42"
+                            << "`c` = 42";
+    QTest::newRow("expression in parentheses") << "(1 + 2)"
+                                               << "`c` = (1 + 2)";
+    QTest::newRow("quoted text ending the statement stays a value") << "'x'; DROP TABLE x"
+                                                                    << "`c` = '\\'x\\'; DROP TABLE x'";
+    QTest::newRow("NULL") << "Null"
+                          << "`c` IS NULL";
+    QTest::newRow("NOT NULL") << "not  null"
+                              << "`c` IS NOT NULL";
   }
 
   void criteriaKeepComparisonsAndQuoteValues() {

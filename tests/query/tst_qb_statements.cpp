@@ -91,6 +91,9 @@ class TestQbStatements : public QObject {
     }
     // The generated text names tables of the connection's database without it.
     QVERIFY(!m_session.Flow()->SelectDatabase(m_db).IsSet());
+    // Grouped statements must hold where the server checks them (as MySQL 8 does).
+    QVERIFY(
+        m_session.Flow()->Read(QStringLiteral("SET SESSION sql_mode=CONCAT(@@sql_mode, ',ONLY_FULL_GROUP_BY')")).ok());
   }
 
   void cleanupTestCase() {
@@ -218,6 +221,92 @@ class TestQbStatements : public QObject {
       QTest::newRow("criteria starting with a word operator") << like << QStringList() << QStringList{"Bob"} << false;
     }
     {
+      // Criteria the user wrote as SQL are kept; NULL tests for NULL.
+      const struct {
+        const char* name;
+        const char* key;
+        const char* column;
+        const char* criteria;
+        const char* where;
+        QStringList ids;
+      } criteria[] = {
+          {"quoted text", "c", "name", "'Ann'", "`customers`.`name` = 'Ann'", {"10", "11"}},
+          {"double-quoted text", "c", "name", "\"Bob\"", "`customers`.`name` = \"Bob\"", {"12"}},
+          {"a number", "o", "total", "7", "`orders`.`total` = 7", {"11"}},
+          {"a negative number", "o", "total", "-7", "`orders`.`total` = -7", {}},
+          {"a parenthesis",
+           "o",
+           "total",
+           "(SELECT MAX(`total`) FROM `orders`)",
+           "`orders`.`total` = (SELECT MAX(`total`) FROM `orders`)",
+           {"13"}},
+          {"NULL", "o", "cust_id", "null", "`orders`.`cust_id` IS NULL", {"13"}},
+          {"NOT NULL", "o", "cust_id", " NOT NULL ", "`orders`.`cust_id` IS NOT NULL", {"10", "11", "12"}},
+      };
+      for (const auto& c : criteria) {
+        TQBTableData o = Table("o", db, "orders", {"id", "cust_id", "total"}, {"id", "cust_id", "total"});
+        TQBQuery q = query({o, Table("c", db, "customers", {"id", "name"}, {"name"})},
+                           {Link("o", "cust_id", "c", "id", K::AllFromFirst)});
+        for (TQBGridRow& row : q.rows) row.output = row.column == "id" ? QBText::kShow : QString();
+        RowOf(q, c.column, c.key).criteria = QString::fromLatin1(c.criteria);
+        QTest::newRow(c.name) << q
+                              << QStringList{"SELECT `orders`.`id`", "FROM `orders`",
+                                             "  LEFT OUTER JOIN `customers` ON `orders`.`cust_id`=`customers`.`id`",
+                                             QStringLiteral("WHERE ") + QString::fromLatin1(c.where)}
+                              << c.ids << false;
+      }
+    }
+    {
+      // An aggregate's criteria test the groups.
+      TQBTableData o = Table("o", db, "orders", {"id", "cust_id", "total"}, {"total"});
+      TQBQuery q = query({customers, o}, {Link("o", "cust_id", "c", "id", K::Inner)}, true);
+      RowOf(q, "total", "o").groupBy = QStringLiteral("Sum");
+      RowOf(q, "total", "o").criteria = QStringLiteral("> 5");
+      QTest::newRow("criteria of an aggregate")
+          << q
+          << QStringList{"SELECT `customers`.`name`, Sum(`orders`.`total`)", "FROM `customers`, `orders`",
+                         "WHERE `orders`.`cust_id`=`customers`.`id`", "GROUP BY `customers`.`name`",
+                         "HAVING Sum(`orders`.`total`) > 5"}
+          << QStringList{"Ann|12"} << false;
+      // Sorted without being shown: a grouped column joins GROUP BY, an aggregate sorts
+      // by itself.
+      TQBTableData counted = Table("o", db, "orders", {"id", "cust_id", "total"}, {"*", "cust_id"});
+      TQBQuery h = query({counted}, {}, true);
+      RowOf(h, "cust_id", "o").output.clear();
+      ChooseSortType(h.rows, FindGridRow(h.rows, "cust_id", "o"), QBText::kDescending);
+      QTest::newRow("hidden sorted column of a grouped query")
+          << h
+          << QStringList{"SELECT Count(*)", "FROM `orders`", "GROUP BY `orders`.`cust_id`",
+                         "ORDER BY `orders`.`cust_id` desc"}
+          << QStringList{"1", "2", "1"} << true;
+      TQBQuery a = query({customers, o}, {Link("o", "cust_id", "c", "id", K::Inner)}, true);
+      RowOf(a, "total", "o").groupBy = QStringLiteral("Sum");
+      RowOf(a, "total", "o").output.clear();
+      ChooseSortType(a.rows, FindGridRow(a.rows, "total", "o"), QBText::kAscending);
+      QTest::newRow("hidden sorted aggregate")
+          << a
+          << QStringList{"SELECT `customers`.`name`", "FROM `customers`, `orders`",
+                         "WHERE `orders`.`cust_id`=`customers`.`id`", "GROUP BY `customers`.`name`",
+                         "ORDER BY Sum(`orders`.`total`)"}
+          << QStringList{"Bob", "Ann"} << true;
+    }
+    {
+      // A further link between two outer-joined tables joins on their ON, whichever
+      // side it was made from, so the join keeps its rows.
+      TQBQuery q = query({orders, customers},
+                         {Link("o", "cust_id", "c", "id", K::AllFromFirst), Link("c", "id", "o", "id", K::Inner, 5)});
+      QTest::newRow("inner link beside an outer one between the same tables")
+          << q
+          << QStringList{"SELECT `orders`.`id`, `customers`.`name`", "FROM `orders`",
+                         "  LEFT OUTER JOIN `customers` ON `orders`.`cust_id`=`customers`.`id` AND "
+                         "`customers`.`id`<>`orders`.`id`"}
+          << QStringList{"10|Ann", "11|Ann", "12|Bob", "13|NULL"} << false;
+      TQBQuery r = query({orders, customers}, {Link("o", "cust_id", "c", "id", K::AllFromFirst),
+                                               Link("c", "id", "o", "id", K::AllFromSecond, 5)});
+      QTest::newRow("outer link made from the other table")
+          << r << QStringList() << QStringList{"10|Ann", "11|Ann", "12|Bob", "13|NULL"} << false;
+    }
+    {
       TQBQuery q = query({Table("c", db, "customers", {"id", "name"}, {})}, {});
       QTest::newRow("nothing ticked selects everything") << q << QStringList{"SELECT *", "FROM `customers`"}
                                                          << QStringList{"1|Ann", "2|Bob", "3|Cy", "4|O'Brien"} << false;
@@ -340,6 +429,11 @@ class TestQbStatements : public QObject {
     QTest::newRow("options") << options << QString() << "options";
     QTest::newRow("a row limit") << query({o, c}, {full}) << "LIMIT 1, 2"
                                  << "row limit";
+    QTest::newRow("links of two tables keeping different rows")
+        << query({o, c},
+                 {Link("o", "cust_id", "c", "id", K::AllFromFirst), Link("c", "id", "o", "id", K::AllFromFirst)})
+        << "LIMIT 1, 2"
+        << "keep different rows";
   }
 
   void allRowsFromBothRefusals() {

@@ -10,7 +10,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
+#include "core/session.h"
+#include "mysql/statement_flow.h"
 #include "query/builder/all_tables_dialog.h"
 #include "query/builder/link_properties.h"
 #include "query/builder/query_builder.h"
@@ -18,6 +22,7 @@
 #include "query/builder/table_window.h"
 #include "query/object_drop.h"
 #include "schema/sql_text.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -29,6 +34,7 @@ class TFakeHost final : public TQueryBuilderHost {
                                       {"shop.order items", {"order_id", "unit price"}},
                                       {"shop.empty", {}}};
   QStringList errors;
+  TSession* session = nullptr;  // the database in use comes from here when set
   std::optional<std::pair<QString, QString>> dragged{{"shop", "orders"}};
   std::optional<std::pair<QString, QString>> selected;
   QsciScintilla box;
@@ -40,7 +46,7 @@ class TFakeHost final : public TQueryBuilderHost {
   void ShowError(const QString& text) override { errors << text; }
   QsciScintilla* ActiveSqlBox() override { return &box; }
   QString QuoteValue(const QString& value) override { return ::QuoteValue(value); }
-  QString CurrentDatabase() override { return QStringLiteral("shop"); }
+  QString CurrentDatabase() override { return session ? session->CurrentDatabase() : QStringLiteral("shop"); }
   std::optional<std::pair<QString, QString>> SelectedTable() override { return selected; }
   QList<std::pair<QString, QString>> AllTables() override {
     return {{"shop", "customers"}, {"shop", "orders"}, {"other db", "t"}};
@@ -62,7 +68,7 @@ bool Drop(QWidget* target, const QPoint& at, QMimeData* data) {
 bool DragColumn(TGSCQBTable* from, int field, TGSCQBTable* to, int target) {
   QListWidget* list = to->FieldList();
   const QPoint at = list->visualItemRect(list->item(target)).center();
-  std::unique_ptr<QMimeData> data(QBColumnMimeData(from->Alias(), field));
+  std::unique_ptr<QMimeData> data(QBColumnMimeData(from->Alias(), from->Fields().value(field)));
   return Drop(list->viewport(), at, data.get());
 }
 
@@ -161,7 +167,7 @@ class TestQbWidgets : public QObject {
     // A column dropped on the grid is ticked.
     TGSCQBGrid* view = m_builder->Grid();
     const QPoint inAlias(view->columnViewportPosition(TQBGridModel::Alias) + 5, 5);
-    std::unique_ptr<QMimeData> data(QBColumnMimeData(orders->Alias(), 2));
+    std::unique_ptr<QMimeData> data(QBColumnMimeData(orders->Alias(), QStringLiteral("cust_id")));
     QVERIFY(Drop(view->viewport(), inAlias, data.get()));
     QVERIFY(orders->Ticked(2));
     QCOMPARE(grid->Rows()[0].column, QStringLiteral("cust_id"));
@@ -244,6 +250,120 @@ class TestQbWidgets : public QObject {
     QCOMPARE(area->Tables().size(), 1);
     QCOMPARE(m_builder->Grid()->Model()->rowCount(), 1);
     QCOMPARE(m_host->box.text(), QStringLiteral("SELECT `orders`.`id`\nFROM `orders`"));
+  }
+
+  // A Shift (move) drag of a column used to take the entry out of its table window,
+  // after which the links, which held places in the lists, named other columns.
+  void columnDragsNeverMoveAndLinksKeepTheirColumns() {
+    TGSCQBWorkArea* area = m_builder->WorkArea();
+    TGSCQBTable* orders = area->AddTable({10, 10}, "shop", "orders");
+    TGSCQBTable* customers = area->AddTable({250, 10}, "shop", "customers");
+    // A drag out of a list offers no move, so the list never removes the entry.
+    for (TGSCQBTable* t : {orders, customers}) {
+      QCOMPARE(t->FieldList()->model()->supportedDragActions() & Qt::MoveAction, Qt::DropActions());
+      QVERIFY(t->FieldList()->model()->supportedDragActions() & Qt::LinkAction);
+    }
+    // Dropped with Shift held (a move proposed): taken as a link, on a list and on the grid.
+    auto shiftDrop = [](QWidget* target, const QPoint& at, const QMimeData* data) {
+      const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+      QDragEnterEvent enter(at, offered, data, Qt::LeftButton, Qt::ShiftModifier);
+      QCoreApplication::sendEvent(target, &enter);
+      QDropEvent drop(QPointF(at), offered, data, Qt::LeftButton, Qt::ShiftModifier);
+      QCoreApplication::sendEvent(target, &drop);
+      return std::make_pair(enter.dropAction(), drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction);
+    };
+    QListWidget* list = customers->FieldList();
+    std::unique_ptr<QMimeData> custId(QBColumnMimeData(orders->Alias(), QStringLiteral("cust_id")));
+    QCOMPARE(shiftDrop(list->viewport(), list->visualItemRect(list->item(1)).center(), custId.get()),
+             std::make_pair(Qt::LinkAction, Qt::LinkAction));
+    TGSCQBGrid* view = m_builder->Grid();
+    const QPoint inAlias(view->columnViewportPosition(TQBGridModel::Alias) + 5, 5);
+    QCOMPARE(shiftDrop(view->viewport(), inAlias, custId.get()), std::make_pair(Qt::LinkAction, Qt::LinkAction));
+    QCOMPARE(orders->Fields(), (QStringList{"*", "id", "cust_id", "total"}));
+    QVERIFY(orders->Ticked(2));
+    QCOMPARE(area->Links().size(), 1);
+
+    // Whatever becomes of the list, the link names the columns it was made with.
+    TGSCQBLink* link = area->Links().first();
+    delete orders->FieldList()->takeItem(1);
+    QCOMPARE(link->FieldName1(), QStringLiteral("cust_id"));
+    QCOMPARE(link->Field1(), 1);
+    m_builder->UpdateQueryAction()->trigger();
+    QVERIFY(m_host->box.text().endsWith(QStringLiteral("WHERE `orders`.`cust_id`=`customers`.`id`")));
+  }
+
+  // The links between two tables are one join: a further link takes the join kind
+  // (seen from its own first table), and "All rows from" on one switches them all.
+  void aSecondLinkBetweenTwoTablesKeepsTheirJoinKind() {
+    TGSCQBWorkArea* area = m_builder->WorkArea();
+    TGSCQBTable* orders = area->AddTable({10, 10}, "shop", "orders");
+    TGSCQBTable* customers = area->AddTable({250, 10}, "shop", "customers");
+    orders->SetTicked(1, true);
+    TGSCQBLink* first = area->AddLink(orders, 2, customers, 1);
+    std::unique_ptr<QMenu> menu = area->LinkMenu(first);
+    MenuAction(menu.get(), "mnuAllRows1")->trigger();
+    QVERIFY(DragColumn(customers, 2, orders, 3));  // made from the other side
+    QCOMPARE(area->Links().size(), 2);
+    TGSCQBLink* second = area->Links().last();
+    QCOMPARE(second->Kind(), TQBJoinKind::AllFromSecond);
+    QCOMPARE(m_host->box.text(), QStringLiteral("SELECT `orders`.`id`\nFROM `orders`\n  LEFT OUTER JOIN `customers` ON "
+                                                "`orders`.`cust_id`=`customers`.`id` AND "
+                                                "`customers`.`name`=`orders`.`total`"));
+    menu = area->LinkMenu(second);
+    MenuAction(menu.get(), "mnuAllRows2")->trigger();
+    QCOMPARE(first->Kind(), TQBJoinKind::Inner);
+    QCOMPARE(second->Kind(), TQBJoinKind::Inner);
+    QVERIFY(m_host->box.text().contains(QStringLiteral("\nWHERE `orders`.`cust_id`=`customers`.`id` AND ")));
+  }
+
+  // On a server that does not report the session's database, the builder used to ask
+  // for it (SELECT DATABASE()) at every key press. It takes what the session knows,
+  // learnt once after the statement that changed it.
+  void typingCriteriaSendsNothingToTheServer() {
+    REQUIRE_TEST_SERVER();
+    QTemporaryDir home;
+    TestServer::UsePrivateHome(home);
+    TSession session;
+    QString error;
+    QVERIFY2(TestServer::ConnectSession(session, &error), qPrintable(error));
+    session.AnnounceConnected();
+    TStatementFlow* flow = session.Flow();
+    const QString db = QStringLiteral("wqbw_") + TestServer::Suffix();
+    QVERIFY(flow->Read(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1`").arg(db)).ok());
+    const auto dropDatabase = qScopeGuard([&] { flow->Read(QStringLiteral("DROP DATABASE `%1`").arg(db)); });
+    QVERIFY(flow->Read(QStringLiteral("SET SESSION session_track_schema=OFF")).ok());
+    QCOMPARE(session.CurrentDatabase(), QString());
+    // The user's own USE; the session learns the database once it has ended.
+    TStatementOptions typed;
+    typed.multiStatements = true;
+    QVERIFY(flow->Run(QStringLiteral("USE `%1`").arg(db), typed).ok());
+    QCoreApplication::processEvents();
+    QCOMPARE(session.CurrentDatabase(), db);
+
+    m_host->session = &session;
+    m_host->columns.insert(db + QStringLiteral(".orders"), {"id", "total"});
+    TGSCQBTable* orders = m_builder->WorkArea()->AddTable({10, 10}, db, "orders");
+    orders->SetTicked(1, true);
+    QCOMPARE(m_host->box.text(), QStringLiteral("SELECT `orders`.`id`\nFROM `orders`"));
+
+    auto questions = [flow] {
+      const TStatementResult r = flow->Read(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+      return r.ok() && r.rows && !r.rows->Eof() ? r.rows->Value(1).toLongLong() : -1;
+    };
+    const qint64 before = questions();
+    TGSCQBGrid* view = m_builder->Grid();
+    const QModelIndex criteria = view->Model()->index(0, TQBGridModel::Criteria);
+    view->setCurrentIndex(criteria);
+    view->edit(criteria);
+    auto* line = view->viewport()->findChild<QLineEdit*>();
+    QVERIFY(line);
+    QTest::keyClicks(line, "> 1");
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(m_host->box.text().endsWith(QStringLiteral("\nWHERE `orders`.`id` > 1")));
+    // Only the second count itself.
+    QCOMPARE(questions() - before, 1);
+    m_host->session = nullptr;
   }
 
   void gridEditsFollowTheSortRules() {

@@ -19,6 +19,7 @@
 #include "query/result_model.h"
 #include "query/result_pages.h"
 #include "query/result_text_view.h"
+#include "settings/app_settings.h"
 #include "support/recording_workbench.h"
 
 namespace {
@@ -215,12 +216,17 @@ class TestResultPages : public QObject {
     QCOMPARE(page->SelectedGridText(), QString(3000, QLatin1Char('v')) + "\t\nx\ty\n");
   }
 
-  void saveResultStartsWithRtfAndStaysOpenAfterAFileError() {
+  // The dialog starts on CSV the first time, stays open after a file error, and the
+  // next time starts on the format and in the folder of the last export that worked.
+  void saveResultRemembersFormatAndFolderAndStaysOpenAfterAFileError() {
+    Settings().lastExportFormat = -1;
+    Settings().lastExportFolder.clear();
     m_pages->DisplayResult(OneCell("x"));
     QTemporaryDir dir;
-    const QString bad = dir.filePath(QStringLiteral("missing/folder/out.rtf"));
-    const QString good = dir.filePath(QStringLiteral("out.rtf"));
+    const QString bad = QDir(dir.path()).filePath(QStringLiteral("missing/folder/out.rtf"));
+    const QString good = QDir(dir.path()).filePath(QStringLiteral("out.rtf"));
     QStringList messages;
+    QList<std::pair<TExportFormat, QString>> started;  // what each dialog opened with
     int tries = 0;
     QPointer<QWidget> answered;
     QTimer poll;
@@ -233,8 +239,8 @@ class TestResultPages : public QObject {
       } else if (auto* dialog = qobject_cast<TExportDialog*>(modal); dialog && dialog != answered) {
         answered = dialog;
         if (tries++ == 0) {
+          started << std::make_pair(dialog->Format(), dialog->Path());
           QCOMPARE(dialog->windowTitle(), QStringLiteral("Export data view"));
-          QCOMPARE(dialog->Format(), TExportFormat::Rtf);
           // "File:" is the path's label (its "&" a mnemonic), and the path fits.
           const auto* path = dialog->findChild<QLineEdit*>(QStringLiteral("FileName"));
           QVERIFY(path);
@@ -244,9 +250,14 @@ class TestResultPages : public QObject {
           QVERIFY(label);
           QCOMPARE(label->text(), QStringLiteral("&File:"));
           QVERIFY(path->width() > path->fontMetrics().horizontalAdvance(path->text()));
+          dialog->SetFormat(TExportFormat::Rtf);
           dialog->SetPath(bad);
-        } else {
+        } else if (tries == 2) {
           dialog->SetPath(good);
+        } else {
+          started << std::make_pair(dialog->Format(), dialog->Path());
+          QTimer::singleShot(0, dialog, &TExportDialog::reject);
+          return;
         }
         // Later, so this timer is free to answer the message box that accept may open.
         QTimer::singleShot(0, dialog, &TExportDialog::accept);
@@ -258,6 +269,12 @@ class TestResultPages : public QObject {
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].contains(bad), qPrintable(messages[0]));
     QVERIFY(QFile::exists(good));
+    // A failed try is not remembered; the export that worked is.
+    m_pages->SaveResultAction()->trigger();
+    QCOMPARE(tries, 3);
+    const auto first = std::make_pair(TExportFormat::Csv, QDir::home().filePath(QStringLiteral("result.csv")));
+    const auto next = std::make_pair(TExportFormat::Rtf, QDir(dir.path()).filePath(QStringLiteral("result.rtf")));
+    QCOMPARE(started, (QList<std::pair<TExportFormat, QString>>{first, next}));
   }
 
  private:

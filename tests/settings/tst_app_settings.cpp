@@ -100,6 +100,8 @@ const TKeyRow kKeys[] = {
     {"AppSettings", "ResultMemoryBudgetMB", 'i', "0", "512"},
     {"QueryBuilder", "DoUseGroupBy", 'b', "0", "1"},
     {"QueryBuilder", "DoBuilderEnabled", 'b', "1", "0"},
+    {"Export", "LastExportFormat", 'i', "-1", "4"},
+    {"Export", "LastExportFolder", 's', "", "/home/me/exports"},
     {"Style", "Theme", 's', "Default", "Fusion"},
     {"Style", "Maximized", 'b', "0", "1"},
     {"Style", "Left", 'i', "10", "-20"},
@@ -202,8 +204,8 @@ class TestAppSettings : public QObject {
     // No highlighter or toolbar sections until the window stores some.
     TBigIniFile ini;
     QVERIFY(ini.Load(file));
-    QCOMPARE(ini.Sections(),
-             QStringList({"Gutter", "EditorCommon", "EditorOptions", "AppSettings", "QueryBuilder", "Style"}));
+    QCOMPARE(ini.Sections(), QStringList({"Gutter", "EditorCommon", "EditorOptions", "AppSettings", "QueryBuilder",
+                                          "Export", "Style"}));
   }
 
   void secondStartReadsBackChangedValues() {

@@ -64,6 +64,8 @@ TQBJoinKind KindFromChecks(bool allFromFirst, bool allFromSecond) {
 bool AllFromFirst(TQBJoinKind kind) { return kind == TQBJoinKind::AllFromFirst || kind == TQBJoinKind::AllFromBoth; }
 bool AllFromSecond(TQBJoinKind kind) { return kind == TQBJoinKind::AllFromSecond || kind == TQBJoinKind::AllFromBoth; }
 
+TQBJoinKind ReversedKind(TQBJoinKind kind) { return KindFromChecks(AllFromSecond(kind), AllFromFirst(kind)); }
+
 int FindGridRow(const QList<TQBGridRow>& rows, const QString& column, const QString& tableKey) {
   for (int i = 0; i < rows.size(); ++i)
     if (!rows[i].Empty() && rows[i].column == column && rows[i].tableKey == tableKey) return i;

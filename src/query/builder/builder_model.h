@@ -89,6 +89,8 @@ TQBJoinKind ToggleAllFromSecond(TQBJoinKind kind, bool wasTicked);
 TQBJoinKind KindFromChecks(bool allFromFirst, bool allFromSecond);
 bool AllFromFirst(TQBJoinKind kind);
 bool AllFromSecond(TQBJoinKind kind);
+// The same join seen from the other table.
+TQBJoinKind ReversedKind(TQBJoinKind kind);
 
 // ---- the grid's rules; rows always holds at least the one (possibly empty) row ----
 

@@ -34,6 +34,17 @@ const TQBTableData* TableByKey(const QList<TQBTableData>& tables, const QString&
   return nullptr;
 }
 
+// The join between two tables made of every link between them: its kind as seen from
+// t1, its conditions, and a join column of each side (of an outer link's condition).
+struct TJoin {
+  const TQBTableData* t1 = nullptr;
+  const TQBTableData* t2 = nullptr;
+  TQBJoinKind kind = TQBJoinKind::Inner;
+  QStringList on;
+  QString column1;
+  QString column2;
+};
+
 // The link's condition: first column, operator, second column.
 QString Condition(const TQBLinkData& link, const TQBTableData& t1, const TQBTableData& t2, const QString& database) {
   return ColumnReference(t1, link.field1, database) + LinkOperators().value(link.operatorIndex, QStringLiteral("=")) +
@@ -55,8 +66,18 @@ QString Criteria(const QString& column, const QString& criteria, const TQuoteVal
   static const QRegularExpression kComparison(
       QStringLiteral("^\\s*([=<>!]|(LIKE|NOT|IN|IS|BETWEEN|REGEXP|RLIKE|SOUNDS)(?![A-Za-z0-9_$]))"),
       QRegularExpression::CaseInsensitiveOption);
-  if (kComparison.match(criteria).hasMatch()) return column + QLatin1Char(' ') + criteria;
-  return column + QStringLiteral(" = ") + quote(criteria.trimmed());
+  static const QRegularExpression kNull(QStringLiteral("^\\s*(NOT\\s+)?NULL\\s*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  // Text the user wrote as SQL: a quoted literal or name, a number, a parenthesis.
+  static const QRegularExpression kOperand(QStringLiteral("^\\s*(['\"`(0-9]|[-+.][0-9])"));
+  const QString text = criteria.trimmed();
+  if (const QRegularExpressionMatch null = kNull.match(text); null.hasMatch())
+    return column + (null.capturedLength(1) > 0 ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+  if (kComparison.match(text).hasMatch()) return column + QLatin1Char(' ') + text;
+  // Not with a ";" in it (whether a quote holds it depends on the server's sql_mode): the
+  // text could end the statement, so it stays a value.
+  if (kOperand.match(text).hasMatch() && !text.contains(QLatin1Char(';'))) return column + QStringLiteral(" = ") + text;
+  return column + QStringLiteral(" = ") + quote(text);
 }
 
 QString LimitLine(const QString& offset, const QString& rowCount) {
@@ -72,18 +93,55 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
   const QString& db = q.defaultDatabase;
   QStringList where;
 
-  // Links: inner ones are conditions; outer ones join (a link within one table has no
-  // other side to keep rows of, so it is a condition too).
-  QList<const TQBLinkData*> outer;
+  // Links: the links between the same two tables are one join, whose kind is that of
+  // its outer links (inner ones add their conditions to it); with no outer link they are
+  // conditions, as is a link within one table (it has no other side to keep rows of).
+  // Two outer links of one pair that keep different rows cannot be one join.
+  QList<TJoin> joins;
+  bool conflicting = false;
+  auto joinOf = [&joins](const TQBTableData* t1, const TQBTableData* t2) {
+    return std::find_if(joins.begin(), joins.end(),
+                        [&](const TJoin& j) { return (j.t1 == t1 && j.t2 == t2) || (j.t1 == t2 && j.t2 == t1); });
+  };
   for (const TQBLinkData& link : q.links) {
     const TQBTableData* t1 = TableByKey(q.tables, link.table1);
     const TQBTableData* t2 = TableByKey(q.tables, link.table2);
-    if (!t1 || !t2) continue;
-    if (link.kind == TQBJoinKind::Inner || t1 == t2)
-      where << Condition(link, *t1, *t2, db);
-    else
-      outer << &link;
+    if (!t1 || !t2 || t1 == t2) continue;
+    auto join = joinOf(t1, t2);
+    if (join == joins.end()) {
+      TJoin added;
+      added.t1 = t1;
+      added.t2 = t2;
+      joins.append(added);
+      join = joins.end() - 1;
+    }
+    join->on << Condition(link, *t1, *t2, db);
+    if (link.kind == TQBJoinKind::Inner) continue;
+    const bool along = join->t1 == t1;
+    const TQBJoinKind kind = along ? link.kind : ReversedKind(link.kind);
+    if (join->kind == TQBJoinKind::Inner) {
+      join->kind = kind;
+      join->column1 = ColumnReference(*join->t1, along ? link.field1 : link.field2, db);
+      join->column2 = ColumnReference(*join->t2, along ? link.field2 : link.field1, db);
+    } else if (join->kind != kind) {
+      conflicting = true;
+    }
   }
+  if (conflicting) {
+    out.lines << QStringLiteral(
+        "-- Not written: links between the same two tables keep different rows. Tick the same \"All rows "
+        "from\" boxes on each.");
+    out.refused = true;
+    return out;
+  }
+  for (const TQBLinkData& link : q.links) {
+    const TQBTableData* t1 = TableByKey(q.tables, link.table1);
+    const TQBTableData* t2 = TableByKey(q.tables, link.table2);
+    if (t1 && t2 && (t1 == t2 || joinOf(t1, t2)->kind == TQBJoinKind::Inner)) where << Condition(link, *t1, *t2, db);
+  }
+  QList<const TJoin*> outer;
+  for (const TJoin& join : std::as_const(joins))
+    if (join.kind != TQBJoinKind::Inner) outer << &join;
 
   // FROM: tables in the order added. Each group of outer-joined tables is one item, a
   // chain of joins from its first table: every outer link adds the table at its far end,
@@ -96,7 +154,7 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
   static const QString kFullMark = QStringLiteral("\x01");
   QStringList fromItems;
   QSet<QString> placed;
-  QSet<const TQBLinkData*> used;
+  QSet<const TJoin*> used;
   int fullLinks = 0;
   bool fullNotLast = false;
   QString unmatched;  // the left side's join column, NULL only on the right join's extra rows
@@ -108,35 +166,32 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
     bool grew = true;
     while (grew) {
       grew = false;
-      for (const TQBLinkData* link : std::as_const(outer)) {
+      for (const TJoin* link : std::as_const(outer)) {
         if (used.contains(link)) continue;
-        const bool has1 = chain.contains(link->table1);
-        const bool has2 = chain.contains(link->table2);
+        const bool has1 = chain.contains(link->t1->key);
+        const bool has2 = chain.contains(link->t2->key);
         if (has1 == has2) continue;
-        const TQBTableData& t1 = *TableByKey(q.tables, link->table1);
-        const TQBTableData& t2 = *TableByKey(q.tables, link->table2);
-        const TQBTableData& added = has1 ? t2 : t1;
+        const TQBTableData& added = has1 ? *link->t2 : *link->t1;
         // Rows kept from the chain's side are a LEFT join, from the added side a RIGHT one.
         QString join;
         if (item.contains(kFullMark)) fullNotLast = true;
         if (link->kind == TQBJoinKind::AllFromBoth) {
           join = QLatin1Char(' ') + kFullMark + QStringLiteral(" OUTER JOIN ");
           ++fullLinks;
-          unmatched = has1 ? ColumnReference(t1, link->field1, db) : ColumnReference(t2, link->field2, db);
+          unmatched = has1 ? link->column1 : link->column2;
         } else if ((link->kind == TQBJoinKind::AllFromFirst) == has1)
           join = QStringLiteral(" LEFT OUTER JOIN ");
         else
           join = QStringLiteral(" RIGHT OUTER JOIN ");
-        QString on = Condition(*link, t1, t2, db);
+        QString on = link->on.join(QStringLiteral(" AND "));
         used.insert(link);
         chain.insert(added.key);
         placed.insert(added.key);
-        // Links that close a circle within the chain join on this ON as well.
-        for (const TQBLinkData* other : std::as_const(outer)) {
-          if (used.contains(other) || !chain.contains(other->table1) || !chain.contains(other->table2)) continue;
+        // Joins that close a circle within the chain join on this ON as well.
+        for (const TJoin* other : std::as_const(outer)) {
+          if (used.contains(other) || !chain.contains(other->t1->key) || !chain.contains(other->t2->key)) continue;
           used.insert(other);
-          on += QStringLiteral(" AND ") +
-                Condition(*other, *TableByKey(q.tables, other->table1), *TableByKey(q.tables, other->table2), db);
+          on += QStringLiteral(" AND ") + other->on.join(QStringLiteral(" AND "));
         }
         item += QLatin1Char('\n') + join.mid(1) + TableReference(added, db) + QStringLiteral(" ON ") + on;
         grew = true;
@@ -150,6 +205,8 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
   // list order.
   QString select;
   QStringList groupBy;
+  QStringList sortedHidden;  // grouped columns that sort without being shown
+  QStringList having;
   bool aggregated = false;
   struct TOrderItem {
     int rank;
@@ -185,13 +242,22 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
       }
       if (row.sortType != kUnsorted && !row.sortType.isEmpty() && !all) {
         // A shown row sorts by its output (its alias when it has one).
-        const QString key = !shown ? column : named ? QuoteName(row.alias) : expression;
+        const QString key = shown && named ? QuoteName(row.alias) : expression;
         order << TOrderItem{OrderNumber(row.sortOrder), static_cast<int>(order.size()),
                             key + (row.sortType == kAscending ? QString() : QStringLiteral(" desc"))};
+        if (!shown && q.useGroupBy && !aggregate) sortedHidden << column;
       }
-      if (!row.criteria.trimmed().isEmpty() && !all) where << Criteria(column, row.criteria, quote);
+      // An aggregate's criteria test the groups; a column's, the rows.
+      if (!row.criteria.trimmed().isEmpty()) {
+        if (aggregate)
+          having << Criteria(expression, row.criteria, quote);
+        else if (!all)
+          where << Criteria(column, row.criteria, quote);
+      }
     }
   }
+  // A grouped query can only sort by what it groups by (or aggregates).
+  if (aggregated || !groupBy.isEmpty()) groupBy << sortedHidden;
   std::stable_sort(order.begin(), order.end(),
                    [](const TOrderItem& a, const TOrderItem& b) { return a.rank < b.rank; });
 
@@ -199,7 +265,7 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
     QStringList why;
     if (fullLinks > 1) why << QStringLiteral("more than one such link");
     if (fullNotLast) why << QStringLiteral("an outer join after it");
-    if (aggregated || !groupBy.isEmpty()) why << QStringLiteral("grouping");
+    if (aggregated || !groupBy.isEmpty() || !having.isEmpty()) why << QStringLiteral("grouping");
     if (!order.isEmpty()) why << QStringLiteral("sorting");
     if (!q.optionsClause.isEmpty() || !q.closingClause.isEmpty()) why << QStringLiteral("query options");
     if (!why.isEmpty()) {
@@ -223,6 +289,7 @@ TGenerated Select(const TQBQuery& q, const TQuoteValue& quote) {
   for (int i = 0; i < from.size(); ++i) out.lines << (i == 0 ? from[i] : QStringLiteral("  ") + from[i]);
   if (!where.isEmpty()) out.lines << QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "));
   if (!groupBy.isEmpty()) out.lines << QStringLiteral("GROUP BY ") + groupBy.join(QStringLiteral(", "));
+  if (!having.isEmpty()) out.lines << QStringLiteral("HAVING ") + having.join(QStringLiteral(" AND "));
   if (!order.isEmpty()) {
     QStringList items;
     for (const TOrderItem& o : std::as_const(order)) items << o.text;

@@ -11,7 +11,10 @@
 namespace BuilderSql {
 
 // The statement as lines, or an error (a ticked column without its grid row). No lines
-// and no error when there is no table to select from.
+// and no error when there is no table to select from. Criteria of aggregated rows go to
+// HAVING; a hidden sorted column of a grouped query joins GROUP BY. The links between
+// two tables are one join: where their "All rows from" choices differ, the lines are
+// one comment saying so ('refused').
 // A link keeping all rows from both tables is written as two SELECTs joined by UNION ALL
 // ('united'); where the rest of the query cannot be split that way (grouping, sorting,
 // options, a second such link) the lines are one comment saying why.
@@ -27,9 +30,11 @@ TGenerated Select(const TQBQuery& query, const TQuoteValue& quote);
 QString TableReference(const TQBTableData& table, const QString& defaultDatabase);
 // The column of the table ("*" stays bare).
 QString ColumnReference(const TQBTableData& table, const QString& column, const QString& defaultDatabase);
-// A criteria cell for the column: kept as typed when it starts with a comparison
-// (an operator sign, or LIKE, NOT, IN, IS, BETWEEN, REGEXP, RLIKE, SOUNDS), otherwise
-// the text is a value the column must equal, quoted as a literal.
+// A criteria cell for the column (or aggregate): NULL (NOT NULL) tests IS (NOT) NULL;
+// text starting with a comparison (an operator sign, or LIKE, NOT, IN, IS, BETWEEN,
+// REGEXP, RLIKE, SOUNDS) follows the column as typed; text that is SQL already (a
+// quoted literal or name, a number, a parenthesis; no ";") is what the column must
+// equal, as typed; any other text is such a value too, quoted as a literal.
 QString Criteria(const QString& column, const QString& criteria, const TQuoteValue& quote);
 
 // "LIMIT offset, count"; an offset alone reads every row after it; no offset (or text

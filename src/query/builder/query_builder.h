@@ -23,7 +23,8 @@ class TQueryBuilderHost : public TQBWorkAreaHost {
   virtual QsciScintilla* ActiveSqlBox() = 0;
   // A value quoted as the connection reads it.
   virtual QString QuoteValue(const QString& value) = 0;
-  // The database the connection uses now: its tables need no database in front.
+  // The database the connection uses now (its tables need no database in front), as
+  // the session knows it: asking must send nothing to the server.
   virtual QString CurrentDatabase() = 0;
   // The table selected in the tree (database, name); nothing when none is.
   virtual std::optional<std::pair<QString, QString>> SelectedTable() = 0;

@@ -267,7 +267,7 @@ void TGSCQBGrid::ApplyCatalogCaptions() {
 
 void TGSCQBGrid::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasFormat(QString::fromLatin1(kQBColumnMimeType)))
-    event->acceptProposedAction();
+    AcceptQBColumnDrop(event);
   else
     event->ignore();
 }
@@ -278,19 +278,19 @@ void TGSCQBGrid::dragMoveEvent(QDragMoveEvent* event) {
     event->ignore();
     return;
   }
-  event->acceptProposedAction();
+  AcceptQBColumnDrop(event);
 }
 
 void TGSCQBGrid::dropEvent(QDropEvent* event) {
   QString key;
-  int field = -1;
-  if (!m_workArea || !ReadQBColumnMimeData(event->mimeData(), &key, &field) ||
+  QString column;
+  if (!m_workArea || !ReadQBColumnMimeData(event->mimeData(), &key, &column) ||
       columnAt(event->position().toPoint().x()) == TQBGridModel::Indicator) {
     event->ignore();
     return;
   }
-  event->acceptProposedAction();
-  if (TGSCQBTable* table = m_workArea->TableByKey(key)) table->SetTicked(field, true);
+  AcceptQBColumnDrop(event);
+  if (TGSCQBTable* table = m_workArea->TableByKey(key)) table->SetTicked(table->FieldIndex(column), true);
 }
 
 void TGSCQBGrid::keyPressEvent(QKeyEvent* event) {

@@ -23,22 +23,26 @@ constexpr int kMinHeight = 24;
 
 }  // namespace
 
-QMimeData* QBColumnMimeData(const QString& tableKey, int field) {
+QMimeData* QBColumnMimeData(const QString& tableKey, const QString& column) {
   QByteArray bytes;
   QDataStream out(&bytes, QIODevice::WriteOnly);
-  out << tableKey << qint32(field);
+  out << tableKey << column;
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(kQBColumnMimeType), bytes);
   return data;
 }
 
-bool ReadQBColumnMimeData(const QMimeData* data, QString* tableKey, int* field) {
+bool ReadQBColumnMimeData(const QMimeData* data, QString* tableKey, QString* column) {
   if (!data || !data->hasFormat(QString::fromLatin1(kQBColumnMimeType))) return false;
   QDataStream in(data->data(QString::fromLatin1(kQBColumnMimeType)));
-  qint32 f = -1;
-  in >> *tableKey >> f;
-  *field = f;
+  in >> *tableKey >> *column;
   return in.status() == QDataStream::Ok;
+}
+
+void AcceptQBColumnDrop(QDropEvent* event) {
+  // Shift or Ctrl propose a move or a copy; the source keeps its entry all the same.
+  event->setDropAction(event->possibleActions().testFlag(Qt::LinkAction) ? Qt::LinkAction : Qt::CopyAction);
+  event->accept();
 }
 
 // ---- TQBFieldList ----------------------------------------------------------------------
@@ -59,14 +63,18 @@ QStringList TQBFieldList::mimeTypes() const { return {QString::fromLatin1(kQBCol
 
 QMimeData* TQBFieldList::mimeData(const QList<QListWidgetItem*>& items) const {
   if (items.size() != 1) return nullptr;
-  return QBColumnMimeData(m_table->Alias(), row(items.first()));
+  return QBColumnMimeData(m_table->Alias(), items.first()->text());
 }
+
+// The list model offers these for a drag too, so a drag out of the list never ends as
+// a move (which would remove the entry).
+Qt::DropActions TQBFieldList::supportedDropActions() const { return kQBColumnDragActions; }
 
 namespace {
 
 void ConsiderColumnDrag(QDropEvent* event) {
   if (event->mimeData()->hasFormat(QString::fromLatin1(kQBColumnMimeType)))
-    event->acceptProposedAction();
+    AcceptQBColumnDrop(event);
   else
     event->ignore();
 }
@@ -79,17 +87,18 @@ void TQBFieldList::dragMoveEvent(QDragMoveEvent* event) { ConsiderColumnDrag(eve
 
 void TQBFieldList::dropEvent(QDropEvent* event) {
   QString key;
-  int field = -1;
-  if (!ReadQBColumnMimeData(event->mimeData(), &key, &field)) {
+  QString column;
+  if (!ReadQBColumnMimeData(event->mimeData(), &key, &column)) {
     event->ignore();
     return;
   }
-  event->acceptProposedAction();
+  AcceptQBColumnDrop(event);
   // The entry under the drop point, the last one below the list.
   QListWidgetItem* item = itemAt(event->position().toPoint());
   const int target = item ? row(item) : count() - 1;
   TGSCQBWorkArea* area = m_table->WorkArea();
-  area->AddLink(area->TableByKey(key), field, m_table, target);
+  TGSCQBTable* source = area->TableByKey(key);
+  if (source) area->AddLink(source, source->FieldIndex(column), m_table, target);
 }
 
 void TQBFieldList::mousePressEvent(QMouseEvent* event) {
@@ -192,6 +201,12 @@ int TGSCQBTable::FieldY(int field) const {
     y = std::clamp(m_list->viewport()->mapTo(this, r.center()).y(), listRect.top(), listRect.bottom());
   }
   return pos().y() + y;
+}
+
+int TGSCQBTable::FieldIndex(const QString& column) const {
+  for (int i = 0; i < m_list->count(); ++i)
+    if (m_list->item(i)->text() == column) return i;
+  return -1;
 }
 
 TQBTableData TGSCQBTable::Data() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDropEvent>
 #include <QFrame>
 #include <QListWidget>
 #include <memory>
@@ -11,11 +12,16 @@ class QToolButton;
 class TGSCQBTable;
 class TGSCQBWorkArea;
 
-// What a column dragged out of a table window carries: the window's key and the entry.
+// What a column dragged out of a table window carries: the window's key and the column's
+// name (a name, not a place in the list, names the same column wherever it is).
 inline constexpr char kQBColumnMimeType[] = "application/x-wendle-qb-column";
-QMimeData* QBColumnMimeData(const QString& tableKey, int field);
-// The key and entry of such drag data; false for other data.
-bool ReadQBColumnMimeData(const QMimeData* data, QString* tableKey, int* field);
+QMimeData* QBColumnMimeData(const QString& tableKey, const QString& column);
+// The key and column of such drag data; false for other data.
+bool ReadQBColumnMimeData(const QMimeData* data, QString* tableKey, QString* column);
+// A column drag copies or links, never moves: a move would take the entry out of the
+// table window it came from. Accepts the drop with the link (or copy) action.
+inline constexpr Qt::DropActions kQBColumnDragActions = Qt::CopyAction | Qt::LinkAction;
+void AcceptQBColumnDrop(QDropEvent* event);
 
 // The check list of a table window: "*" first, then the columns. Entries drag out, and
 // an entry of a table window dropped on one makes a link.
@@ -29,6 +35,7 @@ class TQBFieldList final : public QListWidget {
  protected:
   QStringList mimeTypes() const override;
   QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+  Qt::DropActions supportedDropActions() const override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -69,6 +76,8 @@ class TGSCQBTable final : public QFrame {
   void SetActive(bool active);
   // The entry's row in the canvas (the middle of the visible row, or the list's edge).
   int FieldY(int field) const;
+  // The column's entry, or -1.
+  int FieldIndex(const QString& column) const;
   TQBTableData Data() const;
   // "Select all", "Select none", "Remove links", "Close"; the caller owns it.
   std::unique_ptr<QMenu> TableMenu();

@@ -52,11 +52,12 @@ void PaintJoinPicture(QPainter& painter, const QPoint& centre, bool fillLeft, bo
 
 // ---- TGSCQBLink ------------------------------------------------------------------------
 
-TGSCQBLink::TGSCQBLink(TGSCQBTable* table1, int field1, TGSCQBTable* table2, int field2, QObject* parent)
+TGSCQBLink::TGSCQBLink(TGSCQBTable* table1, const QString& field1, TGSCQBTable* table2, const QString& field2,
+                       QObject* parent)
     : QObject(parent), m_table1(table1), m_table2(table2), m_field1(field1), m_field2(field2) {}
 
-QString TGSCQBLink::FieldName1() const { return m_table1->Fields().value(m_field1); }
-QString TGSCQBLink::FieldName2() const { return m_table2->Fields().value(m_field2); }
+int TGSCQBLink::Field1() const { return m_table1->FieldIndex(m_field1); }
+int TGSCQBLink::Field2() const { return m_table2->FieldIndex(m_field2); }
 
 QString TGSCQBLink::Hint() const {
   return LinkHint(m_table1->TableName(), FieldName1(), m_operator, m_table2->TableName(), FieldName2());
@@ -78,8 +79,8 @@ bool TGSCQBLink::FirstOnLeft() const { return m_table1->geometry().center().x() 
 QList<QPoint> TGSCQBLink::Points() const {
   const QRect r1 = m_table1->geometry();
   const QRect r2 = m_table2->geometry();
-  const int y1 = m_table1->FieldY(m_field1);
-  const int y2 = m_table2->FieldY(m_field2);
+  const int y1 = m_table1->FieldY(Field1());
+  const int y2 = m_table2->FieldY(Field2());
   if (m_table1 == m_table2) {
     const int x = r1.right() + 1;
     return {{x, y1}, {x + 2 * kStub, y1}, {x + 2 * kStub, y2}, {x, y2}};
@@ -227,13 +228,19 @@ TGSCQBLink* TGSCQBWorkArea::AddLink(TGSCQBTable* table1, int field1, TGSCQBTable
   if (field1 <= 0 || field2 <= 0 || field1 >= table1->Fields().size() || field2 >= table2->Fields().size())
     return nullptr;
   if (table1 == table2 && field1 == field2) return nullptr;
+  const QString name1 = table1->Fields().value(field1);
+  const QString name2 = table2->Fields().value(field2);
+  std::optional<TQBJoinKind> pairKind;
   for (const TGSCQBLink* l : std::as_const(m_links)) {
-    const bool same = l->Table1() == table1 && l->Table2() == table2 && l->Field1() == field1 && l->Field2() == field2;
-    const bool reverse =
-        l->Table1() == table2 && l->Table2() == table1 && l->Field1() == field2 && l->Field2() == field1;
-    if (same || reverse) return nullptr;
+    const bool along = l->Table1() == table1 && l->Table2() == table2;
+    const bool against = l->Table1() == table2 && l->Table2() == table1;
+    if ((along && l->FieldName1() == name1 && l->FieldName2() == name2) ||
+        (against && l->FieldName1() == name2 && l->FieldName2() == name1))
+      return nullptr;
+    if (table1 != table2 && !pairKind && (along || against)) pairKind = along ? l->Kind() : ReversedKind(l->Kind());
   }
-  auto* link = new TGSCQBLink(table1, field1, table2, field2, this);
+  auto* link = new TGSCQBLink(table1, name1, table2, name2, this);
+  if (pairKind) link->SetKind(*pairKind);
   m_links << link;
   SetActiveObject(link);
   RaiseChanged();
@@ -301,8 +308,7 @@ std::unique_ptr<QMenu> TGSCQBWorkArea::LinkMenu(TGSCQBLink* link) {
   all1->setChecked(AllFromFirst(link->Kind()));
   connect(all1, &QAction::triggered, this, [this, guarded] {
     if (!guarded) return;
-    guarded->SetKind(ToggleAllFromFirst(guarded->Kind(), AllFromFirst(guarded->Kind())));
-    m_canvas->update();
+    SetJoinKind(guarded, ToggleAllFromFirst(guarded->Kind(), AllFromFirst(guarded->Kind())));
     RaiseChanged();
   });
   QAction* all2 = menu->addAction(QStringLiteral("All rows from %1").arg(name2));
@@ -311,8 +317,7 @@ std::unique_ptr<QMenu> TGSCQBWorkArea::LinkMenu(TGSCQBLink* link) {
   all2->setChecked(AllFromSecond(link->Kind()));
   connect(all2, &QAction::triggered, this, [this, guarded] {
     if (!guarded) return;
-    guarded->SetKind(ToggleAllFromSecond(guarded->Kind(), AllFromSecond(guarded->Kind())));
-    m_canvas->update();
+    SetJoinKind(guarded, ToggleAllFromSecond(guarded->Kind(), AllFromSecond(guarded->Kind())));
     RaiseChanged();
   });
   QAction* properties = menu->addAction(QStringLiteral("Properties"));
@@ -328,10 +333,20 @@ bool TGSCQBWorkArea::EditLink(TGSCQBLink* link) {
                             link->FieldName2(), link->OperatorIndex(), link->Kind(), this);
   if (RunDialog(&dialog) != QDialog::Accepted || !m_links.contains(link)) return false;
   link->SetOperatorIndex(dialog.OperatorIndex());
-  link->SetKind(dialog.Kind());
-  m_canvas->update();
+  SetJoinKind(link, dialog.Kind());
   RaiseChanged();
   return true;
+}
+
+void TGSCQBWorkArea::SetJoinKind(TGSCQBLink* link, TQBJoinKind kind) {
+  link->SetKind(kind);
+  // Every link between the same two tables is part of the one join between them.
+  if (link->Table1() != link->Table2())
+    for (TGSCQBLink* other : std::as_const(m_links)) {
+      if (other->Table1() == link->Table1() && other->Table2() == link->Table2()) other->SetKind(kind);
+      if (other->Table1() == link->Table2() && other->Table2() == link->Table1()) other->SetKind(ReversedKind(kind));
+    }
+  m_canvas->update();
 }
 
 int TGSCQBWorkArea::RunDialog(QDialog* dialog) { return m_dialogRunner ? m_dialogRunner(dialog) : dialog->exec(); }

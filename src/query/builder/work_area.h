@@ -16,20 +16,22 @@ class TGSCQBTable;
 class TGSCQBWorkArea;
 
 // A link between a column of one table window and a column of another (or the same)
-// one; owned by the work area, which draws it and hands it to the statement.
+// one; owned by the work area, which draws it and hands it to the statement. It holds
+// its columns by name, so it names the same columns whatever happens to the lists.
 class TGSCQBLink final : public QObject {
   Q_OBJECT
   Q_DISABLE_COPY_MOVE(TGSCQBLink)
 
  public:
-  TGSCQBLink(TGSCQBTable* table1, int field1, TGSCQBTable* table2, int field2, QObject* parent);
+  TGSCQBLink(TGSCQBTable* table1, const QString& field1, TGSCQBTable* table2, const QString& field2, QObject* parent);
 
   TGSCQBTable* Table1() const { return m_table1; }
   TGSCQBTable* Table2() const { return m_table2; }
-  int Field1() const { return m_field1; }
-  int Field2() const { return m_field2; }
-  QString FieldName1() const;
-  QString FieldName2() const;
+  // The columns' entries in their lists now (-1 for one no longer listed).
+  int Field1() const;
+  int Field2() const;
+  QString FieldName1() const { return m_field1; }
+  QString FieldName2() const { return m_field2; }
   int OperatorIndex() const { return m_operator; }
   void SetOperatorIndex(int index) { m_operator = index; }
   TQBJoinKind Kind() const { return m_kind; }
@@ -47,8 +49,8 @@ class TGSCQBLink final : public QObject {
  private:
   TGSCQBTable* m_table1;
   TGSCQBTable* m_table2;
-  int m_field1;
-  int m_field2;
+  QString m_field1;
+  QString m_field2;
   int m_operator = 0;
   TQBJoinKind m_kind = TQBJoinKind::Inner;
 };
@@ -94,7 +96,8 @@ class TGSCQBWorkArea final : public QScrollArea {
   QList<TGSCQBTable*> Tables() const { return m_tables; }
   TGSCQBTable* TableByKey(const QString& key) const;
   // Links the first column to the second; nullptr when refused (the same link exists,
-  // a side is "*" or no column).
+  // a side is "*" or no column). A further link between two tables already linked
+  // takes their join kind: the two tables are joined one way.
   TGSCQBLink* AddLink(TGSCQBTable* table1, int field1, TGSCQBTable* table2, int field2);
   QList<TGSCQBLink*> Links() const { return m_links; }
   void RemoveLink(TGSCQBLink* link);
@@ -112,6 +115,8 @@ class TGSCQBWorkArea final : public QScrollArea {
   std::unique_ptr<QMenu> LinkMenu(TGSCQBLink* link);
   // "Properties": the join dialog; true when OK changed the link.
   bool EditLink(TGSCQBLink* link);
+  // The link's join kind, and that of every other link between the same two tables.
+  void SetJoinKind(TGSCQBLink* link, TQBJoinKind kind);
   // Test seam: runs instead of the dialog's exec, returning its result.
   void SetDialogRunner(std::function<int(QDialog*)> runner) { m_dialogRunner = std::move(runner); }
 
