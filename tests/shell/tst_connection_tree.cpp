@@ -152,7 +152,7 @@ struct TTreeUnderTest final : TWorkbench {
   void UpdateCommands() override {
     if (!tree) return;
     TCommandState state = form->CommandState();
-    state.everConnected = state.connected = session.Client()->Connected();
+    state.connected = session.Client()->Connected();
     state.versionClass = session.VersionClass();
     state.tree = tree->Selection();
     ruled = CommandsByState(state);
