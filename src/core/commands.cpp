@@ -15,10 +15,12 @@ static_assert(std::size(kNames) == kCommandCount, "one name per command");
 using C = TCommand;
 
 // Commands that need no connection: on in every state.
-constexpr C kAlways[] = {C::actAddConnection, C::actSessions,  C::actServices,   C::actExit,         C::EditCut1,
-                         C::EditCopy1,        C::EditPaste1,   C::EditDelete1,   C::EditSelectAll1,  C::actShowWarnings,
+constexpr C kAlways[] = {C::actAddConnection, C::actSessions,  C::actServices,   C::actExit,         C::actShowWarnings,
                          C::actHideSysDb,     C::actQBEnabled, C::actUseGroupBy, C::actClearHistory, C::actSettings,
                          C::actHelp,          C::actMainSite,  C::actProgramSite};
+
+// The Edit commands: they follow the focused control (EditCommands).
+constexpr C kEdit[] = {C::EditCut1, C::EditCopy1, C::EditPaste1, C::EditDelete1, C::EditSelectAll1};
 
 // The SQL editor's search commands: on while the editor's page is shown (connected), also
 // while a statement runs.
@@ -172,7 +174,21 @@ TCommandSet AreaCommands() {
   TCommandSet area;
   const TSetter set(area);
   set({C::editUndo, C::editRedo, C::actPriorHistory, C::actNextHistory, C::actCloseAllResults}, true);
+  set(kEdit, true);
   return area;
+}
+
+TCommandSet EditCommands(TEditFocus focus) {
+  TCommandSet on;
+  const TSetter set(on);
+  switch (focus) {
+    case TEditFocus::None: break;
+    case TEditFocus::Text: set(kEdit, true); break;
+    case TEditFocus::ReadOnlyText:
+    case TEditFocus::Items: set({C::EditCopy1, C::EditSelectAll1}, true); break;
+    case TEditFocus::SingleItem: set({C::EditCopy1}, true); break;
+  }
+  return on;
 }
 
 TCommandSet NotBuiltCommands() {
@@ -194,7 +210,6 @@ TCommandSet CommandsByState(const TCommandState& s) {
   const TSetter set(on);
   set(kAlways, true);
   set({C::actObjectTransfer, C::actDataTransfer}, s.hasDumpTool && s.hasClientTool);
-  if (!s.everConnected && !s.connected) set({C::actAddTrigger, C::actDropTrigger}, true);
   set({C::actConnect}, !s.connected);
   if (!s.connected) return on;
 
@@ -251,8 +266,9 @@ TCommandSet CommandsByState(const TCommandState& s) {
         fieldCommands && t.rowIndex < t.rowCount - 1);
     databaseCommands(InDatabase(node) || t.row == TNodeKind::Database);
     tableCommands(tableNode || t.row == TNodeKind::Table || t.row == TNodeKind::View);
-    // Table properties change a table, never a view.
-    if (node == TNodeKind::View || (ListsTables(node) && t.row == TNodeKind::View)) set({C::actEditTable}, false);
+    // Table properties, duplicating, moving, emptying and triggers are a table's, never a view's.
+    if (node == TNodeKind::View || (ListsTables(node) && t.row == TNodeKind::View))
+      set({C::actEditTable, C::actCopyTable, C::actMoveTable, C::actEmptyTable, C::actAddTrigger}, false);
     // View properties change a view, never a table.
     if (node == TNodeKind::Table || (ListsTables(node) && t.row == TNodeKind::Table)) set({C::actEditView}, false);
     if (ListsTables(node)) {

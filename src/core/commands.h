@@ -239,9 +239,6 @@ struct TDataSheetState {
 // area's state (Undo/Redo: the editor; history stepping: the history; Close all results:
 // the result pages) are not decided here: see AreaCommands().
 struct TCommandState {
-  // Before the first connection the command table's start states hold (Create trigger
-  // and Drop trigger start on).
-  bool everConnected = false;
   bool connected = false;
   int versionClass = 0;
   // The connection runs a statement: every command that needs it is off (Disconnect stays).
@@ -256,6 +253,14 @@ struct TCommandState {
 
 // The commands whose enabling their area sets (the window leaves them alone).
 TCommandSet AreaCommands();
+
+// What the control with the keyboard focus offers the Edit commands (Cut, Copy, Paste,
+// Delete, Select all), which act on that control: text that can change, text to read,
+// a grid or list whose selected items are copied (several at once, or one).
+enum class TEditFocus { None, Text, ReadOnlyText, Items, SingleItem };
+// The Edit commands enabled for a focused control (a part of AreaCommands: the window
+// applies it whenever the focus moves).
+TCommandSet EditCommands(TEditFocus focus);
 
 // The enabled commands for a state. Pure: the window applies the result to its actions.
 // The rules for every command (CommandsByState) less the commands not built yet.

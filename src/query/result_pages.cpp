@@ -127,11 +127,8 @@ TResultPage::TResultPage(QsciScintilla* sqlBox, int rowHeight, QWidget* parent) 
   m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
   m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   m_grid->horizontalHeader()->setHighlightSections(false);
-  auto* copy = new QAction(m_grid);
-  copy->setShortcut(QKeySequence::Copy);
-  copy->setShortcutContext(Qt::WidgetShortcut);
-  connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(SelectedGridText()); });
-  m_grid->addAction(copy);
+  // Copy (Ctrl+C) is the window's Edit command, which takes SelectedGridText: a shortcut
+  // of the grid's own on the same keys would make both ambiguous, and neither would fire.
   m_inner->addTab(m_grid, QStringLiteral("Grid"));
 
   m_text = new TResultTextView(m_inner);

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/catalog.h"
 #include "core/server_statements.h"
@@ -24,8 +25,10 @@
 #include "schema/addon_database.h"
 #include "schema/mysql_databases.h"
 #include "schema/statements.h"
+#include "schema/stored_procs.h"
 #include "settings/app_settings.h"
 #include "shell/connection_tree_model.h"
+#include "shell/edit_target.h"
 #include "shell/object_list.h"
 #include "shell/tree_icons.h"
 #include "ui/command_actions.h"
@@ -42,6 +45,36 @@ QWidget* Page(QTabWidget* pages, const char* name, int position) {
   for (int i = 0; i < pages->count(); ++i)
     if (pages->widget(i)->objectName() == QLatin1String(name)) return pages->widget(i);
   return position < pages->count() ? pages->widget(position) : nullptr;
+}
+
+// What names a node among its siblings across a rebuild: folders and branches go by
+// their kind alone (their texts carry counts), a variable by its name (not its value), a
+// routine by name and type (a procedure and a function may share a name).
+QString NodeKey(const TTreeNode& node) {
+  QString name;
+  switch (node.kind) {
+    case TNodeKind::Database:
+    case TNodeKind::Table:
+    case TNodeKind::View:
+    case TNodeKind::Account:
+    case TNodeKind::Function:
+    case TNodeKind::Datatype:
+    case TNodeKind::VariableScope: name = node.text; break;
+    case TNodeKind::Routine:
+      name = node.text + QLatin1Char('\n') + (node.Routine() ? node.Routine()->Type : QString());
+      break;
+    case TNodeKind::Variable: name = node.text.section(QLatin1Char('='), 0, 0); break;
+    default: break;
+  }
+  return QString::number(static_cast<int>(node.kind)) + QLatin1Char(':') + name;
+}
+
+// A node's place: the keys from the top down to it (the model's hidden root, which has
+// no parent, is no part of it).
+QStringList PlaceOf(const TTreeNode* node) {
+  QStringList place;
+  for (; node && node->parent; node = node->parent) place.prepend(NodeKey(*node));
+  return place;
 }
 
 }  // namespace
@@ -107,6 +140,7 @@ void TConnectionTree::SetUpTreeView() {
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  tree->setProperty(EditTarget::kCopyNamesProperty, true);
   tree->installEventFilter(this);
   // Databases, tables and views drag their names into the SQL editors.
   tree->setDragEnabled(true);
@@ -129,6 +163,7 @@ void TConnectionTree::SetUpListView(QTreeView* view, TObjectListModel* model, co
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setContextMenuPolicy(Qt::CustomContextMenu);
+  view->setProperty(EditTarget::kCopyNamesProperty, true);
   view->header()->setStretchLastSection(false);
   view->header()->setSectionsMovable(false);
   FitListColumns(view, QLatin1String(name), &Settings().columnWidths);
@@ -202,6 +237,8 @@ void TConnectionTree::SetUpPages() {
           [this] { OnIndexListCurrentChanged(); });
   connect(m_foreignKeyView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { OnForeignKeyListCurrentChanged(); });
+  connect(m_triggerView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { OnTriggerListCurrentChanged(); });
 }
 
 QWidget* TConnectionTree::TriggerPages() const { return m_triggerTabs; }
@@ -282,6 +319,19 @@ void TConnectionTree::Close() {
 void TConnectionTree::BuildConnectionTree(bool refresh) {
   TMySQLDatabases* schema = Schema();
   if (refresh && (!schema || m_model->TopCount() == 0)) return;
+  // A refresh opens again what was open and selects again what was selected, where the
+  // objects are still there.
+  QList<QStringList> expanded;
+  QStringList selected;
+  if (refresh) {
+    const std::function<void(const TTreeNode*)> collect = [&](const TTreeNode* node) {
+      if (node->ChildCount() == 0 || !m_treeView->isExpanded(m_model->IndexOf(node))) return;
+      expanded << PlaceOf(node);
+      for (const auto& child : node->children) collect(child.get());
+    };
+    for (int i = 0; i < m_model->TopCount(); ++i) collect(m_model->Top(i));
+    selected = PlaceOf(Current());
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   ++m_changing;
   emit SchemaAboutToChange();
@@ -318,10 +368,34 @@ void TConnectionTree::BuildConnectionTree(bool refresh) {
   QTreeView* tree = m_treeView;
   tree->expand(m_model->IndexOf(root));
   if (m_model->TopCount() > 1) tree->expand(m_model->IndexOf(m_model->Top(1)));
+  for (const QStringList& place : std::as_const(expanded))
+    if (const TTreeNode* node = NodeAt(place); node && PlaceOf(node) == place) tree->expand(m_model->IndexOf(node));
   QApplication::restoreOverrideCursor();
   AnnounceTableNames();
-  // A rebuild leaves no node selected; the server node takes the selection.
-  SelectNode(m_model->IndexOf(root));
+  // A rebuild leaves no node selected: the one selected before takes it again, else the
+  // nearest of its parents that is still there (the server node at least).
+  const TTreeNode* reselect = NodeAt(selected);
+  SelectNode(m_model->IndexOf(reselect ? reselect : root));
+}
+
+TTreeNode* TConnectionTree::NodeAt(const QStringList& place) const {
+  TTreeNode* found = nullptr;
+  for (const QString& key : place) {
+    TTreeNode* next = nullptr;
+    if (!found) {
+      for (int i = 0; i < m_model->TopCount() && !next; ++i)
+        if (NodeKey(*m_model->Top(i)) == key) next = m_model->Top(i);
+    } else {
+      for (const auto& child : found->children)
+        if (NodeKey(*child) == key) {
+          next = child.get();
+          break;
+        }
+    }
+    if (!next) break;
+    found = next;
+  }
+  return found;
 }
 
 void TConnectionTree::FillDatabaseNode(TTreeNode* node, TAddonDatabase* triggerFiles) {

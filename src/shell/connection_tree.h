@@ -200,6 +200,9 @@ class TConnectionTree final : public QObject {
   void AnnounceTableNames();
   TTreeNode* FolderOf(const TTreeNode* databaseNode, TNodeKind kind) const;
   TTreeNode* DatabaseNodeOf(const TTreeNode* node) const;
+  // The node at a place (its nodes' keys from the top), else the deepest of its parents
+  // that is there; nullptr when not even the first is.
+  TTreeNode* NodeAt(const QStringList& place) const;
   TTreeNode* Current() const;
 
   // Selection.

@@ -59,6 +59,14 @@ QStringList VariableCells(const QString& text) {
   return {text.left(eq).trimmed(), text.mid(eq + 1)};
 }
 
+// An account's password hash is shown as set or not, never as it is: whoever has it can
+// log in with it (mysql_native_password takes the hash in place of the password).
+QString Shown(const QString& column, const QString& value) {
+  const bool secret = column.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0 ||
+                      column.compare(QLatin1String("authentication_string"), Qt::CaseInsensitive) == 0;
+  return secret && !value.isEmpty() ? QStringLiteral("********") : value;
+}
+
 }  // namespace
 
 void TConnectionTree::OnCurrentChanged(const QModelIndex& current) {
@@ -424,7 +432,7 @@ QList<TListRow> TConnectionTree::QueryRows(const QString& sql, int icon, TNodeKi
     for (int c = 0; c < qMin(columns, result->ColumnCount()); ++c) at << c;
   for (; !result->Eof(); result->Next()) {
     QStringList cells;
-    for (int c : at) cells << (c >= 0 ? result->Value(c) : QString());
+    for (int c : at) cells << (c >= 0 ? Shown(result->Column(c).name, result->Value(c)) : QString());
     rows.append({cells, icon, {}, kind});
   }
   return rows;
@@ -436,7 +444,10 @@ QList<TListRow> TConnectionTree::QueryProperties(const QString& sql) {
   std::unique_ptr<TMysqlResult> result = Read(sql);
   if (!result || result->Eof()) return rows;
   for (int c = 0; c < result->ColumnCount(); ++c)
-    rows.append({{result->Column(c).name, result->Value(c)}, TreeIcon::Property, {}, TNodeKind::Property});
+    rows.append({{result->Column(c).name, Shown(result->Column(c).name, result->Value(c))},
+                 TreeIcon::Property,
+                 {},
+                 TNodeKind::Property});
   return rows;
 }
 

@@ -3,19 +3,16 @@
 // EnabledCommands (core/commands.h), applied by TForm1::UpdateCommands.
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QUrl>
-
-#include <Qsci/qsciscintilla.h>
 
 #include "core/commands.h"
 #include "platform/install_paths.h"
 #include "query/history_commands.h"
 #include "settings/app_settings.h"
+#include "shell/edit_target.h"
 #include "shell/main_window.h"
 #include "ui/window_translation.h"
 
@@ -48,11 +45,12 @@ const TActionDef kActions[] = {
     {C::actExit, "File", "Exit", "Ctrl+Q", true},
     {C::editUndo, "Edit", "Undo", "Ctrl+Z", false},
     {C::editRedo, "Edit", "Redo", "Ctrl+Alt+Z", false},
-    {C::EditCut1, "Edit", "Cut", "Ctrl+X", true},
-    {C::EditCopy1, "Edit", "Copy", "Ctrl+C", true},
-    {C::EditPaste1, "Edit", "Paste", "Ctrl+V", true},
-    {C::EditDelete1, "Edit", "Delete", "", true},
-    {C::EditSelectAll1, "Edit", "Select all", "Ctrl+A", true},
+    // The Edit commands follow the focused control (EditCommands).
+    {C::EditCut1, "Edit", "Cut", "Ctrl+X", false},
+    {C::EditCopy1, "Edit", "Copy", "Ctrl+C", false},
+    {C::EditPaste1, "Edit", "Paste", "Ctrl+V", false},
+    {C::EditDelete1, "Edit", "Delete", "", false},
+    {C::EditSelectAll1, "Edit", "Select all", "Ctrl+A", false},
     {C::editFind, "Edit", "Search", "Ctrl+F", false},
     {C::editReplace, "Edit", "Replace", "Ctrl+R", false},
     {C::editFindNext, "Edit", "Find next", "F3", false},
@@ -104,19 +102,21 @@ const TActionDef kActions[] = {
     {C::actMoveTable, "Table", "Move table", "", false},
     {C::actEmptyTable, "Table", "Empty table", "", false},
     {C::actRemoveTable, "Table", "Drop table or view", "", false},
-    {C::actAddTrigger, "Table", "Create trigger", "", true},
+    {C::actAddTrigger, "Table", "Create trigger", "", false},
     {C::actAlterTrigger, "Table", "Edit trigger", "", false},
-    {C::actDropTrigger, "Table", "Drop trigger", "", true},
+    {C::actDropTrigger, "Table", "Drop trigger", "", false},
     {C::actRefreshTable, "Table", "Refresh table", "", false},
     {C::actShowCreateTable, "Table", "Show CREATE statement", "", false},
     {C::actAddField, "Fields", "Create field", "", false},
     {C::actEditField, "Fields", "Field properties", "", false},
     {C::actRenameField, "Fields", "Rename field", "", false},
     {C::actDeleteField, "Fields", "Drop field", "", false},
-    {C::actFirstField, "Fields", "First field", "", false},
-    {C::actLastField, "Fields", "Last field", "", false},
-    {C::actPriorField, "Fields", "Previous field", "", false},
-    {C::actNextField, "Fields", "Next field", "", false, false},
+    // Stepping through the column list only selects; it stays out of the Fields menu,
+    // where "First field" and "Last field" move the column.
+    {C::actFirstField, "", "First field", "", false},
+    {C::actLastField, "", "Last field", "", false},
+    {C::actPriorField, "", "Previous field", "", false},
+    {C::actNextField, "", "Next field", "", false, false},
     {C::actMoveBottom, "Fields", "Move down", "", false},
     {C::actMoveTop, "Fields", "Move up", "", false},
     {C::actTopMost, "Fields", "First field", "", false},
@@ -296,8 +296,9 @@ void TForm1::WireActions() {
   on(C::actAddConnection, [this] { AddConnection(); });
   on(C::actSessions, [this] { ShowSessionManager(); });
   on(C::actHelp, [this] { ShowHelpTopic(QStringLiteral("index.html")); });
-  on(C::actMainSite, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://orvalis.example/"))); });
-  on(C::actProgramSite, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://orvalis.example/velmora/"))); });
+  // No site of the program's own to send anyone to: both open the start page of the help it ships.
+  on(C::actMainSite, [this] { ShowHelpTopic(QStringLiteral("index.html")); });
+  on(C::actProgramSite, [this] { ShowHelpTopic(QStringLiteral("index.html")); });
   // The history lives in its file from start-up on: clearing it needs no connection.
   on(C::actClearHistory, [this] {
     EnsureSqlPage();
@@ -308,22 +309,27 @@ void TForm1::WireActions() {
   on(C::actQBEnabled, [](bool checked) { Settings().doBuilderEnabled = checked; });
   on(C::actUseGroupBy, [](bool checked) { Settings().doUseGroupBy = checked; });
 
-  // Standard edit commands act on whatever has the focus.
+  // The edit commands act on whatever has the focus; Cut, Copy, Paste, Delete and Select
+  // all are on where that control has work for them.
+  for (const C command : {C::EditCut1, C::EditCopy1, C::EditPaste1, C::EditDelete1, C::EditSelectAll1})
+    on(command, [command] { EditTarget::Run(command, QApplication::focusWidget()); });
   auto forward = [this](TCommand command, const char* method) {
     connect(Action(command), &QAction::triggered, this, [method] {
       if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, method);
     });
   };
-  forward(C::EditCut1, "cut");
-  forward(C::EditCopy1, "copy");
-  forward(C::EditPaste1, "paste");
-  forward(C::EditSelectAll1, "selectAll");
   forward(C::editUndo, "undo");
   forward(C::editRedo, "redo");
-  on(C::EditDelete1, [] {
-    if (auto* editor = qobject_cast<QsciScintilla*>(QApplication::focusWidget()))
-      editor->removeSelectedText();
-    else if (QWidget* w = QApplication::focusWidget())
-      QMetaObject::invokeMethod(w, "del");
-  });
+  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateEditCommands(); });
+}
+
+void TForm1::UpdateEditCommands() {
+  // Focus in a dialog or nowhere (the window inactive) leaves the commands as they were.
+  QWidget* focus = QApplication::focusWidget();
+  bool here = false;
+  for (QWidget* w = focus; w && !here; w = w->parentWidget()) here = w == this;
+  if (!here) return;
+  const TCommandSet on = EditCommands(EditTarget::Kind(focus));
+  for (const C command : {C::EditCut1, C::EditCopy1, C::EditPaste1, C::EditDelete1, C::EditSelectAll1})
+    Action(command)->setEnabled(on.test(static_cast<size_t>(command)));
 }

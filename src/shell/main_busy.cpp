@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
@@ -48,7 +49,7 @@ class TBusyInputGuard final : public QObject {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->matches(QKeySequence::Copy)) return false;
-      // Esc in the SQL editor or a result page: the editor would take the key itself.
+      // Esc in a control that takes the key itself (the SQL editor) stops all the same.
       if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
           m_escapeStops(qobject_cast<QWidget*>(watched)))
         return true;
@@ -79,10 +80,11 @@ void TForm1::BuildBusyParts() {
   m_stopAction->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
   m_stopAction->setEnabled(false);
   connect(m_stopAction, &QAction::triggered, this, &TForm1::StopStatement);
-  // Esc stops the statement in the SQL editor and the result pages (the object pages
-  // hold both); while nothing runs the key goes to the editor as always.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_objectPages);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  // Esc stops the statement wherever the focus is in the window (its docks too, also
+  // floating); while nothing runs the key goes to the focused control as always.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setObjectName(QStringLiteral("StopByEscape"));
+  escape->setContext(Qt::WindowShortcut);
   escape->setEnabled(false);
   connect(m_stopAction, &QAction::changed, escape, [this, escape] { escape->setEnabled(m_stopAction->isEnabled()); });
   connect(escape, &QShortcut::activated, this, &TForm1::StopStatement);
@@ -111,7 +113,10 @@ void TForm1::BuildBusyParts() {
         return qobject_cast<QTreeView*>(w) && kLists.contains(w->objectName()) && w->window() == this;
       },
       [this](QWidget* w) {
-        if (!w || !m_objectPages->isAncestorOf(w)) return false;
+        // Controls that take Esc themselves (the SQL editors) get it as a key press.
+        bool here = false;
+        for (; w && !here; w = w->parentWidget()) here = w == this;
+        if (!here) return false;
         StopStatement();
         return true;
       },
@@ -121,6 +126,9 @@ void TForm1::BuildBusyParts() {
   connect(flow, &TStatementFlow::BusyChanged, this, [this](bool busy) {
     if (busy) {
       m_busyClock.start();
+      // A statement starts: the journal, where its lines go, comes back in front of the
+      // Messages an earlier failure brought forward (their page keeps its mark).
+      if (m_outputPages->currentWidget() == m_messages) ShowJournal();
       return;
     }
     OnBusyChanged();

@@ -189,7 +189,6 @@ bool TForm1::AfterConnect(const TSessionProfile& profile) {
   }
   if (!m_client->Connected()) return false;
 
-  m_everConnected = true;
   UpdateCommands();
   ShowMainState(true);
   setWindowTitle(QStringLiteral("Corvane - Connected with ") + where + QStringLiteral(" [") +

@@ -96,7 +96,7 @@ void TForm1::WireObjectLists() {
   TConnectionTree* tree = m_connectionTree;
   if (!tree) return;
   QTreeView* view = tree->TriggerListView();
-  // The trigger list offers the trigger commands; a double-click edits the trigger.
+  // The trigger list offers the trigger commands.
   connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& pos) {
     const QModelIndex at = view->indexAt(pos);
     if (at.isValid())
@@ -109,7 +109,5 @@ void TForm1::WireObjectLists() {
     menu.addAction(Action(C::actDropTrigger));
     menu.exec(view->viewport()->mapToGlobal(pos));
   });
-  connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
-    if (at.isValid()) RunCommand(C::actAlterTrigger);
-  });
+  // A double-click edits the trigger: the tree runs "Edit trigger" for it, once.
 }

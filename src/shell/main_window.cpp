@@ -206,6 +206,7 @@ void TForm1::BuildLayout() {
   m_messages->setHeaderLabels({QStringLiteral("Level"), QStringLiteral("Code"), QStringLiteral("Message")});
   m_messages->setRootIsDecorated(false);
   m_messages->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_messages->setSelectionMode(QAbstractItemView::ExtendedSelection);  // Copy takes the rows chosen
   m_messages->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_messages->header()->setSectionsClickable(false);
   m_messages->setColumnWidth(0, 120);

@@ -242,6 +242,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   void CreateActions();
   void CreateMenus();
   void WireActions();
+  // Cut, Copy, Paste, Delete and Select all for the control that has the focus.
+  void UpdateEditCommands();
   // Commands whose work is not built yet: off, with a tool tip saying so.
   void MarkNotBuiltCommands();
   QString NotBuiltHint() const;
@@ -319,7 +321,6 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   qint64 m_tunnelProcessId = 0;     // of the tunnel the watch looks after
   QHash<QString, QAction*> m_actions;
   std::array<QAction*, kCommandCount> m_commands{};
-  bool m_everConnected = false;  // the commands left their start states
   QStringList m_actionOrder;
   QHash<QString, QMenu*> m_menus;
   QList<TUserToolbar> m_userToolbars;

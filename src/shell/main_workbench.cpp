@@ -66,7 +66,6 @@ void TForm1::RunCommand(TCommand command) {
 
 TCommandState TForm1::CommandState() const {
   TCommandState state;
-  state.everConnected = m_everConnected;
   state.connected = m_client->Connected();
   state.versionClass = VersionClass();
   state.busy = ConnectionBusy();

@@ -3,13 +3,13 @@
 #include "core/commands.h"
 
 Q_DECLARE_METATYPE(TCommandState)
+Q_DECLARE_METATYPE(TEditFocus)
 
 namespace {
 
 // A connected server of version class 3 with every tool, and the node given.
 TCommandState Connected(TNodeKind node = TNodeKind::Server) {
   TCommandState s;
-  s.everConnected = true;
   s.connected = true;
   s.versionClass = 3;
   s.hasCheckTool = s.hasDumpTool = s.hasClientTool = true;
@@ -55,16 +55,16 @@ class TstCommands : public QObject {
 
     TCommandState start;
     start.hasDumpTool = start.hasClientTool = true;
+    // Nothing that needs a server: the trigger commands wait for a table.
     QTest::newRow("start: the table's start states")
-        << start << QStringList{"actConnect",        "actAddTrigger", "actDropTrigger",
-                                "actObjectTransfer", "actSettings",   "actClearHistory"}
-        << QStringList{"actDisconnect", "actExecSQL",  "actAlterTrigger", "actCheckDatabase", "actDumpDatabase",
-                       "editFind",      "editReplace", "editFindNext",    "editFindPrior"};
+        << start << QStringList{"actConnect", "actObjectTransfer", "actSettings", "actClearHistory"}
+        << QStringList{"actDisconnect",   "actExecSQL",       "actAddTrigger",   "actDropTrigger",
+                       "actAlterTrigger", "actCheckDatabase", "actDumpDatabase", "editFind",
+                       "editReplace",     "editFindNext",     "editFindPrior"};
     TCommandState disconnected = start;
-    disconnected.everConnected = true;
     disconnected.tree = WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3).tree;  // what the tree showed last
     QTest::newRow("disconnected after a connection")
-        << disconnected << QStringList{"actConnect", "actDataTransfer", "EditCopy1", "actClearHistory"}
+        << disconnected << QStringList{"actConnect", "actDataTransfer", "actClearHistory"}
         << QStringList{"actDisconnect",  "actAddTrigger",     "actDropTrigger", "actEditField",       "actMoveTop",
                        "actPrimaryKeys", "actRemoveDatabase", "actBackward",    "actRestoreDatabase", "editFind"};
     TCommandState noTools = Connected();
@@ -97,9 +97,9 @@ class TstCommands : public QObject {
         << Connected(TNodeKind::Routine)
         << QStringList{"actAddStoredProc", "actEditStoredProc", "actShowCreateStoredProc", "actDropStoredProc"}
         << QStringList{"actEditView"};
-    QTest::newRow("procs folder, routine row") << WithRow(TNodeKind::ProcsFolder, TNodeKind::Routine)
-                                               << QStringList{"actEditStoredProc", "actShowCreateStoredProc"}
-                                               << QStringList{};
+    QTest::newRow("procs folder, routine row")
+        << WithRow(TNodeKind::ProcsFolder, TNodeKind::Routine)
+        << QStringList{"actEditStoredProc", "actShowCreateStoredProc"} << QStringList{};
     QTest::newRow("procs folder: no database commands")
         << Connected(TNodeKind::ProcsFolder) << QStringList{"actAddStoredProc", "actDropStoredProc"}
         << QStringList{"actRemoveDatabase", "actLevelUp", "actEditStoredProc", "actShowCreateStoredProc"};
@@ -134,8 +134,10 @@ class TstCommands : public QObject {
     QTest::newRow("table, list menu without a row")
         << WithRow(TNodeKind::Table, TNodeKind::None, -1, 3) << QStringList{"actEditTable", "actRemoveDatabase"}
         << QStringList{"actEditField", "actMoveTop", "actMoveBottom"};
-    QTest::newRow("view, column") << WithRow(TNodeKind::View, TNodeKind::Field, 0, 2) << QStringList{"actEditView"}
-                                  << QStringList{"actEditField", "actDeleteField", "actMoveBottom", "actEditTable"};
+    QTest::newRow("view, column") << WithRow(TNodeKind::View, TNodeKind::Field, 0, 2)
+                                  << QStringList{"actEditView", "actRemoveTable", "actEditData"}
+                                  << QStringList{"actEditField", "actDeleteField", "actMoveBottom", "actEditTable",
+                                                 "actCopyTable", "actMoveTable",   "actEmptyTable", "actAddTrigger"};
 
     QTest::newRow("database, InnoDB table row") << WithRow(TNodeKind::Database, TNodeKind::Table, 0, 3, true)
                                                 << QStringList{"actAddField",   "actCreateIndex", "actAddForeignKey",
@@ -145,8 +147,9 @@ class TstCommands : public QObject {
                                                 << QStringList{"actAddField"} << QStringList{"actAddForeignKey"};
     QTest::newRow("database, view row") << WithRow(TNodeKind::ViewsFolder, TNodeKind::View)
                                         << QStringList{"actEditView", "actRemoveTable"}
-                                        << QStringList{"actAddField", "actCreateIndex", "actAddTrigger",
-                                                       "actEditTable"};
+                                        << QStringList{"actAddField",  "actCreateIndex", "actAddTrigger",
+                                                       "actEditTable", "actCopyTable",   "actMoveTable",
+                                                       "actEmptyTable"};
     QTest::newRow("server, database row")
         << WithRow(TNodeKind::Server, TNodeKind::Database) << QStringList{"actRemoveDatabase", "actEditDatabase"}
         << QStringList{"actEditTable", "actLevelUp"};
@@ -182,7 +185,7 @@ class TstCommands : public QObject {
 
     TCommandState busy = WithRow(TNodeKind::Table, TNodeKind::Field, 1, 3);
     busy.busy = true;
-    QTest::newRow("busy") << busy << QStringList{"actDisconnect",     "actSettings", "actExit",     "EditCopy1",
+    QTest::newRow("busy") << busy << QStringList{"actDisconnect",     "actSettings", "actExit",
                                                  "actObjectTransfer", "editFind",    "editFindNext"}
                           << QStringList{"actExecSQL",      "actRefreshAll", "actEditField", "actEditTable",
                                          "actDumpDatabase", "actChangeUser", "actConnect"};
@@ -210,11 +213,34 @@ class TstCommands : public QObject {
     QCOMPARE(applied, enabled & ~NotBuiltCommands());
   }
 
+  // The Edit commands follow the focused control: each is on exactly where it has work.
+  void editCommandsFollowTheFocus_data() {
+    QTest::addColumn<TEditFocus>("focus");
+    QTest::addColumn<QStringList>("on");
+    const QStringList all{"EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"};
+    QTest::newRow("nothing to edit") << TEditFocus::None << QStringList{};
+    QTest::newRow("SQL editor, line edit") << TEditFocus::Text << all;
+    QTest::newRow("journal, result text") << TEditFocus::ReadOnlyText << QStringList{"EditCopy1", "EditSelectAll1"};
+    QTest::newRow("result grid, data grid") << TEditFocus::Items << QStringList{"EditCopy1", "EditSelectAll1"};
+    QTest::newRow("tree, one row at a time") << TEditFocus::SingleItem << QStringList{"EditCopy1"};
+  }
+  void editCommandsFollowTheFocus() {
+    QFETCH(TEditFocus, focus);
+    QFETCH(QStringList, on);
+    const TCommandSet enabled = EditCommands(focus);
+    QStringList names;
+    for (int i = 0; i < kCommandCount; ++i)
+      if (enabled.test(static_cast<size_t>(i))) names << CommandName(static_cast<TCommand>(i));
+    QCOMPARE(names, on);
+    // They are the window's to set, never the state's.
+    QCOMPARE(enabled & ~AreaCommands(), TCommandSet());
+  }
+
   void notBuiltCommandsAreThoseWithoutWork() {
     // The commands the window does their work for, and the ones still waiting for it.
-    for (const char* name : {"actConnect", "actExecSQL", "actRefreshAll", "actHelp", "editFind", "actNewSQLPanel",
-                             "actShowCreateTable", "actRenameDatabase", "actAddView", "actAddTrigger",
-                             "actEditStoredProc", "actAddUDF", "nactDataLoad"})
+    for (const char* name :
+         {"actConnect", "actExecSQL", "actRefreshAll", "actHelp", "editFind", "actNewSQLPanel", "actShowCreateTable",
+          "actRenameDatabase", "actAddView", "actAddTrigger", "actEditStoredProc", "actAddUDF", "nactDataLoad"})
       QVERIFY2(!IsNotBuilt(*CommandFromName(name)), name);
     for (const char* name : {"actSettings", "actObjectTransfer", "actUserManager", "actDumpDatabase", "actFullExpand",
                              "actFlushHosts", "actFlushLogs"})

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <csignal>
 
 #include "dialog_answerer.h"
@@ -93,13 +95,30 @@ class TestBusyWindow : public QObject {
     QVERIFY(!w.findChild<QLabel*>("StatementProgress")->isVisible());
   }
 
+  // Esc stops the statement wherever the focus is in the window.
+  void escapeStopsAndTheConnectionStaysUsable_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("SQL editor") << "editor";
+    QTest::newRow("connection tree") << "tree";
+    QTest::newRow("journal") << "journal";
+  }
   void escapeStopsAndTheConnectionStaysUsable() {
+    QFETCH(QString, focus);
     TForm1 w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    w.PutIntoSqlEditor("SELECT SLEEP(30)");
+    QWidget* control = focus == "tree"      ? static_cast<QWidget*>(w.TreeView())
+                       : focus == "journal" ? static_cast<QWidget*>(w.Journal())
+                                            : static_cast<QWidget*>(w.SqlEditor());
+    control->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), control);
     DialogAnswerer answers;
-    ExecuteWith(w, "SELECT SLEEP(30)", 400, [&] { QTest::keyClick(w.SqlEditor(), Qt::Key_Escape); });
+    // Ctrl+E runs the statement from where the focus is; Esc there stops it.
+    QTimer::singleShot(400, &w, [control] { QTest::keyClick(control, Qt::Key_Escape); });
+    QTest::keyClick(control, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(LinesWith(w, "The statement was cancelled."), 1);
     QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.boxes.join('\n')));  // no error dialog
     QCOMPARE(ValueOf(w, "SELECT 7"), QString("7"));

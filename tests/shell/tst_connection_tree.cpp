@@ -152,7 +152,7 @@ struct TTreeUnderTest final : TWorkbench {
   void UpdateCommands() override {
     if (!tree) return;
     TCommandState state = form->CommandState();
-    state.everConnected = state.connected = session.Client()->Connected();
+    state.connected = session.Client()->Connected();
     state.versionClass = session.VersionClass();
     state.tree = tree->Selection();
     ruled = CommandsByState(state);
@@ -766,19 +766,20 @@ void TstConnectionTree::backwardForwardAndLevelUp() {
   QCOMPARE(history.Count(), 4);
   QCOMPARE(history.Position(), 3);
 
-  // After "Refresh all" the old entries name nodes that are gone: going back to them
-  // moves the position and leaves the selection alone.
+  // "Refresh all" selects the folder again, now a new node; the old entries name nodes
+  // that are gone: going back to them moves the position and leaves the selection alone.
   m_form->Action("actRefreshAll")->setEnabled(true);  // the window enables it on connecting
   m_form->Action("actRefreshAll")->trigger();
-  QCOMPARE(t.treeView->currentIndex(), t.At({"root"}));
+  const QModelIndex folder = t.treeView->currentIndex();
+  QVERIFY(t.Selected().startsWith("Tables ("));
   QCOMPARE(history.Count(), 5);
   t.tree->Backward();
   QCOMPARE(history.Position(), 3);
-  QCOMPARE(t.treeView->currentIndex(), t.At({"root"}));
+  QCOMPARE(t.treeView->currentIndex(), folder);
   t.tree->Backward();
   t.tree->Backward();
   QCOMPARE(history.Position(), 1);
-  QCOMPARE(t.treeView->currentIndex(), t.At({"root"}));
+  QCOMPARE(t.treeView->currentIndex(), folder);
   t.tree->Forward();
   t.tree->Forward();
   t.tree->Forward();

@@ -131,9 +131,10 @@ class TestMainWindow : public QObject {
     QTest::newRow("exit") << "actExit"
                           << "Exit"
                           << "Ctrl+Q" << true << true;
+    // The Edit commands follow the focus, which nothing has yet.
     QTest::newRow("cut keeps ctrl+x") << "EditCut1"
                                       << "Cut"
-                                      << "Ctrl+X" << true << true;
+                                      << "Ctrl+X" << false << true;
     QTest::newRow("redo") << "editRedo"
                           << "Redo"
                           << "Ctrl+Alt+Z" << false << true;
@@ -153,16 +154,16 @@ class TestMainWindow : public QObject {
     QTest::newRow("refresh all") << "actRefreshAll"
                                  << "Refresh all"
                                  << "F5" << false << true;
-    // The command table starts Create trigger and Drop trigger on.
+    // The trigger commands wait for a table.
     QTest::newRow("create trigger") << "actAddTrigger"
                                     << "Create trigger"
-                                    << "" << true << true;
+                                    << "" << false << true;
     QTest::newRow("edit trigger") << "actAlterTrigger"
                                   << "Edit trigger"
                                   << "" << false << true;
     QTest::newRow("drop trigger") << "actDropTrigger"
                                   << "Drop trigger"
-                                  << "" << true << true;
+                                  << "" << false << true;
     QTest::newRow("next field hidden") << "actNextField"
                                        << "Next field"
                                        << "" << false << false;
