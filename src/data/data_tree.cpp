@@ -342,6 +342,8 @@ bool TDataTree::RefreshData() {
     for (int c = 0; c < m_model->columnCount(); ++c) widths << columnWidth(c);
   // A refresh counts again (rows may have come or gone); paging keeps the count.
   if (!m_paging) m_total = TTotal();
+  // A new page closes an open editor without asking.
+  m_editorEdited = false;
   const bool ok = LoadPage();
   if (ok) UpdateTotal();
   horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
