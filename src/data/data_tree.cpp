@@ -728,7 +728,8 @@ bool TDataTree::Post(bool reload) {
     m_model->CancelBuffer();
     return true;
   }
-  if (!AllCarried(changed, changes) || !ConfirmKeyless()) return false;
+  const QString refused = QStringLiteral("The row was not changed");
+  if (!AllCarried(changed, changes, refused) || !ConfirmKeyless()) return false;
   const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
   TMysqlClient* client = m_session->Client();
   TEncodedStatement statement = DataSql::BuildUpdateEncoded(
@@ -741,8 +742,7 @@ bool TDataTree::Post(bool reload) {
   }
   const QString exists =
       DataSql::BuildCountRows(m_table->DatabaseName, m_table->TableName, columns, m_key, fetched, quote);
-  if (!FitsPacket(statement.bytes.size(), QStringLiteral("The row was not changed")) ||
-      !FitsPacket(client->Encode(exists).size(), QStringLiteral("The row was not changed")))
+  if (!FitsPacket(statement.bytes.size(), refused) || !FitsPacket(client->Encode(exists).size(), refused))
     return false;
   m_model->SetRowState(TRowState::Updating);
   const bool ran = RunRowStatement(statement.shown, QStringLiteral(">Row updated"), exists, &statement.bytes);
@@ -852,16 +852,16 @@ QString TDataTree::NotCarried(const QString& text) const {
   return missing;
 }
 
-bool TDataTree::AllCarried(const QList<int>& given, const QList<TDataValue>& values) {
+bool TDataTree::AllCarried(const QList<int>& given, const QList<TDataValue>& values, const QString& refused) {
   const QList<TDataColumn>& columns = m_model->Columns();
   for (int i : given) {
     if (i < 0 || i >= values.size() || values[i].isNull || values[i].fetched) continue;
     const QString missing = NotCarried(values[i].text);
     if (missing.isEmpty()) continue;
     m_workbench->ReportFailure(
-        QStringLiteral("The row was not changed: the connection's character set (%1) cannot carry %2 in column "
-                       "%3. Connect with a character set that holds them (utf8mb4).")
-            .arg(m_session->Client()->CharacterSet(), missing, columns.value(i).name));
+        QStringLiteral("%1: the connection's character set (%2) cannot carry %3 in column %4. Connect with a "
+                       "character set that holds them (utf8mb4).")
+            .arg(refused, m_session->Client()->CharacterSet(), missing, columns.value(i).name));
     return false;
   }
   return true;
@@ -895,14 +895,15 @@ bool TDataTree::PostNewRow(bool reload) {
     given << m_newKeyColumn;
     values[m_newKeyColumn] = TDataValue::Text(m_newSuggestion);
   }
-  if (!AllCarried(given, values)) return false;
+  const QString refused = QStringLiteral("The row was not inserted");
+  if (!AllCarried(given, values, refused)) return false;
   const auto quote = [this](const QString& v) { return m_session->QuoteValue(v); };
   TMysqlClient* client = m_session->Client();
   const TEncodedStatement statement = DataSql::BuildInsertEncoded(
       m_table->DatabaseName, m_table->TableName, columns, given, values, quote,
       [client](const QString& text) { return client->Encode(text); },
       [client](QByteArray* into, const QByteArray& bytes) { client->AppendQuotedBytes(into, bytes); });
-  if (!FitsPacket(statement.bytes.size(), QStringLiteral("The row was not inserted"))) return false;
+  if (!FitsPacket(statement.bytes.size(), refused)) return false;
   m_model->SetRowState(TRowState::Updating);
   TStatementOptions options;
   options.mode = TQueryMode::StoreResult;

@@ -176,8 +176,9 @@ class TDataTree final : public QTableView {
   QList<TDataValue> BufferValues() const;
   // The characters of text the connection's character set cannot carry; empty when all.
   QString NotCarried(const QString& text) const;
-  // False (with a message) when a value of a given column cannot be sent as it stands.
-  bool AllCarried(const QList<int>& given, const QList<TDataValue>& values);
+  // False (with a message starting with refused) when a value of a given column cannot
+  // be sent as it stands.
+  bool AllCarried(const QList<int>& given, const QList<TDataValue>& values, const QString& refused);
   // Sends the new row's INSERT; reload reads the page again at once and selects the row
   // (else the page is read once the cursor has moved on).
   bool PostNewRow(bool reload);

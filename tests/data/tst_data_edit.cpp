@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/catalog.h"
 #include "core/commands.h"
+#include "core/language_file.h"
 #include "core/session.h"
 #include "data/data_cell_editor.h"
 #include "data/data_form.h"
@@ -256,6 +258,25 @@ class TstDataEdit : public QObject, private TDataFixture {
     QVERIFY(table->IsColumnVisible(1));
     QVERIFY(!table->IsColumnVisible(2));
     table->VisibleColumns = QStringLiteral("*");
+  }
+
+  // The status texts come from the message catalog, so a language file words them.
+  void statusTextsComeFromTheCatalog() {
+    QTemporaryDir files;
+    const QString file = files.filePath("Test.lng");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("[Msg]\nmsgDisplayRecords=Zeige %s Zeilen\nmsgRecordsTotal=Gesamt %s\n");
+    out.close();
+    QVERIFY(LoadMessageCatalog(file));
+    TfrmExtraTable window(&m_session, &m_bench, nullptr);
+    window.ShowTable(Table("plain"));
+    const QString shown = window.StatusPanel(0)->text();
+    const QString total = window.StatusPanel(2)->text();
+    window.CloseTable();
+    Catalog::Reset();  // the built-in texts again for the tests after this one
+    QCOMPARE(shown, QString("Zeige 3 Zeilen"));
+    QVERIFY2(total.startsWith("Gesamt "), qPrintable(total));
   }
 
   // The colour settings reach the grid: key headers and BLOB/TEXT text, which are window
