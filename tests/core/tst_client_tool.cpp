@@ -5,6 +5,7 @@
 
 #include "core/client_tool.h"
 #include "core/session_profile.h"
+#include "platform/askpass_channel.h"
 #include "support/test_server.h"
 
 namespace {
@@ -115,11 +116,14 @@ class TestClientTool : public QObject {
 
   // A started tool holds none of the program's descriptors beyond its own 0, 1 and 2
   // and the option pipe: not the program's authenticated connection to the server (the
-  // client library leaves its socket inheritable), nor its open files.
+  // client library leaves its socket inheritable), nor its open files and channels.
   void startedToolHoldsNoDescriptorOfOurs() {
     QVERIFY(m_admin->Connected());
     QFile file(m_temp.filePath("open-file"));
     QVERIFY(file.open(QIODevice::WriteOnly));
+    TAskpassChannel askpass;  // the tunnel's secret channel: a listening socket
+    QString error;
+    QVERIFY2(askpass.Open("not a real secret", &error), qPrintable(error));
     TClientToolRun run = Run(m_user, m_password);
     run.arguments << "-e"
                   << "SELECT SLEEP(20)";
@@ -140,7 +144,7 @@ class TestClientTool : public QObject {
     QVERIFY2(checked, qPrintable(outcome.error));
     QVERIFY2(outcome.cancelled, qPrintable(outcome.error));
     // The check saw the connection and the file among ours.
-    QVERIFY2(ours.filter("socket:").size() >= 1, qPrintable(ours.join(' ')));
+    QVERIFY2(ours.filter("socket:").size() >= 2, qPrintable(ours.join(' ')));
     QVERIFY2(ours.contains(QFileInfo(file.fileName()).canonicalFilePath()), qPrintable(ours.join(' ')));
     QVERIFY2(inherited.isEmpty(), qPrintable(inherited.join(' ') + " | ours: " + ours.join(' ') + " | tool's: " + tools.join(' ')));
   }
