@@ -18,8 +18,6 @@ struct TExportFormatInfo {
 };
 const QList<TExportFormatInfo>& ExportFormats();
 const TExportFormatInfo& ExportFormatInfo(TExportFormat format);
-// The format the dialog starts with.
-constexpr TExportFormat kPreselectedExportFormat = TExportFormat::Rtf;
 
 struct TExportOptions {
   bool headerRow = true;   // the column names as the first row
