@@ -4,6 +4,7 @@
 
 #include "mysql/mysql_client.h"
 #include "schema/sql_text.h"
+#include "support/awkward_corpus.h"
 #include "support/test_server.h"
 
 namespace AwkwardRoutines {
@@ -17,16 +18,6 @@ QString UserName(const QString& base) { return base + TestServer::Suffix(); }
 
 // 'user'@'localhost' for statements; the names hold no quote or backslash.
 QString Account(const QString& base) { return QLatin1Char('\'') + UserName(base) + QStringLiteral("'@'localhost'"); }
-
-// A literal holding value as a server in sqlMode reads it: quotes doubled, and
-// backslashes doubled unless the mode takes them as they are.
-QString Literal(const QString& value, const QString& sqlMode) {
-  QString text = value;
-  if (!sqlMode.contains(QLatin1String("NO_BACKSLASH_ESCAPES"), Qt::CaseInsensitive))
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-  text.replace(QLatin1Char('\''), QLatin1String("''"));
-  return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
 
 bool Run(TMysqlClient& client, const QString& sql, QString* error) {
   if (client.Execute(sql)) return true;
@@ -62,7 +53,7 @@ void DropAccounts(TMysqlClient& client) {
 
 bool Create(TMysqlClient& client, const QString& database, const QString& sqlMode, const QString& tag,
             QList<TObject>* objects, QString* error) {
-  const auto lit = [&](const QString& value) { return Literal(value, sqlMode); };
+  const auto lit = [&](const QString& value) { return AwkwardCorpus::Literal(value, sqlMode); };
   const TObject function{QStringLiteral("FUNCTION"), QStringLiteral("f`q'.") + tag, QString()};
   const TObject procedure{QStringLiteral("PROCEDURE"), QStringLiteral("p \"") + tag, QString()};
   const QString table = QStringLiteral("t'") + tag;
@@ -70,7 +61,7 @@ bool Create(TMysqlClient& client, const QString& database, const QString& sqlMod
   const TObject updateTrigger{QStringLiteral("TRIGGER"), QStringLiteral("tu'") + tag, table};
   const QString definer = QStringLiteral("DEFINER=") + Account(kDefinerUser) + QLatin1Char(' ');
   const QStringList statements{
-      QStringLiteral("SET SESSION sql_mode = ") + Literal(sqlMode, QString()),
+      QStringLiteral("SET SESSION sql_mode = ") + AwkwardCorpus::Literal(sqlMode, QString()),
       QStringLiteral("CREATE ") + definer + QStringLiteral("FUNCTION ") + QuoteName(database, function.name) +
           QStringLiteral("() RETURNS VARCHAR(200) CHARSET utf8mb4\n"
                          "DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER COMMENT ") +
