@@ -473,7 +473,11 @@ qint64 TDataTree::TotalRows() const {
 QString TDataTree::TotalText() const {
   if (!m_table) return QString();
   const QString number = QString::number(TotalRows());
-  return TotalExact() ? number : QLatin1Char('~') + number;
+  if (TotalExact()) return number;
+  // Without an estimate (views), all that is known is the rows seen so far.
+  bool estimated = false;
+  m_table->Status.Rows.trimmed().toLongLong(&estimated);
+  return estimated ? QLatin1Char('~') + number : number + QLatin1Char('+');
 }
 
 void TDataTree::UpdateTotal() {

@@ -174,6 +174,15 @@ class TstDataPaging : public QObject, private TDataFixture {
     QCOMPARE(window.StatusPanel(2)->text(), QString("Total 8"));
     QCOMPARE(grid->PageCount(), 3);
     t->Status.Rows.clear();
+    // No estimate at all (as for a view): the rows seen so far and the look-ahead row.
+    TMySQLTable* rental = Table("rental");
+    rental->Limit = 3;
+    rental->StartRow = 0;
+    rental->Status.Rows.clear();
+    TDataTree unknown(&m_session, &m_bench);
+    unknown.SetTable(rental, false);
+    QVERIFY(!unknown.TotalExact());
+    QCOMPARE(unknown.TotalText(), QString("4+"));
   }
 
   // A page SELECT that fails leaves the columns, and the commands that need no rows.
