@@ -88,18 +88,25 @@ void TObjectCommands::CreateView() {
   TfrmCreateView dialog(DatabaseNames(), lookup, m_host->DialogParent());
   dialog.setWindowTitle(Catalog::Text("cptCreateView"));
   dialog.SetForCreate(m_host->CurrentDatabase());
+  // The connection goes back to the database the user left it in once the view is made.
+  const QString before = m_session->CurrentDatabase();
+  bool switched = false;
   RunStructureDialog(
       *m_session, *m_workbench, dialog, QStringLiteral(">View created"),
       [&] {
         // The SELECT runs in the view's database: unqualified names are found there.
         const ObjectSql::TViewInput input = dialog.Input();
-        if (!dialog.DoNotExecute() && !input.database.isEmpty()) m_session->Flow()->SelectDatabase(input.database);
+        if (!dialog.DoNotExecute() && !input.database.isEmpty() && input.database != before) {
+          m_session->Flow()->SelectDatabase(input.database);
+          switched = true;
+        }
         return QStringList{ObjectSql::CreateView(input)};
       },
       [&] {
         const ObjectSql::TViewInput input = dialog.Input();
         m_host->ViewChanged(input.database, input.name, !input.alter);
       });
+  if (switched && !before.isEmpty() && m_session->IsConnected()) m_session->Flow()->SelectDatabase(before);
 }
 
 void TObjectCommands::ViewProperties() {

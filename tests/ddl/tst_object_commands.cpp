@@ -440,6 +440,8 @@ void TstObjectCommands::viewSelectRunsInTheChosenDatabase() {
   QCOMPARE(Scalar("SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA=" + m_admin->QuoteString(m_db) +
                   " AND TABLE_NAME='unqualified'"),
            QString("1"));
+  // The connection is back in the database it was in.
+  QCOMPARE(m_session.CurrentDatabase(), QString("mysql"));
   Exec("DROP VIEW " + QuoteName(m_db, "unqualified"));
 }
 
