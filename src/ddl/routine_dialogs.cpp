@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -32,6 +34,24 @@ void Named(QWidget* w, const char* object, const QString& accessible) {
 
 // Selects the item equal to text, letter case ignored; with none, an editable box shows
 // the text as it is and a fixed one shows no selection.
+// A type box whose text is chosen whole when it takes the focus, so that typing a type
+// replaces the one shown instead of running on from its end.
+class TSelectAllOnFocus final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn)
+      if (auto* edit = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+    return false;
+  }
+};
+
+void SelectAllOnFocus(QComboBox* box) {
+  if (QLineEdit* edit = box->lineEdit()) edit->installEventFilter(new TSelectAllOnFocus(edit));
+}
+
 void ChooseText(QComboBox* box, const QString& text) {
   const int at = box->findText(text.trimmed(), Qt::MatchFixedString);
   if (at >= 0) {
@@ -77,6 +97,7 @@ TfrmStoredprocs::TfrmStoredprocs(const QStringList& databases, QWidget* parent) 
   m_returns = new QComboBox;
   Named(m_returns, "cbReturns", QStringLiteral("Returns"));
   m_returns->setEditable(true);
+  SelectAllOnFocus(m_returns);
   m_returns->addItems(ObjectSql::RoutineTypeNames());
   m_returnsLabel = new QLabel(QStringLiteral("Returns"));
   m_returnsLabel->setBuddy(m_returns);
@@ -246,6 +267,7 @@ void TfrmStoredprocs::AppendParameterRow(const ObjectSql::TRoutineParam& param) 
   auto* type = new QComboBox;
   type->setAccessibleName(QStringLiteral("Parameter type"));
   type->setEditable(true);
+  SelectAllOnFocus(type);
   type->addItems(ObjectSql::RoutineTypeNames());
   ChooseText(type, param.type);
   m_params->setCellWidget(row, pcType, type);

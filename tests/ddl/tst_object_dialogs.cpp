@@ -68,6 +68,15 @@ void TstObjectDialogs::routineParametersAddAndDelete() {
   QCOMPARE(d.Input().params.first().type, QString("INT"));
   d.AddParameter();  // the first free number again
   QCOMPARE(params->item(1, 0)->text(), QString("Param_1"));
+  // A type typed into a parameter's box, clicked into, replaces the one it showed.
+  auto* type = qobject_cast<QComboBox*>(params->cellWidget(1, 1));
+  QVERIFY(type && type->lineEdit());
+  QCOMPARE(type->currentText(), QString("INT"));
+  QFocusEvent clicked(QEvent::FocusIn, Qt::MouseFocusReason);
+  QCoreApplication::sendEvent(type->lineEdit(), &clicked);
+  QTRY_VERIFY(type->lineEdit()->hasSelectedText());
+  QTest::keyClicks(type->lineEdit(), "VARCHAR");
+  QCOMPARE(type->currentText(), QString("VARCHAR"));
 }
 
 void TstObjectDialogs::routineLoadedFromTheServersRecord() {
