@@ -21,11 +21,14 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 
 #include "core/workbench.h"
 #include "query/export_dialog.h"
 #include "query/result_model.h"
 #include "query/result_text_view.h"
+#include "ui/selected_cells.h"
 
 namespace {
 
@@ -178,30 +181,9 @@ void TResultPage::Fill(std::shared_ptr<const TResultData> result) {
 }
 
 QString TResultPage::SelectedGridText() const {
-  const QItemSelection selection = m_grid->selectionModel()->selection();
-  if (selection.isEmpty()) {
-    const QModelIndex current = m_grid->currentIndex();
-    return current.isValid() ? current.data(TResultModel::FullTextRole).toString() : QString();
-  }
-  int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
-  for (const QItemSelectionRange& r : selection) {
-    top = std::min(top, r.top());
-    bottom = std::max(bottom, r.bottom());
-    left = std::min(left, r.left());
-    right = std::max(right, r.right());
-  }
-  const int rows = static_cast<int>(std::min<qint64>(m_model->ResultRowCount(), INT_MAX));
-  bottom = std::min(bottom, rows - 1);
-  QString text;
-  for (int row = top; row <= bottom; ++row) {
-    for (int column = left; column <= right; ++column) {
-      if (column > left) text += QLatin1Char('\t');
-      const QModelIndex index = m_model->index(row, column);
-      if (selection.contains(index)) text += index.data(TResultModel::FullTextRole).toString();
-    }
-    text += QLatin1Char('\n');
-  }
-  return text;
+  // The full text of long values; the model's rows past the result are not cells.
+  return SelectedCellsText(m_grid, TResultModel::FullTextRole,
+                           static_cast<int>(std::min<qint64>(m_model->ResultRowCount(), INT_MAX)));
 }
 
 // --- TResultPages --------------------------------------------------------------------

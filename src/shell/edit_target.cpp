@@ -15,6 +15,7 @@
 
 #include "query/result_pages.h"
 #include "query/result_text_view.h"
+#include "ui/selected_cells.h"
 
 namespace {
 
@@ -47,31 +48,6 @@ QModelIndexList SelectedRows(const QAbstractItemView* view) {
   if (rows.isEmpty() && view->currentIndex().isValid()) rows << view->currentIndex().siblingAtColumn(0);
   std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return Path(a) < Path(b); });
   return rows;
-}
-
-// The selected cells of a grid as a block: rows by line feeds, columns by tabs, cells
-// left out of the selection empty.
-QString CellsText(const QAbstractItemView* view) {
-  const QItemSelection selection = view->selectionModel()->selection();
-  if (selection.isEmpty()) return view->currentIndex().data().toString();
-  int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
-  for (const QItemSelectionRange& r : selection) {
-    top = std::min(top, r.top());
-    bottom = std::max(bottom, r.bottom());
-    left = std::min(left, r.left());
-    right = std::max(right, r.right());
-  }
-  const QAbstractItemModel* model = view->model();
-  QString text;
-  for (int row = top; row <= bottom; ++row) {
-    for (int column = left; column <= right; ++column) {
-      if (column > left) text += QLatin1Char('\t');
-      const QModelIndex index = model->index(row, column);
-      if (selection.contains(index)) text += index.data().toString();
-    }
-    text += QLatin1Char('\n');
-  }
-  return text;
 }
 
 void RunOnScintilla(C command, QsciScintilla* editor) {
@@ -144,7 +120,7 @@ QString ItemsText(const QAbstractItemView* view) {
       if (page->Grid() == view) return page->SelectedGridText();
       break;
     }
-  if (qobject_cast<const QTableView*>(view)) return CellsText(view);
+  if (qobject_cast<const QTableView*>(view)) return SelectedCellsText(view);
   const bool names = view->property(kCopyNamesProperty).toBool();
   QStringList lines;
   for (const QModelIndex& row : SelectedRows(view)) {
