@@ -1,7 +1,10 @@
 #include "core/commands.h"
 
+#include "core/command_area.h"
+
 #include <QHash>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -191,13 +194,37 @@ TCommandSet EditCommands(TEditFocus focus) {
   return on;
 }
 
+namespace {
+
+// The areas the window is made of (RegisterCommandAreas); their commands are built.
+std::vector<const TAreaCommands*>& RegisteredAreas() {
+  static std::vector<const TAreaCommands*> areas;
+  return areas;
+}
+
+TCommandSet& AreaBuiltCommands() {
+  static TCommandSet set;
+  return set;
+}
+
+}  // namespace
+
+void RegisterCommandAreas(std::span<const TAreaCommands* const> areas) {
+  RegisteredAreas().assign(areas.begin(), areas.end());
+  TCommandSet built;
+  for (const TAreaCommands* area : areas) built |= CommandsOf(*area);
+  AreaBuiltCommands() = built;
+}
+
+std::span<const TAreaCommands* const> CommandAreas() { return RegisteredAreas(); }
+
 TCommandSet NotBuiltCommands() {
   static const TCommandSet kSet = [] {
     TCommandSet set;
     for (C c : kNotBuilt) set.set(static_cast<size_t>(c));
     return set;
   }();
-  return kSet;
+  return kSet & ~AreaBuiltCommands();
 }
 
 bool IsNotBuilt(TCommand command) {
@@ -320,4 +347,20 @@ TCommandSet CommandsByState(const TCommandState& s) {
   return on;
 }
 
-TCommandSet EnabledCommands(const TCommandState& state) { return CommandsByState(state) & ~NotBuiltCommands(); }
+TCommandSet EnabledCommands(const TCommandState& state) {
+  TCommandSet on = CommandsByState(state);
+  for (const TAreaCommands* area : RegisteredAreas()) {
+    if (area->rule) area->rule(state, on);
+    // One statement at a time here too: an area's command that needs the connection waits.
+    if (state.busy)
+      for (const TCommandDef& def : area->commands)
+        if (!def.whileBusy) on.reset(static_cast<size_t>(def.command));
+  }
+  return on & ~NotBuiltCommands();
+}
+
+TCommandSet CommandsOf(const TAreaCommands& area) {
+  TCommandSet set;
+  for (const TCommandDef& def : area.commands) set.set(static_cast<size_t>(def.command));
+  return set;
+}

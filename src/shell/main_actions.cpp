@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "core/command_area.h"
 #include "core/commands.h"
 #include "platform/install_paths.h"
 #include "query/history_commands.h"
@@ -20,16 +21,7 @@ namespace {
 
 using C = TCommand;
 
-struct TActionDef {
-  TCommand command;
-  const char* menu;  // menu path, "File/Change"; empty = not in a menu
-  const char* caption;
-  const char* shortcut;
-  bool enabled;
-  bool visible = true;
-  bool checkable = false;
-  bool checked = false;
-};
+using TActionDef = TCommandDef;
 
 // In menu order. Commands whose work comes with later parts of the program exist here
 // already, so menus, shortcuts and enabling rules are complete from the start.
@@ -187,13 +179,24 @@ const TActionDef kActions[] = {
 
 static_assert(std::size(kActions) == kCommandCount, "one command table entry per command");
 
+// The command table with each area's own declarations in place of the window's entries,
+// in menu order (the order of TCommand).
+std::array<const TCommandDef*, kCommandCount> CommandDefs() {
+  std::array<const TCommandDef*, kCommandCount> defs{};
+  for (const TActionDef& def : kActions) defs[static_cast<size_t>(def.command)] = &def;
+  for (const TAreaCommands* area : CommandAreas())
+    for (const TCommandDef& def : area->commands) defs[static_cast<size_t>(def.command)] = &def;
+  return defs;
+}
+
 const char* const kTopMenus[] = {"File",    "Edit", "View", "Admin",  "Database", "Table", "Fields",
                                  "Indexes", "Data", "SQL",  "Report", "Tools",    "Help"};
 
 }  // namespace
 
 void TForm1::CreateActions() {
-  for (const TActionDef& def : kActions) {
+  for (const TCommandDef* entry : CommandDefs()) {
+    const TCommandDef& def = *entry;
     auto* action = new QAction(QString::fromUtf8(def.caption), this);
     const QString name = CommandName(def.command);
     action->setObjectName(name);
@@ -248,7 +251,8 @@ void TForm1::CreateMenus() {
       menu->addSeparator();
     }
   }
-  for (const TActionDef& def : kActions) {
+  for (const TCommandDef* entry : CommandDefs()) {
+    const TCommandDef& def = *entry;
     const QString path = QString::fromLatin1(def.menu);
     if (path.isEmpty()) continue;
     QMenu* menu = m_menus.value(path);

@@ -199,6 +199,7 @@ bool TForm1::AfterConnect(const TSessionProfile& profile) {
 }
 
 void TForm1::ShowMainState(bool connected) {
+  TellAreasConnection(connected);
   // The fixed-pitch font is loaded when the journal is first shown, not at start-up.
   if (connected && !m_journal->font().fixedPitch())
     m_journal->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -2,6 +2,7 @@
 #include "core/server_statements.h"
 #include "mysql/statement_flow.h"
 #include "query/builder/query_builder.h"
+#include "ui/area.h"
 #include "ui/follow_end.h"
 #include "ui/list_columns.h"
 #include "ui/task_dialog.h"
@@ -75,6 +76,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   m_session->Flow()->SetSink(this);
 
   BuildLayout();
+  RegisterAreas();
   CreateActions();
   CreateMenus();
   WireActions();
@@ -83,6 +85,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   CreateQueryBuilder();
   WireDatabaseCommands();
   WireObjectCommands();
+  CreateAreas();
   BuildStatusBar();
   BuildBusyParts();
   connect(m_client, &TMysqlClient::StateChanged, this, &TForm1::OnClientState);

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/session.h"
@@ -55,6 +56,8 @@ class TfrmExtraTable;
 class TMySQLTable;
 class TQueryBuilder;
 class TQueryBuilderHost;
+class TArea;
+class TAreaHost;
 struct TStartTile;
 struct TCompletionObject;
 
@@ -259,6 +262,12 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   // main_database.cpp
   void WireDatabaseCommands();
 
+  // main_areas.cpp: the areas of shell/areas.cpp. Their commands are registered before
+  // the actions are made; the areas themselves once every action is wired.
+  void RegisterAreas();
+  void CreateAreas();
+  void TellAreasConnection(bool connected);
+
   // main_sql.cpp
   QWidget* BuildSqlPage();
   void EnsureSqlPage();
@@ -310,6 +319,8 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
 
   TSession* m_session = nullptr;
   TMysqlClient* m_client = nullptr;  // the session's
+  std::unique_ptr<TAreaHost> m_areaHost;
+  std::vector<std::unique_ptr<TArea>> m_areas;
   TConnectionTree* m_connectionTree = nullptr;
   std::unique_ptr<TStructureHost> m_structureHost;
   TStructureCommands* m_structure = nullptr;

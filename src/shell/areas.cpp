@@ -1,0 +1,15 @@
+#include "shell/areas.h"
+
+#include "ui/area.h"
+
+// One line per area: its folder's area.h and its definition.
+
+namespace {
+
+const TAreaDef* const kAreas[] = {
+    nullptr,  // keeps the list non-empty until the first area joins; skipped by the window
+};
+
+}  // namespace
+
+std::span<const TAreaDef* const> WindowAreas() { return kAreas; }
