@@ -85,8 +85,11 @@ class TestClientTool : public QObject {
     const TClientToolOutcome outcome = RunClientTool(
         run, [&](const QString& line, bool) { lines << line; },
         [&](qint64 pid) {
-          ++watched;
           const QByteArray commandLine = ProcFile(pid, "cmdline");
+          // The tool may have ended between the watch's turns (a zombie has no command
+          // line): nothing left to look at.
+          if (commandLine.isEmpty()) return true;
+          ++watched;
           const QList<QByteArray> args = commandLine.split('\0');
           // The first option names the pipe, which the tool holds open.
           const QByteArray first = args.value(1);

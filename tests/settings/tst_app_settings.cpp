@@ -499,8 +499,9 @@ class TestAppSettings : public QObject {
     QVERIFY(!ini.SectionExists("B"));
   }
 
-  // Tens of thousands of highlighter sections: reading and writing them must not
-  // search the document once per section (minutes instead of well under a second).
+  // Tens of thousands of highlighter sections load and save intact. Reading and writing
+  // them must not search the document once per section (minutes instead of well under a
+  // second): the startup-settings benchmark measures that.
   void manySectionsLoadAndSaveInLinearTime() {
     const QString in = m_home.path() + "/many.cfg";
     const QString out = m_home.path() + "/many-out.cfg";
@@ -509,13 +510,10 @@ class TestAppSettings : public QObject {
     for (int i = 0; i < count; ++i)
       text += "[SQL_Attr" + QByteArray::number(i) + "]\nForeground=" + QByteArray::number(i) + "\nStyle=1\n";
     WriteText(in, text);
-    QElapsedTimer clock;
-    clock.start();
     TAppSettings s;
     QVERIFY(s.Load(in));
     QCOMPARE(s.highlighter.size(), count);
     QVERIFY(s.Save(out));
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     TBigIniFile written;
     QVERIFY(written.Load(out));
     QCOMPARE(written.ReadInteger("sql_attr19999", "foreground", -1), 19999);
