@@ -193,17 +193,24 @@ class TestBusyWindow : public QObject {
     for (const TExportFormat format : {TExportFormat::Csv, TExportFormat::Text}) {
       const QString path = m_home.filePath(format == TExportFormat::Csv ? "whole.csv" : "whole.txt");
       DialogAnswerer answers;
+      QString failure;
       answers.Push([&](QWidget* dialog) {
         auto* d = qobject_cast<TExportDialog*>(dialog);
-        QVERIFY(d);
+        if (!d) return;
         d->SetFormat(format);
         d->SetPath(path);
         d->accept();
+        // A failed export keeps the dialog open (after its message): close it, say why.
+        if (d->isVisible()) {
+          failure = d->LastOutcome().cancelled ? QStringLiteral("cancelled") : d->LastOutcome().error;
+          d->reject();
+        }
       });
       auto* exportWhole = page->findChild<QPushButton*>("ExportWholeResult");
       QVERIFY(exportWhole && exportWhole->isVisibleTo(page));
       exportWhole->click();
       QCOMPARE(answers.Pending(), 0);  // the export dialog came
+      QCOMPARE(failure, QString());
       QCOMPARE(LinesWith(w, ">50000 rows written to " + path), 1);
       QFile file(path);
       QVERIFY(file.open(QIODevice::ReadOnly));
