@@ -126,16 +126,28 @@ void TResultData::ReadRows(TMysqlResult& result, qint64 budgetBytes, bool* overB
     const TMysqlColumn& col = result.Column(c);
     m_columns.push_back({col.name, col.typeCode, col.flags, col.charsetNr, col.length});
   }
+  // Columns whose Text-page form is not their bytes ("[BLOB]", BIT digits) are the
+  // exception: the walk over a row's cells asks only for them.
+  std::vector<int> shownOtherwise;
+  for (int c = 0; c < columns; ++c)
+    if (m_columns[size_t(c)].ShownAsBlob() || m_columns[size_t(c)].IsBit()) shownOtherwise.push_back(c);
   if (result.IsStored()) m_rows.reserve(static_cast<size_t>(result.RowCount()));
-  std::vector<unsigned long> lengths(static_cast<size_t>(columns));
+  const size_t columnCount = static_cast<size_t>(columns);
   for (; !result.Eof(); result.Next()) {
+    const char* const* values = result.RowValues();
+    const unsigned long* lengths = result.RowLengths();
     size_t need = 0;
     qint64 lineBytes = columns;  // the tabs
-    for (int c = 0; c < columns; ++c) {
-      const unsigned long length = result.Data(c) ? result.Length(c) : 0;
-      lengths[static_cast<size_t>(c)] = length;
-      need += PrefixSize(result.Data(c) ? quint64{length} + 1 : 0) + length;
-      lineBytes += ShownSize(m_columns[static_cast<size_t>(c)], static_cast<qsizetype>(length), !result.Data(c));
+    for (size_t c = 0; c < columnCount; ++c) {
+      // NULL has length 0 and prefix 0, a value its length + 1.
+      const size_t length = values[c] ? lengths[c] : 0;
+      need += (values[c] ? PrefixSize(quint64{length} + 1) : 1) + length;
+      lineBytes += static_cast<qint64>(length);
+    }
+    for (const int c : shownOtherwise) {
+      const size_t length = values[c] ? lengths[c] : 0;
+      lineBytes += ShownSize(m_columns[size_t(c)], static_cast<qsizetype>(length), !values[c]) -
+                   static_cast<qint64>(length);
     }
     if (m_valueBytes + qint64(need) + qint64(sizeof(char*)) * (RowCount() + 1) > budgetBytes) {
       if (overBudget) *overBudget = true;
@@ -143,14 +155,15 @@ void TResultData::ReadRows(TMysqlResult& result, qint64 budgetBytes, bool* overB
     }
     char* p = Reserve(need);
     m_rows.push_back(p);
-    for (int c = 0; c < columns; ++c) {
-      const char* value = result.Data(c);
-      const unsigned long length = lengths[static_cast<size_t>(c)];
-      p = PutPrefix(p, value ? quint64{length} + 1 : 0);
-      if (length) {
-        std::memcpy(p, value, length);
-        p += length;
+    for (size_t c = 0; c < columnCount; ++c) {
+      if (!values[c]) {
+        *p++ = 0;
+        continue;
       }
+      const size_t length = lengths[c];
+      p = PutPrefix(p, quint64{length} + 1);
+      std::memcpy(p, values[c], length);
+      p += length;
     }
     m_valueBytes += static_cast<qint64>(need);
     m_longestLineBytes = std::max(m_longestLineBytes, lineBytes);
@@ -243,8 +256,11 @@ TResultData::Cell TResultData::At(qint64 row, int column) const {
 }
 
 void TResultData::RowCells(qint64 row, std::vector<Cell>* out) const {
-  out->assign(static_cast<size_t>(ColumnCount()), Cell());
-  if (row < 0 || row >= RowCount()) return;
+  out->resize(static_cast<size_t>(ColumnCount()));
+  if (row < 0 || row >= RowCount()) {
+    std::fill(out->begin(), out->end(), Cell());
+    return;
+  }
   const char* p = m_rows[static_cast<size_t>(row)];
   for (Cell& cell : *out) {
     quint64 prefix = 0;
@@ -252,6 +268,8 @@ void TResultData::RowCells(qint64 row, std::vector<Cell>* out) const {
     if (prefix) {
       cell = {p, static_cast<qsizetype>(prefix - 1)};
       p += prefix - 1;
+    } else {
+      cell = Cell();
     }
   }
 }
@@ -270,8 +288,9 @@ QString TResultData::Shown(qint64 row, int column) const {
   return bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(bytes);
 }
 
-QByteArray TResultData::ShownBytes(int column, const Cell& cell) const {
-  const TResultColumn& c = Column(column);
+QByteArray TResultData::ShownBytes(int column, const Cell& cell) const { return ShownCellBytes(Column(column), cell); }
+
+QByteArray ShownCellBytes(const TResultColumn& c, const TResultData::Cell& cell) {
   if (c.ShownAsBlob()) return QByteArrayLiteral("[BLOB]");
   if (cell.IsNull()) return QByteArray();
   if (c.IsBit()) return BitDigits(c, cell.data, cell.size);

@@ -110,6 +110,10 @@ class TResultData final {
   qint64 m_valueBytes = 0;
 };
 
+// What the grid and the exports show of a cell of column, as UTF-8 bytes ("[BLOB]",
+// BIT digits, "" for NULL, else the bytes themselves, pointing into the cell).
+QByteArray ShownCellBytes(const TResultColumn& column, const TResultData::Cell& cell);
+
 // The memory results may take when the settings leave it open: a fair share (a quarter)
 // of the memory the machine has available.
 qint64 DefaultResultMemoryBudget();

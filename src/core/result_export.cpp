@@ -10,11 +10,14 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
 #include "core/result_data.h"
 #include "core/xlsx/xlsx_backend.h"
+#include "mysql/mysql_client.h"
 #include "platform/install_paths.h"
 
 namespace {
@@ -28,31 +31,43 @@ constexpr int kSampleRows = 1000;
 constexpr qint64 kXlsxRowsPerSheet = WENDLE_XLSX_ROW_MAX - 1;  // under each sheet's header row
 constexpr qsizetype kXlsxStringMax = WENDLE_XLSX_TEXT_MAX;
 
-// Buffered writing to the target; remembers a failed write.
+// Buffered writing to the target; remembers a failed write. The buffer is plain
+// memory: the writers add a few bytes at a time, millions of times.
 class TSink {
  public:
-  explicit TSink(QIODevice* device) : m_device(device) { m_buffer.reserve(kFlushBytes + 4096); }
+  explicit TSink(QIODevice* device) : m_device(device), m_buffer(new char[kFlushBytes]) {}
   void Add(const char* data, qsizetype size) {
-    m_buffer.append(data, size);
-    if (m_buffer.size() >= kFlushBytes) Flush();
+    if (size > kFlushBytes - m_used) {
+      Flush();
+      if (size >= kFlushBytes) {
+        Write(data, size);
+        return;
+      }
+    }
+    std::memcpy(m_buffer.get() + m_used, data, size_t(size));
+    m_used += size;
   }
   void Add(const QByteArray& bytes) { Add(bytes.constData(), bytes.size()); }
   void Add(const QString& text) { Add(text.toUtf8()); }
   void Add(char c) {
-    m_buffer.append(c);
-    if (m_buffer.size() >= kFlushBytes) Flush();
+    if (m_used == kFlushBytes) Flush();
+    m_buffer[size_t(m_used++)] = c;
   }
   void Add(const char* text) { Add(text, qsizetype(qstrlen(text))); }
   void Flush() {
-    if (m_buffer.isEmpty()) return;
-    if (!m_failed && m_device->write(m_buffer) != m_buffer.size()) m_failed = true;
-    m_buffer.clear();
+    Write(m_buffer.get(), m_used);
+    m_used = 0;
   }
   bool Failed() const { return m_failed; }
 
  private:
+  void Write(const char* data, qsizetype size) {
+    if (size > 0 && !m_failed && m_device->write(data, size) != size) m_failed = true;
+  }
+
   QIODevice* m_device;
-  QByteArray m_buffer;
+  std::unique_ptr<char[]> m_buffer;
+  qsizetype m_used = 0;
   bool m_failed = false;
 };
 
@@ -78,10 +93,13 @@ QString DateText(const TExportOptions& options) {
 // The cell as the file gets it, as bytes: a binary string as hex ("0x" and two digits
 // a byte, as the mysql client's --binary-as-hex writes it), the digits of a BIT value,
 // the text of anything else, nothing for NULL.
+QByteArray ShownBytes(const TResultColumn& column, const Cell& cell) {
+  if (column.IsBinaryString()) return cell.IsNull() ? QByteArray() : "0x" + cell.Bytes().toHex().toUpper();
+  return ShownCellBytes(column, cell);
+}
+
 QByteArray ShownBytes(const TResultData& data, int column, const Cell& cell) {
-  if (data.Column(column).IsBinaryString())
-    return cell.IsNull() ? QByteArray() : "0x" + cell.Bytes().toHex().toUpper();
-  return data.ShownBytes(column, cell);
+  return ShownBytes(data.Column(column), cell);
 }
 
 QString ShownText(const TResultData& data, int column, const Cell& cell) {
@@ -118,20 +136,58 @@ bool ExactNumber(const QByteArray& text, double* value) {
 
 // --- CSV and TSV ---------------------------------------------------------------------
 
-void PutDelimited(TSink& out, const QByteArray& field, bool null, char separator) {
+// The bytes that make a delimited field need quotes. Fields are looked at eight bytes
+// at a time: a word holding none of the separator, the quote and the control bytes up
+// to CR is passed at once; only a word holding one of them is looked at byte by byte.
+class TQuoteBytes {
+ public:
+  explicit TQuoteBytes(char separator)
+      : m_separator(kOnes * static_cast<unsigned char>(separator)), m_quote(kOnes * static_cast<unsigned char>('"')) {
+    for (const char c : {separator, '"', '\n', '\r'}) m_special[static_cast<unsigned char>(c)] = true;
+  }
+  bool NeedsQuotes(const char* p, qsizetype n) const {
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+      quint64 word;
+      std::memcpy(&word, p + i, 8);
+      if (Suspect(word) && AnySpecial(p + i, 8)) return true;
+    }
+    if (i == n) return false;
+    if (n < 8) return AnySpecial(p, n);
+    // The last bytes as one word too, overlapping the ones looked at already.
+    quint64 word;
+    std::memcpy(&word, p + n - 8, 8);
+    return Suspect(word) && AnySpecial(p + n - 8, 8);
+  }
+
+ private:
+  static constexpr quint64 kOnes = 0x0101010101010101ULL;
+  static constexpr quint64 kHighs = 0x8080808080808080ULL;
+  static quint64 HasZeroByte(quint64 v) { return (v - kOnes) & ~v & kHighs; }
+  static quint64 HasByteBelow(quint64 v, unsigned char limit) { return (v - kOnes * limit) & ~v & kHighs; }
+  // The word may hold a byte that needs quotes (exact for the separator and the quote;
+  // any control byte up to CR counts).
+  bool Suspect(quint64 word) const {
+    return HasZeroByte(word ^ m_separator) | HasZeroByte(word ^ m_quote) | HasByteBelow(word, '\r' + 1);
+  }
+  bool AnySpecial(const char* p, qsizetype n) const {
+    for (qsizetype i = 0; i < n; ++i)
+      if (m_special[static_cast<unsigned char>(p[i])]) return true;
+    return false;
+  }
+
+  quint64 m_separator;
+  quint64 m_quote;
+  bool m_special[256] = {};
+};
+
+void PutDelimited(TSink& out, const char* p, qsizetype n, bool null, const TQuoteBytes& special) {
   if (null) return;
-  if (field.isEmpty()) {
-    out.Add("\"\"");
+  if (n == 0) {
+    out.Add("\"\"", 2);
     return;
   }
-  const char* p = field.constData();
-  const qsizetype n = field.size();
-  bool quote = false;
-  for (qsizetype i = 0; i < n && !quote; ++i) {
-    const char c = p[i];
-    quote = c == separator || c == '"' || c == '\n' || c == '\r';
-  }
-  if (!quote) {
+  if (!special.NeedsQuotes(p, n)) {
     out.Add(p, n);
     return;
   }
@@ -148,26 +204,52 @@ void PutDelimited(TSink& out, const QByteArray& field, bool null, char separator
   out.Add('"');
 }
 
-bool WriteDelimited(const TResultData& data, TSink& out, const TExportOptions& options, TTicker& tick, char separator) {
-  const int columns = data.ColumnCount();
+// Writes delimited records for columns; next fills the cells of the next row and says
+// whether there was one. Cells of columns shown as they are go out straight from the
+// row's bytes; only hex, BIT digits and "[BLOB]" are made on the way.
+bool WriteDelimitedRows(const std::vector<TResultColumn>& columns, TSink& out, const TExportOptions& options,
+                        TTicker& tick, char separator, const std::function<bool(std::vector<Cell>*)>& next) {
+  const TQuoteBytes special(separator);
+  const size_t count = columns.size();
   if (options.headerRow) {
-    for (int c = 0; c < columns; ++c) {
+    for (size_t c = 0; c < count; ++c) {
       if (c) out.Add(separator);
-      PutDelimited(out, data.Column(c).name.toUtf8(), false, separator);
+      const QByteArray name = columns[c].name.toUtf8();
+      PutDelimited(out, name.constData(), name.size(), false, special);
     }
-    out.Add("\r\n");
+    out.Add("\r\n", 2);
   }
+  std::vector<char> plain(count);
+  for (size_t c = 0; c < count; ++c)
+    plain[c] = !columns[c].IsBinaryString() && !columns[c].ShownAsBlob() && !columns[c].IsBit();
   std::vector<Cell> cells;
-  for (qint64 r = 0; r < data.RowCount(); ++r) {
+  for (qint64 r = 0;; ++r) {
     if (!tick.Row(r)) return false;
-    data.RowCells(r, &cells);
-    for (int c = 0; c < columns; ++c) {
+    if (!next(&cells)) break;
+    for (size_t c = 0; c < count; ++c) {
       if (c) out.Add(separator);
-      PutDelimited(out, ShownBytes(data, c, cells[size_t(c)]), cells[size_t(c)].IsNull(), separator);
+      const Cell& cell = cells[c];
+      if (plain[c]) {
+        PutDelimited(out, cell.data, cell.size, cell.IsNull(), special);
+      } else {
+        const QByteArray shown = ShownBytes(columns[c], cell);
+        PutDelimited(out, shown.constData(), shown.size(), cell.IsNull(), special);
+      }
     }
-    out.Add("\r\n");
+    out.Add("\r\n", 2);
   }
   return tick.Done();
+}
+
+bool WriteDelimited(const TResultData& data, TSink& out, const TExportOptions& options, TTicker& tick, char separator) {
+  std::vector<TResultColumn> columns;
+  for (int c = 0; c < data.ColumnCount(); ++c) columns.push_back(data.Column(c));
+  qint64 row = 0;
+  return WriteDelimitedRows(columns, out, options, tick, separator, [&](std::vector<Cell>* cells) {
+    if (row >= data.RowCount()) return false;
+    data.RowCells(row++, cells);
+    return true;
+  });
 }
 
 // --- Text ----------------------------------------------------------------------------
@@ -724,6 +806,30 @@ TExportOutcome WriteXlsx(const TResultData& data, const QString& path, const TEx
   return outcome;
 }
 
+// Flushes out and puts the file in place once the rows are all written; a cancelled or
+// failed export (incomplete says why the rows are not all there) leaves the old file.
+TExportOutcome FinishFile(QSaveFile& file, TSink& out, bool completed, const QString& path,
+                          const QString& incomplete = QString()) {
+  TExportOutcome outcome;
+  out.Flush();
+  if (!completed) {
+    file.cancelWriting();
+    outcome.cancelled = true;
+    return outcome;
+  }
+  if (!incomplete.isEmpty()) {
+    file.cancelWriting();
+    outcome.error = incomplete;
+    return outcome;
+  }
+  if (out.Failed() || !file.commit()) {
+    outcome.error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return outcome;
+  }
+  outcome.ok = true;
+  return outcome;
+}
+
 }  // namespace
 
 const QList<TExportFormatInfo>& ExportFormats() {
@@ -770,16 +876,44 @@ TExportOutcome ExportResult(const TResultData& data, TExportFormat format, const
     case TExportFormat::Sylk: completed = WriteSylk(data, out, options, tick); break;
     case TExportFormat::Excel: break;
   }
-  out.Flush();
-  if (!completed) {
-    file.cancelWriting();
-    outcome.cancelled = true;
+  return FinishFile(file, out, completed, path);
+}
+
+TExportOutcome ExportRows(TMysqlResult& rows, TExportFormat format, const QString& path, const TExportOptions& options,
+                          const TExportProgress& progress) {
+  TExportOutcome outcome;
+  if (format != TExportFormat::Csv && format != TExportFormat::Tsv) {
+    outcome.error = QStringLiteral("Only CSV and tab-separated files are written while the rows are read.");
     return outcome;
   }
-  if (out.Failed() || !file.commit()) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
     outcome.error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
     return outcome;
   }
-  outcome.ok = true;
-  return outcome;
+  std::vector<TResultColumn> columns;
+  for (int c = 0; c < rows.ColumnCount(); ++c) {
+    const TMysqlColumn& col = rows.Column(c);
+    columns.push_back({col.name, col.typeCode, col.flags, col.charsetNr, col.length});
+  }
+  TSink out(&file);
+  TTicker tick(progress, 0);  // the count is known only at the end
+  bool first = true;
+  const bool completed = WriteDelimitedRows(
+      columns, out, options, tick, format == TExportFormat::Csv ? ',' : '\t', [&](std::vector<Cell>* cells) {
+        // The current row is the first one; each later call moves on.
+        if (!first && !rows.Eof()) rows.Next();
+        first = false;
+        if (rows.Eof()) return false;
+        const char* const* values = rows.RowValues();
+        const unsigned long* lengths = rows.RowLengths();
+        cells->resize(columns.size());
+        for (size_t c = 0; c < columns.size(); ++c)
+          (*cells)[c] = values[c] ? Cell{values[c], qsizetype(lengths[c])} : Cell();
+        return true;
+      });
+  // Stopped or broken off: a file with part of the rows must not pass for the result.
+  return FinishFile(file, out, completed, path,
+                    rows.ReadToEnd() ? QString()
+                                     : QStringLiteral("Not every row could be read; %1 was not written.").arg(path));
 }

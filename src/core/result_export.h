@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+class TMysqlResult;
 class TResultData;
 
 // The file formats a result page exports to, in the export dialog's order.
@@ -54,3 +55,12 @@ struct TExportOutcome {
 TExportOutcome ExportResult(const TResultData& data, TExportFormat format, const QString& path,
                             const TExportOptions& options = TExportOptions(),
                             const TExportProgress& progress = TExportProgress());
+
+// CSV or TSV (as above) of the rows of a result as they come from the server: one row
+// is held at a time, so a result of any size goes out in bounded memory. Reads rows
+// from the current one on; a cancelled or failed export leaves the rest unread (the
+// result's owner frees it). The other formats take a TResultData (they size columns
+// from every row first).
+TExportOutcome ExportRows(TMysqlResult& rows, TExportFormat format, const QString& path,
+                          const TExportOptions& options = TExportOptions(),
+                          const TExportProgress& progress = TExportProgress());

@@ -326,11 +326,18 @@ class TMysqlResult final {
   bool IsNull(int column) const;
   const char* Data(int column) const;  // nullptr for NULL
   unsigned long Length(int column) const;
+  // The current row's values (a null pointer for NULL) and their lengths, ColumnCount()
+  // of each, valid until the next Next(); null when there is no current row. For readers
+  // that take every cell of many rows (a call per row, not two per cell).
+  const char* const* RowValues() const;
+  const unsigned long* RowLengths() const;
   QByteArray Raw(int column) const;                // a null QByteArray for NULL
   QString Value(int column) const;                 // a null QString for NULL, "" for an empty value
   QString Value(const QString& columnName) const;  // null QString for an unknown column too
 
   bool IsStored() const;
+  // Every row was read: at the end, not cut short by a read error or the user's Stop.
+  bool ReadToEnd() const;
   quint64 RowCount() const;  // rows of a stored result; rows read so far otherwise
   bool Seek(quint64 row);    // stored results only
 
@@ -342,5 +349,6 @@ class TMysqlResult final {
   void Finish();            // reads the rest of a use-result so the connection is free
   void Detach();            // the client is closing: drop the rows, keep the column descriptors
   bool ReadFailed() const;  // a use-result's row could not be read (error on the handle)
+  bool CutShort();          // notes that the rows ended early; false
   std::unique_ptr<Impl> m;
 };

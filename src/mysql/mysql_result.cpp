@@ -17,6 +17,7 @@ struct TMysqlResult::Impl {
   bool stored = false;
   bool eof = false;
   bool readFailed = false;
+  bool cutShort = false;  // the user stopped the reading, or the connection went
   quint64 rowsRead = 0;
   std::vector<TMysqlColumn> columns;
   QByteArray codec;  // the connection's character set when the result was made; empty: UTF-8
@@ -104,17 +105,18 @@ bool TMysqlResult::Next() {
     // served between rows all the same.
     if ((m->rowsRead & 63) == 0) {
       m->client->ServeIfDue();
-      if (!m->client) return false;  // the connection went while the window was served
+      if (!m->client) return CutShort();  // the connection went while the window was served
     }
     if (m->client->StopRequested()) {
       // Stopped by the user: what is left is read and dropped, never shown.
+      m->cutShort = true;
       Finish();
       return false;
     }
     int status = mysql_fetch_row_start(&r, m->res);
     while (status) {
       status = mysql_fetch_row_cont(&r, m->res, m->client->WaitFor(m->conn, status));
-      if (!m->client) return false;
+      if (!m->client) return CutShort();
     }
   }
   if (r) {
@@ -152,6 +154,10 @@ unsigned long TMysqlResult::Length(int column) const {
   return m->lengths[column];
 }
 
+const char* const* TMysqlResult::RowValues() const { return m->row; }
+
+const unsigned long* TMysqlResult::RowLengths() const { return m->row ? m->lengths : nullptr; }
+
 QByteArray TMysqlResult::Raw(int column) const {
   const char* data = Data(column);
   if (!data) return QByteArray();
@@ -173,6 +179,13 @@ QString TMysqlResult::Value(const QString& columnName) const {
 }
 
 bool TMysqlResult::IsStored() const { return m->stored; }
+
+bool TMysqlResult::ReadToEnd() const { return m->eof && !m->readFailed && !m->cutShort; }
+
+bool TMysqlResult::CutShort() {
+  m->cutShort = true;
+  return false;
+}
 
 quint64 TMysqlResult::RowCount() const {
   if (m->stored) return m->res ? mysql_num_rows(m->res) : 0;
@@ -209,6 +222,7 @@ void TMysqlResult::Finish() {
 }
 
 void TMysqlResult::Detach() {
+  if (!m->eof) m->cutShort = true;
   if (m->res) {
     // The connection is about to be closed: an unbuffered result must not read the
     // rest of its rows from it (nor touch the handle once it is freed).

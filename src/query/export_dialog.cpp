@@ -29,6 +29,11 @@ constexpr int kPathChars = 60;
 
 }  // namespace
 
+TExportDialog::TExportDialog(TWriter writer, QWidget* parent)
+    : TExportDialog(std::shared_ptr<const TResultData>(), parent) {
+  m_writer = std::move(writer);
+}
+
 TExportDialog::TExportDialog(std::shared_ptr<const TResultData> result, QWidget* parent)
     : QDialog(parent), m_data(std::move(result)) {
   setObjectName(QStringLiteral("TExportDialog"));
@@ -135,10 +140,23 @@ TExportOutcome TExportDialog::Export() {
     m_outcome.error = QStringLiteral("Choose the file to write.");
     return m_outcome;
   }
-  if (!m_data) {
+  if (m_writer) {
+    m_outcome = m_writer(Format(), path, Options());
+  } else if (!m_data) {
     m_outcome.error = QStringLiteral("This page holds no result to export.");
     return m_outcome;
+  } else {
+    m_outcome = ExportHeld(path);
   }
+  if (m_outcome.ok) {
+    // Kept for the next export (the settings file is written at exit).
+    Settings().lastExportFormat = static_cast<int>(Format());
+    Settings().lastExportFolder = QFileInfo(path).absolutePath();
+  }
+  return m_outcome;
+}
+
+TExportOutcome TExportDialog::ExportHeld(const QString& path) {
   std::unique_ptr<QProgressDialog> progress;
   TExportProgress onProgress;
   if (m_data->RowCount() >= kProgressFromRows) {
@@ -154,13 +172,7 @@ TExportOutcome TExportDialog::Export() {
       return !p->wasCanceled();
     };
   }
-  m_outcome = ExportResult(*m_data, Format(), path, Options(), onProgress);
-  if (m_outcome.ok) {
-    // Kept for the next export (the settings file is written at exit).
-    Settings().lastExportFormat = static_cast<int>(Format());
-    Settings().lastExportFolder = QFileInfo(path).absolutePath();
-  }
-  return m_outcome;
+  return ExportResult(*m_data, Format(), path, Options(), onProgress);
 }
 
 void TExportDialog::accept() {

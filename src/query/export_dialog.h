@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "core/result_export.h"
@@ -21,7 +22,12 @@ class TExportDialog final : public QDialog {
   Q_DISABLE_COPY_MOVE(TExportDialog)
 
  public:
+  // Writes the file in place of ExportResult over rows held in memory (the rows of a
+  // statement run only once the user chose the file).
+  using TWriter = std::function<TExportOutcome(TExportFormat format, const QString& path, const TExportOptions&)>;
+
   TExportDialog(std::shared_ptr<const TResultData> data, QWidget* parent = nullptr);
+  TExportDialog(TWriter writer, QWidget* parent = nullptr);
 
   // The format the dialog starts with: the last one exported, else CSV.
   static TExportFormat RememberedExportFormat();
@@ -41,9 +47,11 @@ class TExportDialog final : public QDialog {
 
  private:
   void Browse();
+  TExportOutcome ExportHeld(const QString& path);  // the rows of m_data
   void FormatChanged();
 
   std::shared_ptr<const TResultData> m_data;
+  TWriter m_writer;
   QListWidget* m_formats = nullptr;
   QLineEdit* m_path = nullptr;
   QCheckBox* m_headerRow = nullptr;

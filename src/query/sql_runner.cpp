@@ -14,6 +14,7 @@
 #include <new>
 
 #include "core/result_data.h"
+#include "core/result_export.h"
 #include "core/session.h"
 #include "core/sql_splitter.h"
 #include "core/statement_split.h"
@@ -292,39 +293,59 @@ void TSqlRunner::NoteBudget(TResultPage* page, const QString& note, const QStrin
 
 void TSqlRunner::ExportWholeResult(const QString& text) {
   if (m_running || !m_session) return;
-  std::shared_ptr<TResultData> data;
-  {
+  // The file is chosen first and the statement runs then: CSV and tab-separated files
+  // are written as the rows arrive, one row in memory at a time; the other formats
+  // size their columns from every row, so the rows are kept in a temporary file first.
+  const auto write = [this, text](TExportFormat format, const QString& path,
+                                  const TExportOptions& exportOptions) -> TExportOutcome {
+    TExportOutcome outcome;
+    if (m_running) {
+      outcome.error = QStringLiteral("Another command is running.");
+      return outcome;
+    }
     TRunningFlag running(m_running);
+    const bool streamed = format == TExportFormat::Csv || format == TExportFormat::Tsv;
+    std::shared_ptr<TResultData> data;
+    bool haveRows = false;
+    qint64 rowCount = 0;
     TStatementOptions options;
     options.mode = TQueryMode::UseResult;
     options.multiStatements = true;  // the text as the user typed it
     options.journalText = QStringLiteral("Export the whole result of: ") + TrimControls(text);
     options.reportError = false;
-    QString failure;
     options.readRows = [&](TMysqlResult& rows) {
-      if (data) return;
+      if (haveRows) return;
+      haveRows = true;
+      if (streamed) {
+        outcome = ExportRows(rows, format, path, exportOptions);
+        rowCount = qint64(rows.RowCount());
+        return;
+      }
       try {
         data = TResultData::ReadSpooled(rows);
+        rowCount = data->RowCount();
       } catch (const std::bad_alloc&) {
-        failure = QStringLiteral("The rows could not be kept for the export (no room for a temporary file).");
+        outcome.error = QStringLiteral("The rows could not be kept for the export (no room for a temporary file).");
       }
     };
-    const TStatementResult outcome = m_session->Flow()->Run(text, options);
-    if (!outcome.ok()) {
-      ReportError(text, outcome.error);
-      return;
+    const TStatementResult result = m_session->Flow()->Run(text, options);
+    if (!result.ok()) {
+      if (!TStatementFlow::IsStopped(result.error) && !TStatementFlow::IsBusyRefusal(result.error))
+        outcome.error = result.error.text;
+      else
+        outcome.cancelled = true;
+      outcome.ok = false;
+      return outcome;
     }
-    if (!failure.isEmpty()) {
-      m_workbench->ReportFailure(failure);
-      return;
+    if (!haveRows) {
+      outcome.error = QStringLiteral("The statement returned no rows to export.");
+      return outcome;
     }
-    if (!data) {
-      m_workbench->ReportFailure(QStringLiteral("The statement returned no rows to export."));
-      return;
-    }
-    Journal(QStringLiteral(">%1 rows read for the export").arg(data->RowCount()));
-  }
-  TExportDialog dialog(data, m_mainEditor ? m_mainEditor->window() : nullptr);
+    if (data) outcome = ExportResult(*data, format, path, exportOptions);
+    if (outcome.ok) Journal(QStringLiteral(">%1 rows written to %2").arg(rowCount).arg(path));
+    return outcome;
+  };
+  TExportDialog dialog(write, m_mainEditor ? m_mainEditor->window() : nullptr);
   dialog.exec();
 }
 

@@ -49,9 +49,10 @@ class TSqlRunner final : public QObject {
   // connects TResultPages::RefreshRequested to it.
   void RefreshSql();
 
-  // Runs text again and reads every row of its first result into a temporary file (so a
-  // result larger than memory goes through, with progress and Stop), then offers the
-  // export dialog for it. For a result page whose rows stopped at the memory budget.
+  // Offers the export dialog, then runs text again for the chosen file: CSV and TSV are
+  // written as the rows arrive (bounded memory), other formats from the rows kept in a
+  // temporary file (so a result larger than memory goes through, with progress and
+  // Stop). For a result page whose rows stopped at the memory budget.
   void ExportWholeResult(const QString& text);
 
   // "250 ms" up to 10000 ms, then "12.005 s".

@@ -267,6 +267,76 @@ class TestResultExport : public QObject {
   // collation carry BLOB+BINARY but are text; a BIT value is bytes, shown as its digits;
   // numbers and dates carry the binary character set but are text. Binary strings (the
   // grid's "[BLOB]", VARBINARY) go out as hex in every format, never as "[BLOB]".
+  // Fields are scanned a word at a time: a byte that needs quotes is found wherever it
+  // sits (first, inside, last word, tail), and a field without one stays unquoted.
+  void quotedWhereverTheSpecialByteSits_data() { delimitedFormatsReadBackToTheSameCells_data(); }
+  void quotedWhereverTheSpecialByteSits() {
+    QFETCH(int, format);
+    QFETCH(char, separator);
+    TResultData data;
+    data.AddColumn({QStringLiteral("v"), kTypeVarString, 0, 45});
+    QList<QByteArray> plain;
+    for (int length = 1; length <= 19; ++length) {
+      for (int at = 0; at < length; ++at)
+        for (const char special : {separator, '"', '\n', '\r'}) {
+          QByteArray value(length, 'a');
+          value[at] = special;
+          data.AddRow({value});
+        }
+      // Bytes next to the special ones need no quotes.
+      const QByteArray value = QByteArray("\x0e!#\x0c\x0b;|\x7f", 8).repeated(3).left(length);
+      plain << value;
+      data.AddRow({value});
+    }
+    const QString path = m_dir.filePath(QStringLiteral("scan.txt"));
+    QVERIFY(ExportResult(data, TExportFormat(format), path).ok);
+    const QByteArray text = ReadAll(path);
+    QCOMPARE(ParseDelimited(text, separator), Shown(data));
+    for (const QByteArray& value : std::as_const(plain)) QVERIFY(text.contains("\r\n" + value + "\r\n"));
+  }
+
+  // Rows written as they come from the server make the same file as the rows held in
+  // memory; a read cut short (Stop) writes nothing and keeps the file that was there.
+  void streamedRowsGiveTheSameFileAsHeldRows_data() {
+    QTest::addColumn<int>("format");
+    QTest::newRow("csv") << int(TExportFormat::Csv);
+    QTest::newRow("tsv") << int(TExportFormat::Tsv);
+  }
+  void streamedRowsGiveTheSameFileAsHeldRows() {
+    QFETCH(int, format);
+    REQUIRE_TEST_SERVER();
+    std::unique_ptr<TMysqlClient> client = TestServer::NewClient();
+    QVERIFY2(client->Connect(), qPrintable(client->LastError()));
+    const QString sql = QStringLiteral(
+        "SELECT 1 AS id, 'with, comma and \\\"quotes\\\"' AS s, NULL AS n, '' AS e, x'0102' AS b, b'101' AS bt "
+        "UNION ALL SELECT 2, 'line\\nbreak\\tand tab', 'x', '\u00fcn\u00efc\u00f8d\u00e9', NULL, b'1' "
+        "UNION ALL SELECT seq, CONCAT('row ', seq), seq, seq, NULL, NULL FROM mysql.seq_3_to_5000");
+    std::unique_ptr<TMysqlResult> result;
+    QVERIFY2(client->Query(sql, TQueryMode::StoreResult, &result) && result, qPrintable(client->LastError()));
+    const std::unique_ptr<TResultData> data = TResultData::Read(*result);
+    result.reset();
+    const QString held = m_dir.filePath(QStringLiteral("held.txt"));
+    QVERIFY(ExportResult(*data, TExportFormat(format), held).ok);
+
+    QVERIFY(client->Query(sql, TQueryMode::UseResult, &result) && result);
+    const QString streamed = m_dir.filePath(QStringLiteral("streamed.txt"));
+    const TExportOutcome outcome = ExportRows(*result, TExportFormat(format), streamed);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QVERIFY(result->Eof());
+    QCOMPARE(ReadAll(streamed), ReadAll(held));
+    QCOMPARE(ReadAll(streamed).count("\r\n"), 5001);
+
+    // Stopped after the first row: the old file stays.
+    QVERIFY(client->Query(sql, TQueryMode::UseResult, &result) && result);
+    client->RequestStop();
+    const TExportOutcome stopped = ExportRows(*result, TExportFormat(format), streamed);
+    QVERIFY(!stopped.ok);
+    QVERIFY2(stopped.error.contains("Not every row"), qPrintable(stopped.error));
+    QCOMPARE(ReadAll(streamed), ReadAll(held));
+    result.reset();
+    QVERIFY(client->Execute("SELECT 1"));  // the connection is usable again
+  }
+
   void serverColumnsShowTheSameTextInEveryFormat_data() {
     QTest::addColumn<int>("format");
     for (const TExportFormatInfo& info : ExportFormats())

@@ -16,6 +16,7 @@
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
 #include "platform/data_folders.h"
+#include "query/export_dialog.h"
 #include "query/result_pages.h"
 #include "query/sql_editor.h"
 #include "settings/app_settings.h"
@@ -188,15 +189,39 @@ class TestBusyWindow : public QObject {
     QVERIFY2(page->Notice().contains("Only the first"), qPrintable(page->Notice()));
     QVERIFY(page->Result()->RowCount() > 0 && page->Result()->RowCount() < 50000);
     QCOMPARE(ValueOf(w, "SELECT 8"), QString("8"));  // the rest was read and dropped
-    DialogAnswerer answers;
-    answers.Push([](QWidget* dialog) {
-      if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
-    });
-    auto* exportWhole = page->findChild<QPushButton*>("ExportWholeResult");
-    QVERIFY(exportWhole && exportWhole->isVisibleTo(page));
-    exportWhole->click();
-    QCOMPARE(LinesWith(w, ">50000 rows read for the export"), 1);
-    QCOMPARE(answers.Pending(), 0);  // the export dialog came
+    // CSV goes to the file as the rows arrive; Text keeps them in a temporary file first.
+    for (const TExportFormat format : {TExportFormat::Csv, TExportFormat::Text}) {
+      const QString path = m_home.filePath(format == TExportFormat::Csv ? "whole.csv" : "whole.txt");
+      DialogAnswerer answers;
+      QString failure;
+      answers.Push([&](QWidget* dialog) {
+        auto* d = qobject_cast<TExportDialog*>(dialog);
+        if (!d) return;
+        d->SetFormat(format);
+        d->SetPath(path);
+        d->accept();
+        // A failed export keeps the dialog open (after its message): close it, say why.
+        if (d->isVisible()) {
+          failure = d->LastOutcome().cancelled ? QStringLiteral("cancelled") : d->LastOutcome().error;
+          d->reject();
+        }
+      });
+      auto* exportWhole = page->findChild<QPushButton*>("ExportWholeResult");
+      QVERIFY(exportWhole && exportWhole->isVisibleTo(page));
+      exportWhole->click();
+      QCOMPARE(answers.Pending(), 0);  // the export dialog came
+      QCOMPARE(failure, QString());
+      QCOMPARE(LinesWith(w, ">50000 rows written to " + path), 1);
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      const QList<QByteArray> lines = file.readAll().split('\n');
+      if (format == TExportFormat::Csv) {
+        QCOMPARE(lines.size(), 50002);  // header, rows, and the empty piece after the last CR LF
+        QCOMPARE(lines[50000], QByteArray("50000,") + QByteArray(100, 'x') + "\r");
+      } else {
+        QVERIFY(lines.size() > 50000);
+      }
+    }
   }
 
   void aLostConnectionOffersToReconnect_data() {
