@@ -21,6 +21,7 @@
 #include "query/client_tool.h"
 #include "schema/addon_database.h"
 #include "schema/mysql_databases.h"
+#include "schema/statements.h"
 #include "settings/app_settings.h"
 #include "ui/tool_defaults.h"
 #include "ui/wait_cursor.h"
@@ -172,7 +173,7 @@ void TServerArea::EditDatatype() {
   if (SameDatatype(record, old)) return;  // nothing changed: nothing is sent
   // One statement rewrites the row, so a refused change keeps the datatype as it was.
   if (!addons.ChangeDatatype(old.Name, record)) {
-    ReportModelFailure(addons.DatatypeInsertText(record));
+    ReportModelFailure(SchemaSql::UpdateDatatype(addons.DatabaseName(), old.Name, record, schema->Quoter()));
     return;
   }
   Host().Workbench().Journal(QStringLiteral(">User datatype: \"") + old.Name + QStringLiteral("\" modified"));
