@@ -54,6 +54,7 @@
   X(actResetMaster) \
   X(actResetSlave) \
   X(actResetCache) \
+  X(actProcesses) \
   X(actAddDatabase) \
   X(actEditDatabase) \
   X(actRemoveDatabase) \
@@ -152,7 +153,9 @@
   X(actRefreshUsers) \
   X(actRefreshUDFs) \
   X(actFullExpand) \
-  X(actFullCollapse)
+  X(actFullCollapse) \
+  X(actRefreshSysVArs) \
+  X(actEditVariable)
 // clang-format on
 
 enum class TCommand : int {
@@ -247,6 +250,8 @@ struct TCommandState {
   bool hasCheckTool = false;
   bool hasDumpTool = false;
   bool hasClientTool = false;
+  // The connected server has a query cache (FLUSH QUERY CACHE, RESET QUERY CACHE).
+  bool hasQueryCache = false;
   TTreeSelection tree;
   TDataSheetState data;
 };

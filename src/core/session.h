@@ -19,6 +19,7 @@ struct TServerCaptures {
   QString baseFolder;      // basedir, trimmed
   QString charsetsFolder;  // character_sets_dir
   QString dataFolder;      // datadir, trimmed
+  bool hasQueryCache = false;  // have_query_cache is YES (MySQL 8 has none)
 };
 
 // One open (or openable) server connection and everything known about it: the client and

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include "ddl/dialog_parts.h"
 #include "ddl/user_datatype_dialog.h"
 #include "schema/addon_database.h"
+#include "ddl/member_list_edit.h"
 #include "schema/field_definition.h"
 #include "schema/type_codes.h"
 #include "ui/window_translation.h"
@@ -577,16 +577,7 @@ void TfrmFieldEditor::CheckRange() {
   m_rangeWarning->setVisible(!warning.isEmpty());
 }
 
-void TfrmFieldEditor::EditValues() {
-  bool ok = false;
-  const QString text =
-      QInputDialog::getMultiLineText(this, QStringLiteral("Edit values"), QStringLiteral("Value (one per line)"),
-                                     ParseMemberList(m_values->text()).join(QLatin1Char('\n')), &ok);
-  if (!ok) return;
-  QStringList members = text.split(QLatin1Char('\n'));
-  while (!members.isEmpty() && members.constLast().isEmpty()) members.removeLast();
-  m_values->setText(MemberListText(members));
-}
+void TfrmFieldEditor::EditValues() { EditMemberList(m_values); }
 
 void TfrmFieldEditor::LoadFromRecord(const TMyField& field) {
   m_keepAutoIncrement = field.AutoIncrement;

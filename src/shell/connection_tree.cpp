@@ -484,6 +484,7 @@ void TConnectionTree::FillVariables(TTreeNode* branch) {
   if (result) {
     TTreeNode* global = m_model->AddNode(branch, TNodeKind::VariableScope, QStringLiteral("GLOBAL"));
     TServerCaptures captures = m_session->Captures();
+    captures.hasQueryCache = false;
     for (; !result->Eof(); result->Next()) {
       const QString name = result->Value(0);
       const QString value = result->Value(1);
@@ -499,6 +500,8 @@ void TConnectionTree::FillVariables(TTreeNode* branch) {
         captures.charsetsFolder = value;
       } else if (key == QLatin1String("datadir")) {
         captures.dataFolder = value.trimmed();
+      } else if (key == QLatin1String("have_query_cache")) {
+        captures.hasQueryCache = value.trimmed().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
       }
     }
     m_session->SetCaptures(captures);

@@ -558,7 +558,7 @@ void TConnectionTree::OnListDoubleClicked(const QModelIndex& index) {
   const TListRow* row = m_list->Row(index.row());
   if (!row) return;
   if (row->kind == TNodeKind::Variable) {
-    // "Edit variable" belongs to a part of the window that is not there yet.
+    Trigger(TCommand::actEditVariable);
     return;
   }
   switch (m_listKind) {

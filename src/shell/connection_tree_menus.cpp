@@ -18,8 +18,6 @@ namespace {
 // Commands the menus offer that belong to parts of the window not there yet: the entry
 // shows, switched off, under its usual caption.
 QString PendingCaption(const QString& name) {
-  if (name == QLatin1String("actRefreshSysVArs")) return QStringLiteral("Refresh system variables");
-  if (name == QLatin1String("actEditVariable")) return QStringLiteral("Edit variable");
   return name;
 }
 
@@ -34,7 +32,6 @@ struct TEntry {
 };
 
 TEntry Cmd(TCommand command, bool bold = false) { return {command, {}, bold, {}}; }
-TEntry Pending(const char* name) { return {std::nullopt, QString::fromLatin1(name), false, {}}; }
 TEntry Separator() { return {}; }
 TEntry Text(const char* key) { return {std::nullopt, {}, false, Catalog::Text(key)}; }
 
@@ -110,8 +107,8 @@ QList<TEntry> DatatypeEntries(bool datatype) {
 }
 
 QList<TEntry> VariableEntries(bool variable) {
-  QList<TEntry> e{Pending("actRefreshSysVArs")};
-  if (variable) e << Separator() << Pending("actEditVariable");
+  QList<TEntry> e{Cmd(TCommand::actRefreshSysVArs)};
+  if (variable) e << Separator() << Cmd(TCommand::actEditVariable);
   return e;
 }
 

@@ -73,6 +73,7 @@ const TActionDef kActions[] = {
     {C::actResetMaster, "Admin/Flush", "Master", "", false},
     {C::actResetSlave, "Admin/Flush", "Slave", "", false},
     {C::actResetCache, "Admin/Flush", "Query cache", "", false},
+    {C::actProcesses, "Admin", "Processes", "", false},
     {C::actAddDatabase, "Database", "Create database", "", false},
     {C::actEditDatabase, "Database", "Database properties", "", false},
     {C::actRemoveDatabase, "Database", "Drop database", "", false},
@@ -175,6 +176,8 @@ const TActionDef kActions[] = {
     {C::actRefreshUDFs, "", "Refresh UDFs", "", false},
     {C::actFullExpand, "", "Full expand", "", false},
     {C::actFullCollapse, "", "Full collapse", "", false},
+    {C::actRefreshSysVArs, "", "Refresh system variables", "", false},
+    {C::actEditVariable, "", "Edit variable", "", false},
 };
 
 static_assert(std::size(kActions) == kCommandCount, "one command table entry per command");

@@ -1,6 +1,8 @@
 // The areas the window is made of (shell/areas.cpp lists them): the host they ask for the
 // connection, the tree's selection and the window's dialogs, and making each of them.
 #include <QAction>
+#include <QDockWidget>
+#include <QTreeView>
 
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
@@ -8,6 +10,7 @@
 #include "shell/connection_tree.h"
 #include "shell/connection_tree_model.h"
 #include "shell/main_window.h"
+#include "shell/object_list.h"
 #include "ui/area.h"
 
 namespace {
@@ -67,6 +70,46 @@ class TWindowAreaHost final : public TAreaHost {
     m_window->UpdateCommands();
   }
   QString AskCreateDatabase() override { return m_window->AskCreateDatabase(); }
+
+  TSelectedNode SelectedListRow() const override {
+    TSelectedNode selected;
+    TConnectionTree* tree = m_window->ConnectionTree();
+    if (!tree) return selected;
+    const TTreeNode* node = tree->TreeModel()->Node(tree->CurrentNode());
+    const QModelIndex current = tree->ObjectListView()->currentIndex();
+    const TListRow* row = current.isValid() ? tree->ObjectList()->Row(current.row()) : nullptr;
+    if (!node || !row) return selected;
+    selected.kind = row->kind;
+    selected.object = row->cells.value(0);
+    if (row->kind == TNodeKind::Variable) {
+      selected.object += QLatin1Char('=') + row->cells.value(1);
+      const TTreeNode* group = node->kind == TNodeKind::Variable ? node->parent : node;
+      if (group && group->kind == TNodeKind::VariableScope) selected.scope = group->text;
+    }
+    return selected;
+  }
+
+  void SetVariableNode(const QString& scope, const QString& name, const QString& value) override {
+    TConnectionTree* tree = m_window->ConnectionTree();
+    if (!tree) return;
+    TConnectionTreeModel* model = tree->TreeModel();
+    TTreeNode* group = model->FindNode(
+        [&scope](const TTreeNode& n) { return n.kind == TNodeKind::VariableScope && n.text == scope; });
+    if (!group) return;
+    for (const auto& child : group->children)
+      if (child->text.section(QLatin1Char('='), 0, 0).trimmed() == name) {
+        model->SetText(child.get(), name + QLatin1Char('=') + value);
+        break;
+      }
+    tree->Reselect();
+  }
+
+  QTreeWidget* InfoPanel() const override { return m_window->InfoPanel(); }
+  void ReloadServerInfo() override {
+    m_window->InfoDock()->setVisible(true);
+    m_window->InfoDock()->raise();
+    m_window->LoadServerInfo(true);
+  }
 
  private:
   TForm1* m_window;

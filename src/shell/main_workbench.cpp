@@ -73,6 +73,7 @@ TCommandState TForm1::CommandState() const {
   state.hasCheckTool = s.hasCheckTool;
   state.hasDumpTool = s.hasDumpTool;
   state.hasClientTool = s.hasClientTool;
+  state.hasQueryCache = state.connected && m_session->Captures().hasQueryCache;
   if (m_connectionTree && state.connected) state.tree = m_connectionTree->Selection();
   if (state.connected) state.data = DataSheetState();
   return state;

@@ -8,6 +8,7 @@
 #include "ui/command_actions.h"
 
 class QMenu;
+class QTreeWidget;
 class QWidget;
 class TSession;
 class TWorkbench;
@@ -41,6 +42,15 @@ class TAreaHost : public TCommandActions {
   virtual void RefreshBranch(TNodeKind kind) = 0;
   // The create-database dialog; the name created, empty when cancelled or refused.
   virtual QString AskCreateDatabase() = 0;
+  // The object list's selected row as a node (kind None when no row is selected): a
+  // variable row's object is "name=value" and its scope the group it belongs to.
+  virtual TSelectedNode SelectedListRow() const = 0;
+  // A variable's node caption becomes name=value (the node of that name in the scope's
+  // group), and the object list shows it.
+  virtual void SetVariableNode(const QString& scope, const QString& name, const QString& value) = 0;
+  // The Info panel, and reading it again (the panel shown, the grants line journalled).
+  virtual QTreeWidget* InfoPanel() const = 0;
+  virtual void ReloadServerInfo() = 0;
 };
 
 // The window half of an area: made once when the window is built (after every action

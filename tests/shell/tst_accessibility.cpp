@@ -17,11 +17,17 @@
 #include "query/sql_editor.h"
 #include "settings/app_settings.h"
 #include "shell/change_user_dialog.h"
+#include "admin/datatype_dialog.h"
+#include "admin/maintenance_dialog.h"
+#include "admin/processes_window.h"
+#include "admin/variables_dialog.h"
+#include "core/session.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
 #include "shell/main_window.h"
 #include "shell/session_manager.h"
 #include "shell/sql_error_dialog.h"
+#include "support/recording_workbench.h"
 #include "support/test_server.h"
 
 namespace {
@@ -103,7 +109,12 @@ class TstAccessibility : public QObject {
                            "SQL error",
                            "search",
                            "replace",
-                           "export"};
+                           "export",
+                           "edit variable",
+                           "user datatype",
+                           "maintenance",
+                           "maintenance defaults",
+                           "processes"};
     for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
   }
   void dialogControlsHaveNames() {
@@ -122,6 +133,15 @@ class TstAccessibility : public QObject {
       case 6: dialog = std::make_unique<TSearchDialog>(false, TSearchOptions()); break;
       case 7: dialog = std::make_unique<TSearchDialog>(true, TSearchOptions()); break;
       case 8: dialog = std::make_unique<TExportDialog>(std::make_shared<TResultData>()); break;
+      case 9: dialog = std::make_unique<TfrmEditVariable>("sql_mode", "LOCAL", "ANSI"); break;
+      case 10: dialog = std::make_unique<TfrmUserVariable>(TUserDatatype{"m", "ENUM", "", "'a'", 0, 0, 0}, true); break;
+      case 11:
+        dialog = std::make_unique<TfrmMaintenance>(
+            TMaintenanceOp::Repair, TMaintenanceOptions(), QStringList{"db"}, "db",
+            [](const QString&) { return QStringList{"t"}; }, "t");
+        break;
+      case 12: dialog = std::make_unique<TfrmMaintenance>(TMaintenanceOp::Check, TMaintenanceOptions()); break;
+      case 13: dialog = std::make_unique<TProcessesWindow>(m_session, m_workbench); break;
     }
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -130,6 +150,8 @@ class TstAccessibility : public QObject {
 
  private:
   QTemporaryDir m_home;
+  TSession m_session;
+  TRecordingWorkbench m_workbench;
 };
 
 QTEST_MAIN(TstAccessibility)

@@ -851,11 +851,9 @@ void TstConnectionTree::treeMenus() {
   QVERIFY(path.isEmpty() || node.isValid());
   std::unique_ptr<QMenu> menu = m_t->tree->BuildTreeMenu(node);
   QCOMPARE(Entries(*menu), entries);
-  // Every command is the window's own, except the two whose part is not there yet.
+  // Every command is the window's own.
   for (QAction* a : menu->actions())
-    if (!a->isSeparator() && a->objectName().startsWith("act") && a->objectName() != "actRefreshSysVArs" &&
-        a->objectName() != "actEditVariable")
-      QCOMPARE(a->parent(), static_cast<QObject*>(m_form.get()));
+    if (!a->isSeparator() && a->objectName().startsWith("act")) QCOMPARE(a->parent(), static_cast<QObject*>(m_form.get()));
 }
 
 void TstConnectionTree::listMenus_data() {
