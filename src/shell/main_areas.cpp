@@ -27,7 +27,13 @@ class TWindowAreaHost final : public TAreaHost {
     const TTreeNode* node = tree ? tree->TreeModel()->Node(tree->CurrentNode()) : nullptr;
     if (!node) return selected;
     selected.kind = node->kind;
-    if (const TMySQLDatabase* database = node->Database()) selected.database = database->DatabaseName;
+    // The database node itself, or the one a table, view or folder sits under.
+    for (const TTreeNode* n = node; n; n = n->parent) {
+      if (const TMySQLDatabase* database = n->Database()) {
+        selected.database = database->DatabaseName;
+        break;
+      }
+    }
     switch (node->kind) {
       case TNodeKind::Server:
       case TNodeKind::Database:

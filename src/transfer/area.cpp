@@ -54,7 +54,11 @@ TTransferArea::TTransferArea(TAreaHost& host) : TArea(host) {
     for (const QString& line : lines) Host().Workbench().Journal(line);
   });
   connect(m_runner, &TConsoleRunner::Finished, this, [this](const TToolResult& result) {
-    if (!result.Succeeded()) Host().Workbench().ReportFailure(m_failureText + result.error);
+    if (!result.Succeeded()) {
+      // Journal and error log, and a dialog: a run in the background may end unwatched.
+      Host().Workbench().ReportFailure(m_failureText + result.error);
+      Host().Workbench().ShowError(m_failureText + result.error);
+    }
     if (TDone done = std::exchange(m_done, {})) done(result);
   });
   if (QAction* a = Host().Action(TCommand::actDumpDatabase))
