@@ -1,6 +1,7 @@
 // The areas the window is made of (shell/areas.cpp lists them): the host they ask for the
 // connection, the tree's selection and the window's dialogs, and making each of them.
 #include <QAction>
+#include <QTreeView>
 
 #include "schema/mysql_databases.h"
 #include "schema/mysql_table.h"
@@ -11,6 +12,13 @@
 #include "ui/area.h"
 
 namespace {
+
+// The database node itself, or the one a table, view or folder sits under.
+QString NodeDatabase(const TTreeNode* node) {
+  for (const TTreeNode* n = node; n; n = n->parent)
+    if (const TMySQLDatabase* database = n->Database()) return database->DatabaseName;
+  return {};
+}
 
 class TWindowAreaHost final : public TAreaHost {
  public:
@@ -27,13 +35,7 @@ class TWindowAreaHost final : public TAreaHost {
     const TTreeNode* node = tree ? tree->TreeModel()->Node(tree->CurrentNode()) : nullptr;
     if (!node) return selected;
     selected.kind = node->kind;
-    // The database node itself, or the one a table, view or folder sits under.
-    for (const TTreeNode* n = node; n; n = n->parent) {
-      if (const TMySQLDatabase* database = n->Database()) {
-        selected.database = database->DatabaseName;
-        break;
-      }
-    }
+    selected.database = NodeDatabase(node);
     switch (node->kind) {
       case TNodeKind::Server:
       case TNodeKind::Database:
@@ -73,6 +75,18 @@ class TWindowAreaHost final : public TAreaHost {
     m_window->UpdateCommands();
   }
   QString AskCreateDatabase() override { return m_window->AskCreateDatabase(); }
+  QAbstractItemView* TreeView() const override {
+    TConnectionTree* tree = m_window->ConnectionTree();
+    return tree ? tree->TreeView() : nullptr;
+  }
+  QString DatabaseAt(const QPoint& viewportPoint) const override {
+    TConnectionTree* tree = m_window->ConnectionTree();
+    if (!tree) return {};
+    return NodeDatabase(tree->TreeModel()->Node(tree->TreeView()->indexAt(viewportPoint)));
+  }
+  void SelectDatabase(const QString& name) override {
+    if (TConnectionTree* tree = m_window->ConnectionTree()) tree->SelectNode(tree->FindDatabaseNode(name));
+  }
 
  private:
   TForm1* m_window;

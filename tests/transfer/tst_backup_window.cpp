@@ -3,12 +3,17 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDrag>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QTreeView>
 #include <QPushButton>
 #include <QtTest>
 
 #include "ddl/database_dialog.h"
 #include "mysql/mysql_client.h"
+#include "query/sql_editor.h"
 #include "platform/data_folders.h"
 #include "schema/sql_text.h"
 #include "settings/app_settings.h"
@@ -17,6 +22,7 @@
 #include "support/modal_answers.h"
 #include "support/test_server.h"
 #include "transfer/console_runner.h"
+#include "transfer/database_choice_dialog.h"
 #include "transfer/dump_dialog.h"
 #include "transfer/restore_dialog.h"
 #include "transfer/tool_defaults_store.h"
@@ -154,6 +160,146 @@ class TstBackupWindow : public QObject {
 
     QCOMPARE(answers.Pending(), 0);
     for (const QString& name : {db, copy}) QVERIFY(w.Client()->Execute("DROP DATABASE " + QuoteName(name)));
+    w.CloseConnection();
+  }
+
+  // Dump files dropped onto the tree: a table dump onto a database node goes into that
+  // database, one dropped elsewhere asks which database, a database dump restores itself,
+  // a script goes into the SQL editor, anything else gets the two notes. And a table
+  // dragged out of the tree carries its dump, made in the private temporary folder.
+  void DumpFilesDraggedOutAndDroppedOn() {
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.ConnectWith(ServerProfile(), QString(), TConnectEntry::Direct));
+    const QString db = "tst dd " + TestServer::Suffix() + " \u00e9";
+    const QString target = db + " target";
+    const QString table = "t/x 'q'";
+    for (const QString& name : {db, target}) QVERIFY(w.Client()->Execute("DROP DATABASE IF EXISTS " + QuoteName(name)));
+    QVERIFY(w.Client()->Execute("CREATE DATABASE " + QuoteName(db)));
+    QVERIFY(w.Client()->Execute("CREATE DATABASE " + QuoteName(target)));
+    QVERIFY(w.Client()->Execute("CREATE TABLE " + QuoteName(db, table) + " (i int)"));
+    QVERIFY(w.Client()->Execute("INSERT INTO " + QuoteName(db, table) + " VALUES (1), (2)"));
+    TConnectionTree* tree = w.ConnectionTree();
+    tree->RefreshAll();
+    tree->SelectNode(tree->FindDatabaseNode(db));
+    tree->SelectNode(tree->FindTableNode(db, table));
+    QTreeView* view = tree->TreeView();
+
+    // Dragging the table out: press, move 10 pixels, the dump is made, the drag starts
+    // (ended here with Escape).
+    const QPoint start = view->visualRect(tree->FindTableNode(db, table)).center();
+    QTimer escape;
+    escape.setInterval(20);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+      if (!view->findChild<QDrag*>()) return;
+      escape.stop();
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(view->viewport(), &key);
+    });
+    escape.start();
+    QMouseEvent press(QEvent::MouseButtonPress, start, view->viewport()->mapToGlobal(start), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &press);
+    const QPoint moved = start + QPoint(0, 12);
+    QMouseEvent move(QEvent::MouseMove, moved, view->viewport()->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    const QString dragged = TDataFolders::TempFolder() + "/t_x 'q'.tbd";
+    QVERIFY2(QFile::exists(dragged), qPrintable(w.JournalLines().join('\n')));
+    QFile draggedFile(dragged);
+    QVERIFY(draggedFile.open(QIODevice::ReadOnly));
+    QVERIFY(draggedFile.readAll().contains("INSERT INTO"));
+    draggedFile.close();
+
+    const auto drop = [&](const QStringList& files, const QPoint& at) {
+      QMimeData mime;
+      QList<QUrl> urls;
+      for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+      mime.setUrls(urls);
+      // As a real drag does: enter (which makes the tree the drag's target), then drop.
+      QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(view->viewport(), &enter);
+      QVERIFY(enter.isAccepted());
+      QDropEvent event(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(view->viewport(), &event);
+      QVERIFY(event.isAccepted());
+      QTest::qWait(0);  // the drop's work runs once the drop has ended
+      if (auto* runner = w.findChild<TConsoleRunner*>()) runner->Wait();
+    };
+    const auto count = [&](const QString& database) {
+      std::unique_ptr<TMysqlResult> rows;
+      if (!w.Client()->Query("SELECT COUNT(*) FROM " + QuoteName(database, table), TQueryMode::StoreResult, &rows))
+        return -1;
+      return rows->Value(0).toInt();
+    };
+
+    // Onto the target's node: into the target.
+    drop({dragged}, view->visualRect(tree->FindDatabaseNode(target)).center());
+    QCOMPARE(count(target), 2);
+    QVERIFY(tree->FindTableNode(target, table).isValid());
+
+    // Onto empty space: the database is asked for.
+    QVERIFY(w.Client()->Execute("DROP TABLE " + QuoteName(target, table)));
+    TModalAnswers answers;
+    answers.Push([&](QWidget* dialog) {
+      auto* choice = qobject_cast<TDatabaseChoiceDialog*>(dialog);
+      QVERIFY(choice);
+      QVERIFY(!choice->OkButton()->isEnabled());
+      const QList<QListWidgetItem*> items = choice->DatabaseList()->findItems(target, Qt::MatchExactly);
+      QVERIFY(!items.isEmpty());
+      items.first()->setSelected(true);
+      QVERIFY(choice->OkButton()->isEnabled());
+      choice->accept();
+    });
+    view->collapseAll();
+    const QPoint empty(2, view->viewport()->height() - 2);
+    QVERIFY(!view->indexAt(empty).isValid());
+    drop({dragged}, empty);
+    QCOMPARE(count(target), 2);
+
+    // Cancelled: the note.
+    view->collapseAll();
+    QVERIFY(!view->indexAt(empty).isValid());
+    drop({dragged}, empty);
+    QVERIFY2(w.JournalLines().contains("> Note: File t_x 'q'.tbd ignored (no database selected)"),
+             qPrintable(w.JournalLines().mid(w.JournalLines().size() - 5).join('\n')));
+
+    // A text file: the two notes. A script: the SQL editor. A database dump: restored.
+    QTemporaryDir dir;
+    const QString text = dir.filePath("notes.txt");
+    const QString script = dir.filePath("s.sql");
+    for (const QString& f : {text, script}) {
+      QFile file(f);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("SELECT 42;\n");
+    }
+    drop({text, script}, empty);
+    const QStringList journal = w.JournalLines();
+    QVERIFY(journal.contains("> Note: File notes.txt ignored while extension is not accepted from Corvane"));
+    QVERIFY(journal.contains("> Note: Accepted file extensions: *.dbd (Database dump); *.tbd (Table dump); *.sql"));
+    QCOMPARE(w.SqlEditor()->text().trimmed(), QStringLiteral("SELECT 42;"));
+
+    QVERIFY(w.Client()->Execute("DROP TABLE " + QuoteName(db, table)));
+    const QString dbFile = dir.filePath("whole.dbd");
+    TToolConnection c;
+    c.host = TestServer::Host();
+    c.port = TestServer::Port();
+    c.user = TestServer::User();
+    c.password = TestServer::Password();
+    c.toolsFolder = Settings().toolsFolder;
+    QVERIFY(w.Client()->Execute("INSERT INTO " + QuoteName(target, table) + " VALUES (3)"));
+    TConsoleRunner runner;
+    QString error;
+    QVERIFY(runner.Start(DumpDatabaseFile(c, target, dbFile), &error));
+    QVERIFY(runner.Wait().Succeeded());
+    QVERIFY(w.Client()->Execute("DROP DATABASE " + QuoteName(target)));
+    drop({dbFile}, empty);
+    QCOMPARE(count(target), 3);
+    QVERIFY(tree->FindDatabaseNode(target).isValid());
+
+    QCOMPARE(answers.Pending(), 0);
+    for (const QString& name : {db, target}) QVERIFY(w.Client()->Execute("DROP DATABASE " + QuoteName(name)));
     w.CloseConnection();
   }
 
