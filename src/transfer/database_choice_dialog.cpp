@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ddl/dialog_parts.h"
 #include "ui/window_translation.h"
 
 TDatabaseChoiceDialog::TDatabaseChoiceDialog(const QStringList& databases, QWidget* parent)
@@ -18,13 +19,8 @@ TDatabaseChoiceDialog::TDatabaseChoiceDialog(const QStringList& databases, QWidg
   m_list->setObjectName(QStringLiteral("lbDatabases"));
   m_list->setAccessibleName(QStringLiteral("Databases"));
   m_list->addItems(databases);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->setObjectName(QStringLiteral("Buttons"));
+  QDialogButtonBox* buttons = NewOkCancelButtons(this);
   m_ok = buttons->button(QDialogButtonBox::Ok);
-  m_ok->setAccessibleName(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(m_list, &QListWidget::itemSelectionChanged, this,
           [this] { m_ok->setEnabled(!m_list->selectedItems().isEmpty()); });
   connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ddl/dialog_parts.h"
 #include "ui/window_translation.h"
 
 namespace {
@@ -66,12 +67,7 @@ TDumpDialog::TDumpDialog(TMode mode, const TDumpOptions& options, const QStringL
   m_pages->addTab(BuildAdvancedPage(options), QStringLiteral("Advanced"));
   m_pages->addTab(BuildDelimitersPage(options), QStringLiteral("Delimiters"));
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->setObjectName(QStringLiteral("Buttons"));
-  buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = NewOkCancelButtons(this, QStringLiteral("Work With Backup.htm"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pages);
   layout->addWidget(buttons);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ddl/dialog_parts.h"
 #include "ui/window_translation.h"
 
 namespace {
@@ -80,13 +81,8 @@ TRestoreDialog::TRestoreDialog(TMode mode, const TRestoreOptions& options, TData
   }
   layout->addWidget(group);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  buttons->setObjectName(QStringLiteral("Buttons"));
+  QDialogButtonBox* buttons = NewOkCancelButtons(this, QStringLiteral("Work With Backup.htm"));
   m_ok = buttons->button(QDialogButtonBox::Ok);
-  m_ok->setAccessibleName(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
 
   if (mode == TMode::Settings) {
