@@ -141,13 +141,19 @@ QStringList TTransferArea::TableNames(const QString& database) const {
 }
 
 bool TTransferArea::StartJob(const TToolJob& job, const QString& caption, const QString& failureText, TDone done) {
+  if (m_runner->Running()) {
+    Host().Workbench().ReportFailure(failureText + QStringLiteral("another tool is still running"));
+    return false;
+  }
+  // Set before the start: a tool that cannot be started ends the run at once.
+  m_failureText = failureText;
+  m_done = std::move(done);
   QString error;
   if (!m_runner->Start(job, &error)) {
+    m_done = {};
     Host().Workbench().ReportFailure(failureText + error);
     return false;
   }
-  m_failureText = failureText;
-  m_done = std::move(done);
   if (m_runner->Running()) m_status->Begin(caption);
   return true;
 }

@@ -177,6 +177,22 @@ class TestConsoleRunner : public QObject {
     QCOMPARE(Files(dir.path()), QStringList{"backup.sql"});
   }
 
+  // A tool that is not there: failed, and the earlier file and folder as they were.
+  void MissingToolFails() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("backup.sql");
+    Write(file, "earlier good dump\n");
+    TToolConnection connection = m_connection;
+    connection.toolsFolder = dir.filePath("no-tools");
+    const TRun run = RunJob(DumpTableFile(connection, m_db, m_table, file));
+    QVERIFY(!run.result.Succeeded());
+    QVERIFY(!run.result.outcome.started);
+    QVERIFY2(run.result.error.contains("could not be started"), qPrintable(run.result.error));
+    QCOMPARE(run.lines.last(), QStringLiteral(">Done"));
+    QCOMPARE(ReadAll(file), QByteArray("earlier good dump\n"));
+    QCOMPARE(Files(dir.path()), QStringList{"backup.sql"});
+  }
+
   // mysql goes on after an error with --force and ends with 0: its error lines make the
   // run a failure all the same.
   void RestoreWithErrorsFails() {
