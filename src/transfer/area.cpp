@@ -179,8 +179,7 @@ QString TTransferArea::AskDumpFile(bool xml) {
   dialog.setNameFilters({first, QStringLiteral("Any file (*)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   QString file = dialog.selectedFiles().first();
-  if (dialog.selectedNameFilter() == first && QFileInfo(file).suffix().isEmpty())
-    file += QLatin1Char('.') + extension;
+  if (dialog.selectedNameFilter() == first && QFileInfo(file).suffix().isEmpty()) file += QLatin1Char('.') + extension;
   return file;
 }
 
@@ -189,9 +188,10 @@ void TTransferArea::BackupDatabase() {
   const QString registry = TDataFolders::RegistryFile();
   const TSession* session = Host().Session();
   const QString current = !node.database.isEmpty() ? node.database : session ? session->CurrentDatabase() : QString();
-  TDumpDialog dialog(TDumpDialog::TMode::Dump, LoadDumpOptions(registry), DatabaseNames(), current,
-                     IsTableKind(node.kind) ? node.object : QString(),
-                     [this](const QString& database) { return TableNames(database); }, Host().DialogParent());
+  TDumpDialog dialog(
+      TDumpDialog::TMode::Dump, LoadDumpOptions(registry), DatabaseNames(), current,
+      IsTableKind(node.kind) ? node.object : QString(),
+      [this](const QString& database) { return TableNames(database); }, Host().DialogParent());
   if (dialog.exec() != QDialog::Accepted) return;
   const TDumpTarget target = dialog.Target();
   const TDumpOptions options = dialog.Options();
@@ -275,7 +275,8 @@ void TTransferArea::DropFiles(const QStringList& files, const QString& databaseA
     } else {
       bench.Journal(QStringLiteral("> Note: File ") + name +
                     QStringLiteral(" ignored while extension is not accepted from Corvane"));
-      bench.Journal(QStringLiteral("> Note: Accepted file extensions: *.dbd (Database dump); *.tbd (Table dump); *.sql"));
+      bench.Journal(
+          QStringLiteral("> Note: Accepted file extensions: *.dbd (Database dump); *.tbd (Table dump); *.sql"));
     }
   }
 }

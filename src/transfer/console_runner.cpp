@@ -61,8 +61,8 @@ bool TConsoleRunner::Start(const TToolJob& job, QString* error) {
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
     if (!temp.open()) {
-      *error = QStringLiteral("Cannot write into %1: %2").arg(QDir::toNativeSeparators(target.absolutePath()),
-                                                              temp.errorString());
+      *error = QStringLiteral("Cannot write into %1: %2")
+                   .arg(QDir::toNativeSeparators(target.absolutePath()), temp.errorString());
       return false;
     }
     m_tempFile = temp.fileName();
@@ -87,7 +87,8 @@ bool TConsoleRunner::Start(const TToolJob& job, QString* error) {
   connect(m_process.get(), &QProcess::finished, this, [this] { Finish(false); });
 
   QString shown = QLatin1Char('>') + ShownCommandLine(job.run.program, ToolJobArguments(job, job.resultFile));
-  if (!job.run.standardInputFile.isEmpty()) shown += QStringLiteral(" < ") + ShownCommandLine(job.run.standardInputFile, {});
+  if (!job.run.standardInputFile.isEmpty())
+    shown += QStringLiteral(" < ") + ShownCommandLine(job.run.standardInputFile, {});
   m_pending << shown;
   FlushLines();
   m_running = true;

@@ -132,7 +132,8 @@ QWidget* TDumpDialog::BuildMainPage() {
   browse->setObjectName(QStringLiteral("btnOutputDirectory"));
   browse->setAccessibleName(QStringLiteral("Choose the output directory"));
   connect(browse, &QPushButton::clicked, this, [this] {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Output directory"), m_folder->text());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Output directory"), m_folder->text());
     if (!folder.isEmpty()) m_folder->setText(folder);
   });
   auto* folderRow = new QHBoxLayout;

@@ -94,8 +94,9 @@ TRestoreDialog::TRestoreDialog(TMode mode, const TRestoreOptions& options, TData
   TranslateDialog(this);
 
   connect(select, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Restore from file"), m_file->text(),
-                                                      QStringLiteral("SQL files (*.sql);;Text files (*.txt);;All files (*)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Restore from file"), m_file->text(),
+                                     QStringLiteral("SQL files (*.sql);;Text files (*.txt);;All files (*)"));
     if (!file.isEmpty()) m_file->setText(file);
   });
   connect(m_new, &QPushButton::clicked, this, [this] {

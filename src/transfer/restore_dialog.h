@@ -25,8 +25,8 @@ class TRestoreDialog final : public QDialog {
   using TCreateDatabase = std::function<QString()>;
   using TDatabaseLister = std::function<QStringList()>;
 
-  TRestoreDialog(TMode mode, const TRestoreOptions& options, TDatabaseLister databases,
-                 const QString& currentDatabase, TCreateDatabase createDatabase, QWidget* parent = nullptr);
+  TRestoreDialog(TMode mode, const TRestoreOptions& options, TDatabaseLister databases, const QString& currentDatabase,
+                 TCreateDatabase createDatabase, QWidget* parent = nullptr);
 
   TRestoreOptions Options() const;
   QString Database() const;

@@ -49,8 +49,7 @@ TToolJob DumpJob(const TToolConnection& c, const QString& program, const QString
 // name holding ";" or a line break would become SQL. Its folder is the tool's working
 // folder, so "source" lines inside the file still find their files; the program's own
 // working folder stays as it is.
-TToolJob SourceJob(const TToolConnection& c, const QString& program, const QStringList& options,
-                   const QString& file) {
+TToolJob SourceJob(const TToolConnection& c, const QString& program, const QStringList& options, const QString& file) {
   TToolJob job = NewJob(c, program);
   job.run.arguments << options;
   const QFileInfo info(file);
@@ -73,9 +72,9 @@ QStringList WithVerbose(QStringList options) {
 }  // namespace
 
 QStringList FullDumpSet() {
-  return {QStringLiteral("--add-drop-table"), QStringLiteral("--add-locks"),    QStringLiteral("--allow-keywords"),
-          QStringLiteral("--comments"),       QStringLiteral("--complete-insert"), QStringLiteral("--compress"),
-          QStringLiteral("--lock-all-tables"), QStringLiteral("--force"),       QStringLiteral("--hex-blob"),
+  return {QStringLiteral("--add-drop-table"),  QStringLiteral("--add-locks"),       QStringLiteral("--allow-keywords"),
+          QStringLiteral("--comments"),        QStringLiteral("--complete-insert"), QStringLiteral("--compress"),
+          QStringLiteral("--lock-all-tables"), QStringLiteral("--force"),           QStringLiteral("--hex-blob"),
           QStringLiteral("--quote-names")};
 }
 
@@ -98,12 +97,18 @@ bool DumpTabMode(const TDumpOptions& options, const QString& tabFolder) {
 QStringList DumpOptionArguments(const TDumpOptions& o, const QString& tabFolder) {
   QStringList args;
   const std::pair<bool, const char*> boxes[] = {
-      {o.dropTable, "--add-drop-table"},   {o.addLocks, "--add-locks"},
-      {o.allowKeywords, "--allow-keywords"}, {o.additionalInfo, "--comments"},
-      {o.completeInsert, "--complete-insert"}, {o.useCompression, "--compress"},
-      {o.lockAllTables, "--lock-all-tables"}, {o.ignoreErrors, "--force"},
-      {o.verboseAll, "--verbose"},         {o.dumpXml, "--xml"},
-      {o.dumpHex, "--hex-blob"},           {o.quoteNames, "--quote-names"},
+      {o.dropTable, "--add-drop-table"},
+      {o.addLocks, "--add-locks"},
+      {o.allowKeywords, "--allow-keywords"},
+      {o.additionalInfo, "--comments"},
+      {o.completeInsert, "--complete-insert"},
+      {o.useCompression, "--compress"},
+      {o.lockAllTables, "--lock-all-tables"},
+      {o.ignoreErrors, "--force"},
+      {o.verboseAll, "--verbose"},
+      {o.dumpXml, "--xml"},
+      {o.dumpHex, "--hex-blob"},
+      {o.quoteNames, "--quote-names"},
   };
   for (const auto& [on, flag] : boxes)
     if (on) args << QString::fromLatin1(flag);
@@ -158,8 +163,8 @@ TToolJob RestoreJob(const TToolConnection& connection, const QString& file, cons
 }
 
 TToolJob DumpDatabaseFile(const TToolConnection& connection, const QString& database, const QString& file) {
-  return DumpJob(connection, Mysqldump(connection, false), FullDumpSet() << QStringLiteral("--databases"),
-                 {database}, file);
+  return DumpJob(connection, Mysqldump(connection, false), FullDumpSet() << QStringLiteral("--databases"), {database},
+                 file);
 }
 
 TToolJob DumpTableFile(const TToolConnection& connection, const QString& database, const QString& table,
@@ -175,9 +180,8 @@ TToolJob DumpTableFull(const TToolConnection& connection, const QString& databas
 TToolJob DumpTableData(const TToolConnection& connection, const QString& database, const QString& table,
                        const QString& file) {
   return DumpJob(connection, Mysqldump(connection, true),
-                 WithVerbose(FullDumpSet())
-                     << QStringLiteral("--no-create-db") << QStringLiteral("--no-create-info")
-                     << QStringLiteral("--skip-comments"),
+                 WithVerbose(FullDumpSet()) << QStringLiteral("--no-create-db") << QStringLiteral("--no-create-info")
+                                            << QStringLiteral("--skip-comments"),
                  {database, table}, file);
 }
 

@@ -33,10 +33,8 @@ struct TTextValue {
   QString TDumpOptions::*field;
 };
 const TTextValue kDumpDelimiters[] = {
-    {"FieldsTerminatedBy", &TDumpOptions::fieldsTerminatedBy},
-    {"FieldsEnclosedBy", &TDumpOptions::fieldsEnclosedBy},
-    {"FieldsOptEnclosedBy", &TDumpOptions::fieldsOptEnclosedBy},
-    {"FieldsEscapedBy", &TDumpOptions::fieldsEscapedBy},
+    {"FieldsTerminatedBy", &TDumpOptions::fieldsTerminatedBy},   {"FieldsEnclosedBy", &TDumpOptions::fieldsEnclosedBy},
+    {"FieldsOptEnclosedBy", &TDumpOptions::fieldsOptEnclosedBy}, {"FieldsEscapedBy", &TDumpOptions::fieldsEscapedBy},
     {"LinesTerminatedBy", &TDumpOptions::linesTerminatedBy},
 };
 
@@ -45,8 +43,10 @@ struct TRestoreValue {
   bool TRestoreOptions::*field;
 };
 const TRestoreValue kRestoreBoxes[] = {
-    {"SafeUpdates", &TRestoreOptions::safeUpdates}, {"QuickMode", &TRestoreOptions::quick},
-    {"NoAutoRehash", &TRestoreOptions::noAutoRehash}, {"IgnoreErrors", &TRestoreOptions::force},
+    {"SafeUpdates", &TRestoreOptions::safeUpdates},
+    {"QuickMode", &TRestoreOptions::quick},
+    {"NoAutoRehash", &TRestoreOptions::noAutoRehash},
+    {"IgnoreErrors", &TRestoreOptions::force},
     {"WaitRetry", &TRestoreOptions::wait},
 };
 
@@ -64,7 +64,8 @@ TDumpOptions LoadDumpOptions(const QString& registryFile) {
 
 TRegistryStatus SaveDumpOptions(const QString& registryFile, const TDumpOptions& options) {
   QList<TRegistryValue> values;
-  for (const TBoolValue& v : kDumpBoxes) values << TRegistryValue::Boolean(QString::fromLatin1(v.name), options.*v.field);
+  for (const TBoolValue& v : kDumpBoxes)
+    values << TRegistryValue::Boolean(QString::fromLatin1(v.name), options.*v.field);
   for (const TTextValue& v : kDumpDelimiters)
     values << TRegistryValue::String(QString::fromLatin1(v.name), options.*v.field);
   TRegistry registry(registryFile);

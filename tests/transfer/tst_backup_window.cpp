@@ -1,20 +1,20 @@
 #include <QAction>
 #include <QCheckBox>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
-#include <QTreeView>
 #include <QPushButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include "ddl/database_dialog.h"
 #include "mysql/mysql_client.h"
-#include "query/sql_editor.h"
 #include "platform/data_folders.h"
+#include "query/sql_editor.h"
 #include "schema/sql_text.h"
 #include "settings/app_settings.h"
 #include "shell/connection_tree.h"

@@ -86,8 +86,8 @@ class TestConsoleRunner : public QObject {
     QVERIFY(m_admin->Execute("DROP DATABASE IF EXISTS " + QuoteName(m_db)));
     QVERIFY(m_admin->Execute("CREATE DATABASE " + QuoteName(m_db)));
     QVERIFY(m_admin->Execute("CREATE TABLE " + QuoteName(m_db, m_table) + " (i int PRIMARY KEY, s varchar(20))"));
-    QVERIFY(m_admin->Execute("INSERT INTO " + QuoteName(m_db, m_table) +
-                             " VALUES (1, 'a'), (2, '\u00fc'), (3, 'x''y')"));
+    QVERIFY(
+        m_admin->Execute("INSERT INTO " + QuoteName(m_db, m_table) + " VALUES (1, 'a'), (2, '\u00fc'), (3, 'x''y')"));
     m_connection.host = TestServer::Host();
     m_connection.port = TestServer::Port();
     m_connection.user = TestServer::User();
@@ -246,7 +246,8 @@ class TestConsoleRunner : public QObject {
   void DiskFullLeavesNoFile() {
     const QString big = "tst big";
     QVERIFY(m_admin->Execute("CREATE TABLE " + QuoteName(m_db, big) + " (s longtext)"));
-    QVERIFY(m_admin->Execute("INSERT INTO " + QuoteName(m_db, big) + " VALUES (REPEAT('x', 400000)), (REPEAT('y', 400000))"));
+    QVERIFY(m_admin->Execute("INSERT INTO " + QuoteName(m_db, big) +
+                             " VALUES (REPEAT('x', 400000)), (REPEAT('y', 400000))"));
     QTemporaryDir dir;
     const QString mountPoint = dir.filePath("small");
     QVERIFY(QDir().mkpath(mountPoint));

@@ -76,13 +76,14 @@ class TestToolCommands : public QObject {
     const QString db = QStringLiteral("my `db' \"ü\"");
     const QString table = QStringLiteral("-t; drop");
     const QString file = QStringLiteral("/tmp/out put.sql");
-    const QStringList full = {"--add-drop-table", "--add-locks",     "--allow-keywords", "--comments", "--complete-insert",
-                              "--compress",       "--lock-all-tables", "--force",        "--hex-blob", "--quote-names"};
+    const QStringList full = {"--add-drop-table",  "--add-locks",  "--allow-keywords",  "--comments",
+                              "--complete-insert", "--compress",   "--lock-all-tables", "--force",
+                              "--hex-blob",        "--quote-names"};
     const QStringList result = {"--result-file=" + file};
 
-    QTest::newRow("database file, no override") << DumpDatabaseFile(c, db, file) << dump
-                                                << Args({kConnection, full, {"--databases"}, result, {"--", db}})
-                                                << false;
+    QTest::newRow("database file, no override")
+        << DumpDatabaseFile(c, db, file) << dump << Args({kConnection, full, {"--databases"}, result, {"--", db}})
+        << false;
     QTest::newRow("table file, no override")
         << DumpTableFile(c, db, table, file) << dump << Args({kConnection, full, result, {"--", db, table}}) << false;
     QTest::newRow("table full, override")
@@ -90,13 +91,15 @@ class TestToolCommands : public QObject {
         << Args({kConnection, full, {"--verbose"}, result, {"--", db, table}}) << false;
     QTest::newRow("table data, override")
         << DumpTableData(c, db, table, file) << m_override
-        << Args({kConnection, full, {"--verbose", "--no-create-db", "--no-create-info", "--skip-comments"}, result,
+        << Args({kConnection,
+                 full,
+                 {"--verbose", "--no-create-db", "--no-create-info", "--skip-comments"},
+                 result,
                  {"--", db, table}})
         << false;
     const QStringList source = {"--safe-updates", "--quick", "--force", "--wait"};
-    QTest::newRow("source into database, override")
-        << SourceIntoDatabase(c, file, db) << c.mysqlOverride
-        << Args({kConnection, source, {"--database=" + db}}) << true;
+    QTest::newRow("source into database, override") << SourceIntoDatabase(c, file, db) << c.mysqlOverride
+                                                    << Args({kConnection, source, {"--database=" + db}}) << true;
     QTest::newRow("source file, no override") << SourceFile(c, file) << mysql << Args({kConnection, source}) << true;
 
     TToolConnection missing = c;
@@ -107,12 +110,11 @@ class TestToolCommands : public QObject {
 
     TToolConnection ssl = m_connection;
     ssl.sslArguments = {"--ssl", "--ssl-ca=/ca.pem"};
-    QTest::newRow("ssl options follow the user")
-        << SourceFile(ssl, file) << mysql
-        << Args({{"--host=db.example", "--port=3307", "--user=o'neil", "--ssl", "--ssl-ca=/ca.pem",
-                  "--default-character-set=utf8mb4"},
-                 source})
-        << true;
+    QTest::newRow("ssl options follow the user") << SourceFile(ssl, file) << mysql
+                                                 << Args({{"--host=db.example", "--port=3307", "--user=o'neil", "--ssl",
+                                                           "--ssl-ca=/ca.pem", "--default-character-set=utf8mb4"},
+                                                          source})
+                                                 << true;
   }
   void BuildersGiveToolAndArguments() {
     QFETCH(TToolJob, job);
@@ -155,9 +157,9 @@ class TestToolCommands : public QObject {
     all.allDatabases = true;
     all.database = QStringLiteral("ignored");
 
-    QTest::newRow("defaults, chosen tables") << TDumpOptions() << false << one
-                                             << Args({defaults, {"--result-file=" + out, "--", "shop", "a b", "c`d"}})
-                                             << true;
+    QTest::newRow("defaults, chosen tables")
+        << TDumpOptions() << false << one << Args({defaults, {"--result-file=" + out, "--", "shop", "a b", "c`d"}})
+        << true;
     QTest::newRow("all tables") << TDumpOptions() << false << whole
                                 << Args({defaults, {"--result-file=" + out, "--", "shop"}}) << true;
     QTest::newRow("all databases") << TDumpOptions() << false << all
@@ -166,13 +168,23 @@ class TestToolCommands : public QObject {
     TDumpOptions every;
     every.dropTable = every.addLocks = every.additionalInfo = every.completeInsert = every.lockAllTables = true;
     every.ignoreErrors = every.dumpXml = every.dumpHex = true;
-    QTest::newRow("every box, in table order")
-        << every << false << whole
-        << QStringList{"--add-drop-table", "--add-locks",        "--allow-keywords", "--comments",
-                       "--complete-insert", "--compress",        "--lock-all-tables", "--force",
-                       "--verbose",        "--xml",              "--hex-blob",       "--quote-names",
-                       "--result-file=" + out, "--",             "shop"}
-        << true;
+    QTest::newRow("every box, in table order") << every << false << whole
+                                               << QStringList{"--add-drop-table",
+                                                              "--add-locks",
+                                                              "--allow-keywords",
+                                                              "--comments",
+                                                              "--complete-insert",
+                                                              "--compress",
+                                                              "--lock-all-tables",
+                                                              "--force",
+                                                              "--verbose",
+                                                              "--xml",
+                                                              "--hex-blob",
+                                                              "--quote-names",
+                                                              "--result-file=" + out,
+                                                              "--",
+                                                              "shop"}
+                                               << true;
 
     TDumpOptions none;
     none.allowKeywords = none.useCompression = none.verboseAll = none.quoteNames = false;
@@ -183,12 +195,15 @@ class TestToolCommands : public QObject {
     QTest::newRow("delimiters without a folder are dropped")
         << delimited << false << whole << QStringList{"--result-file=" + out, "--", "shop"} << true;
     QTest::newRow("delimiters with a folder: tab mode, no file")
-        << delimited << true << whole
-        << QStringList{"--tab=TAB", "--fields-terminated-by=,", "--fields-optionally-enclosed-by=\"",
-                       "--lines-terminated-by=\\r\\n", "--", "shop"}
+        << delimited << true << whole << QStringList{"--tab=TAB",
+                                                     "--fields-terminated-by=,",
+                                                     "--fields-optionally-enclosed-by=\"",
+                                                     "--lines-terminated-by=\\r\\n",
+                                                     "--",
+                                                     "shop"}
         << false;
-    QTest::newRow("a folder without delimiters: a file") << none << true << whole
-                                                         << QStringList{"--result-file=" + out, "--", "shop"} << true;
+    QTest::newRow("a folder without delimiters: a file")
+        << none << true << whole << QStringList{"--result-file=" + out, "--", "shop"} << true;
   }
   void DumpDialogCommandLine() {
     QFETCH(TDumpOptions, options);
@@ -237,7 +252,8 @@ class TestToolCommands : public QObject {
              (QStringList{"--safe-updates", "--quick", "--no-auto-rehash", "--force", "--wait", "--database=d b"}));
     QVERIFY(job.countsErrorLines);
     // Without --force the exit code alone tells.
-    QVERIFY(!RestoreJob(m_connection, QStringLiteral("/x/y.sql"), QStringLiteral("d"), TRestoreOptions()).countsErrorLines);
+    QVERIFY(
+        !RestoreJob(m_connection, QStringLiteral("/x/y.sql"), QStringLiteral("d"), TRestoreOptions()).countsErrorLines);
   }
 
   // A folder with only the MariaDB names serves; the classic name wins where both exist.
@@ -246,7 +262,8 @@ class TestToolCommands : public QObject {
     MakeTool(dir.filePath(QStringLiteral("mariadb-dump")));
     MakeTool(dir.filePath(QStringLiteral("mariadb")));
     QCOMPARE(ClientToolPath(dir.path(), QStringLiteral("mysqldump")), dir.filePath(QStringLiteral("mariadb-dump")));
-    QCOMPARE(ClientToolPath(dir.path() + QLatin1Char('/'), QStringLiteral("mysql")), dir.filePath(QStringLiteral("mariadb")));
+    QCOMPARE(ClientToolPath(dir.path() + QLatin1Char('/'), QStringLiteral("mysql")),
+             dir.filePath(QStringLiteral("mariadb")));
     QCOMPARE(ClientToolPath(dir.path(), QStringLiteral("mysqlcheck")), dir.filePath(QStringLiteral("mysqlcheck")));
     MakeTool(dir.filePath(QStringLiteral("mysql")));
     QCOMPARE(ClientToolPath(dir.path(), QStringLiteral("mysql")), dir.filePath(QStringLiteral("mysql")));
@@ -291,8 +308,7 @@ class TestToolCommands : public QObject {
     TCommandSet untouched;
     untouched.set();
     TransferRule(state, untouched);
-    QCOMPARE(int(untouched.count()),
-             kCommandCount - int(!(connected && dumpTool)) - int(!(connected && clientTool)));
+    QCOMPARE(int(untouched.count()), kCommandCount - int(!(connected && dumpTool)) - int(!(connected && clientTool)));
   }
 
   void StoredDefaults() {
