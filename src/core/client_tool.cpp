@@ -48,30 +48,6 @@ class TLineSplitter {
   QByteArray m_pending;
 };
 
-// Both ends of a pipe, closed when done with.
-class TPipe {
- public:
-  TPipe() = default;
-  TPipe(const TPipe&) = delete;
-  TPipe& operator=(const TPipe&) = delete;
-  ~TPipe() {
-    CloseRead();
-    CloseWrite();
-  }
-  bool Open() { return ::pipe2(m_fds, O_CLOEXEC) == 0; }
-  int ReadEnd() const { return m_fds[0]; }
-  int WriteEnd() const { return m_fds[1]; }
-  void CloseRead() { Close(m_fds[0]); }
-  void CloseWrite() { Close(m_fds[1]); }
-
- private:
-  static void Close(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-  int m_fds[2] = {-1, -1};
-};
-
 // Writes the whole option file into the pipe before the tool starts: it is far smaller
 // than a pipe holds, so the write never waits for a reader.
 bool FillPipe(int fd, const QByteArray& bytes) {
@@ -123,25 +99,34 @@ QString ShownCommandLine(const QString& program, const QStringList& arguments) {
   return line;
 }
 
-TClientToolOutcome RunClientTool(const TClientToolRun& run, const TToolLine& onLine, const TToolWatch& watch) {
-  TClientToolOutcome outcome;
+TClientToolProcess::~TClientToolProcess() { Started(); }
+
+void TClientToolProcess::Started() {
+  for (int& fd : m_fds) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+bool TClientToolProcess::Prepare(QProcess& process, const TClientToolRun& run, QString* error, bool ownProcessGroup) {
   const QByteArray optionFile =
       (QStringLiteral("[client]\n") + OptionFilePasswordLine(run.password) + QLatin1Char('\n')).toUtf8();
   if (optionFile.size() > kMaxOptionFileBytes) {
-    outcome.error = QStringLiteral("The password is too long to hand to %1").arg(run.program);
-    return outcome;
+    *error = QStringLiteral("The password is too long to hand to %1").arg(run.program);
+    return false;
   }
-  TPipe pipe;
-  if (!pipe.Open() || !FillPipe(pipe.WriteEnd(), optionFile)) {
-    outcome.error = QStringLiteral("Cannot hand the password to %1: %2")
-                        .arg(run.program, QString::fromLocal8Bit(std::strerror(errno)));
-    return outcome;
+  Started();
+  if (::pipe2(m_fds, O_CLOEXEC) != 0 || !FillPipe(m_fds[1], optionFile)) {
+    *error = QStringLiteral("Cannot hand the password to %1: %2")
+                 .arg(run.program, QString::fromLocal8Bit(std::strerror(errno)));
+    Started();
+    return false;
   }
   // The tool reads to the end of the "file", so the writing end goes before it starts.
-  pipe.CloseWrite();
-  const int readEnd = pipe.ReadEnd();
+  ::close(m_fds[1]);
+  m_fds[1] = -1;
+  const int readEnd = m_fds[0];
 
-  QProcess process;
   process.setProgram(run.program);
   // The option file must come first: the tools read --defaults-extra-file only there.
   process.setArguments(QStringList{QStringLiteral("--defaults-extra-file=/dev/fd/%1").arg(readEnd)} + run.arguments);
@@ -151,7 +136,18 @@ TClientToolOutcome RunClientTool(const TClientToolRun& run, const TToolLine& onL
   else
     process.setStandardInputFile(QProcess::nullDevice());
   // Only the tool inherits the pipe: it is close-on-exec everywhere else.
-  process.setChildProcessModifier([readEnd] { ::fcntl(readEnd, F_SETFD, 0); });
+  process.setChildProcessModifier([readEnd, ownProcessGroup] {
+    ::fcntl(readEnd, F_SETFD, 0);
+    if (ownProcessGroup) ::setpgid(0, 0);
+  });
+  return true;
+}
+
+TClientToolOutcome RunClientTool(const TClientToolRun& run, const TToolLine& onLine, const TToolWatch& watch) {
+  TClientToolOutcome outcome;
+  QProcess process;
+  TClientToolProcess setup;
+  if (!setup.Prepare(process, run, &outcome.error)) return outcome;
 
   TLineSplitter out(onLine, false), err(onLine, true);
   QEventLoop loop;
@@ -178,7 +174,7 @@ TClientToolOutcome RunClientTool(const TClientToolRun& run, const TToolLine& onL
     }
   });
   process.start();
-  pipe.CloseRead();  // the tool has its own copy now
+  setup.Started();  // the tool has its own copy now
   if (process.state() != QProcess::NotRunning) {
     watchTimer.start();
     loop.exec();

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class QProcess;
 struct TSessionProfile;
 
 // One run of a MySQL client tool (mysql, mysqldump, ...).
@@ -36,6 +37,25 @@ using TToolWatch = std::function<bool(qint64 processId)>;
 // the first option): nothing holding it is ever written to disk, so nothing can be left
 // behind when the program is killed during a run.
 TClientToolOutcome RunClientTool(const TClientToolRun& run, const TToolLine& onLine, const TToolWatch& watch = {});
+
+// Sets a process up for one run of a client tool: program, the password's option file
+// first (a pipe given as /dev/fd/N that only the tool inherits), the other arguments,
+// working folder and standard input. Keep the object until the process has started,
+// then call Started(): the pipe's last copy is the tool's. With ownProcessGroup the tool
+// leads a process group of its own, so stopping it can end whatever it started.
+class TClientToolProcess {
+ public:
+  TClientToolProcess() = default;
+  TClientToolProcess(const TClientToolProcess&) = delete;
+  TClientToolProcess& operator=(const TClientToolProcess&) = delete;
+  ~TClientToolProcess();
+  // False with *error when the password cannot be handed over; nothing is set up then.
+  bool Prepare(QProcess& process, const TClientToolRun& run, QString* error, bool ownProcessGroup = false);
+  void Started();
+
+ private:
+  int m_fds[2] = {-1, -1};
+};
 
 // The tool options that make it connect as securely as the profile's connection: --ssl
 // with the profile's CA, certificate, key and cipher, and --ssl-verify-server-cert when

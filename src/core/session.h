@@ -92,6 +92,16 @@ class TSession final : public QObject {
   // Emits Connected once the connection code finished every step.
   void AnnounceConnected();
 
+  // The connection's own client tools (a transfer window's connections may use other
+  // tools than the program's tools folder); empty on the main connection. A path counts
+  // only when it names a file that may be run. They stay across reconnects.
+  QString MysqlToolOverride() const { return m_mysqlTool; }
+  QString MysqldumpToolOverride() const { return m_mysqldumpTool; }
+  void SetToolOverrides(const QString& mysql, const QString& mysqldump) {
+    m_mysqlTool = mysql;
+    m_mysqldumpTool = mysqldump;
+  }
+
  signals:
   void Connected();
   void Disconnected();
@@ -113,6 +123,8 @@ class TSession final : public QObject {
   std::unique_ptr<TMySQLDatabases> m_schema;
   QString m_currentDatabase;
   quint64 m_databaseChangesSeen = 0;
+  QString m_mysqlTool;
+  QString m_mysqldumpTool;
   struct TParts;
   std::unique_ptr<TParts> m_parts;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <limits>
 
+#include "platform/client_tools.h"
 #include "platform/install_paths.h"
 #include "platform/registry.h"
 
@@ -308,17 +309,10 @@ bool TAppSettings::SaveToolPaths(const QString& registryFile, QString* error) co
   return status.ok;
 }
 
-QString TAppSettings::ToolPath(const QString& tool) const {
-  QString folder = toolsFolder;
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder + tool;
-}
+QString TAppSettings::ToolPath(const QString& tool) const { return ClientToolPath(toolsFolder, tool); }
 
 void TAppSettings::RecomputeToolFlags() {
-  auto present = [this](const char* tool) {
-    const QFileInfo f(ToolPath(QString::fromLatin1(tool)));
-    return f.isFile() && f.isExecutable();
-  };
+  auto present = [this](const char* tool) { return ClientToolPresent(ToolPath(QString::fromLatin1(tool))); };
   hasCheckTool = present("mysqlcheck");
   hasDumpTool = present("mysqldump");
   hasImportTool = present("mysqlimport");

@@ -168,7 +168,8 @@ struct TAppSettings {
   void LoadToolPaths(const QString& registryFile);
   bool SaveToolPaths(const QString& registryFile, QString* error = nullptr) const;
   void RecomputeToolFlags();
-  QString ToolPath(const QString& tool) const;  // toolsFolder + "/" + tool
+  // toolsFolder + "/" + tool, or its MariaDB name where only that exists there.
+  QString ToolPath(const QString& tool) const;
 
   const THighlighterAttr* HighlighterAttr(const QString& name) const;
   // Replaces the attribute of that name (any letter case) or appends it.

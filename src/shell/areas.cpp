@@ -1,6 +1,7 @@
 #include "shell/areas.h"
 
 #include "admin/server_area.h"
+#include "transfer/area.h"
 #include "ui/area.h"
 
 // One line per area: its folder's area.h and its definition.
@@ -10,6 +11,7 @@ namespace {
 const TAreaDef* const kAreas[] = {
     nullptr,  // keeps the list non-empty until the first area joins; skipped by the window
     &ServerArea(),
+    &TransferArea(),
 };
 
 }  // namespace

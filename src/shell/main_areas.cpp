@@ -15,6 +15,13 @@
 
 namespace {
 
+// The database node itself, or the one a table, view or folder sits under.
+QString NodeDatabase(const TTreeNode* node) {
+  for (const TTreeNode* n = node; n; n = n->parent)
+    if (const TMySQLDatabase* database = n->Database()) return database->DatabaseName;
+  return {};
+}
+
 class TWindowAreaHost final : public TAreaHost {
  public:
   explicit TWindowAreaHost(TForm1* window) : m_window(window) {}
@@ -30,7 +37,7 @@ class TWindowAreaHost final : public TAreaHost {
     const TTreeNode* node = tree ? tree->TreeModel()->Node(tree->CurrentNode()) : nullptr;
     if (!node) return selected;
     selected.kind = node->kind;
-    if (const TMySQLDatabase* database = node->Database()) selected.database = database->DatabaseName;
+    selected.database = NodeDatabase(node);
     switch (node->kind) {
       case TNodeKind::Server:
       case TNodeKind::Database:
@@ -70,6 +77,18 @@ class TWindowAreaHost final : public TAreaHost {
     m_window->UpdateCommands();
   }
   QString AskCreateDatabase() override { return m_window->AskCreateDatabase(); }
+  QAbstractItemView* TreeView() const override {
+    TConnectionTree* tree = m_window->ConnectionTree();
+    return tree ? tree->TreeView() : nullptr;
+  }
+  QString DatabaseAt(const QPoint& viewportPoint) const override {
+    TConnectionTree* tree = m_window->ConnectionTree();
+    if (!tree) return {};
+    return NodeDatabase(tree->TreeModel()->Node(tree->TreeView()->indexAt(viewportPoint)));
+  }
+  void SelectDatabase(const QString& name) override {
+    if (TConnectionTree* tree = m_window->ConnectionTree()) tree->SelectNode(tree->FindDatabaseNode(name));
+  }
 
   TSelectedNode SelectedListRow() const override {
     TSelectedNode selected;

@@ -20,6 +20,7 @@
 #include "core/session_store.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
+#include "platform/client_tools.h"
 #include "platform/ssh_tunnel.h"
 #include "schema/sql_text.h"
 #include "settings/app_settings.h"
@@ -298,7 +299,8 @@ void TForm1::ApplyToolsFolderFromServer() {
     QString base = captures.baseFolder;
     while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) base.chop(1);
     const QString bin = base + QStringLiteral("/bin");
-    if (QFileInfo(base).isDir() && QFileInfo(bin).isDir() && QFileInfo(bin + QStringLiteral("/mysql")).exists()) {
+    if (QFileInfo(base).isDir() && QFileInfo(bin).isDir() &&
+        ClientToolPresent(ClientToolPath(bin, QStringLiteral("mysql")))) {
       s.toolsFolder = bin;
       s.RecomputeToolFlags();
     }

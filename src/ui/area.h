@@ -7,8 +7,10 @@
 #include "core/command_area.h"
 #include "ui/command_actions.h"
 
+class QAbstractItemView;
 class QMenu;
 class QTreeWidget;
+class QPoint;
 class QWidget;
 class TSession;
 class TWorkbench;
@@ -51,6 +53,14 @@ class TAreaHost : public TCommandActions {
   // The Info panel, and reading it again (the panel shown, the grants line journalled).
   virtual QTreeWidget* InfoPanel() const = 0;
   virtual void ReloadServerInfo() = 0;
+  // The connection tree's view (for dragging out of it and dropping onto it); nullptr
+  // while the window has none.
+  virtual QAbstractItemView* TreeView() const = 0;
+  // The database of the tree node at a point of the tree view's viewport: the database
+  // node there, or the database that holds the object or folder there; empty elsewhere.
+  virtual QString DatabaseAt(const QPoint& viewportPoint) const = 0;
+  // Selects the database's node in the tree (nothing when it has none).
+  virtual void SelectDatabase(const QString& name) = 0;
 };
 
 // The window half of an area: made once when the window is built (after every action
