@@ -301,6 +301,12 @@ const TEntry kEntries[] = {
     {"transferMoveItem", "Move table (drop source table if susseccfully moved)"},
     {"genColumnName", "Name"},
     {"genColumnComment", "Comment"},
+    {"msgReportAllDatabases", "No database to create database report selected. Generate for all databases?"},
+    {"msgReportAllTables", "No table to create database report selected. Generate for all tables in database?"},
+    {"msgReportNoObject", "No database or table  selected. Select an object and try again."},
+    {"msgReportProgress", "Writing report: %s"},
+    {"btnReportStop", "Stop"},
+    {"msgPasswordOnClipboard", "The clipboard holds the code with the connection's password"},
 };
 
 static_assert(std::size(kEntries) == Catalog::kKeyCount, "the catalog has a fixed set of keys");

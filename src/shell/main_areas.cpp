@@ -67,6 +67,11 @@ class TWindowAreaHost final : public TAreaHost {
     m_window->UpdateCommands();
   }
   QString AskCreateDatabase() override { return m_window->AskCreateDatabase(); }
+  QString SelectedFieldName() const override {
+    TConnectionTree* tree = m_window->ConnectionTree();
+    const TMySQLField* field = tree ? tree->SelectedField() : nullptr;
+    return field ? field->FieldName : QString();
+  }
 
  private:
   TForm1* m_window;

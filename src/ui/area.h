@@ -41,6 +41,8 @@ class TAreaHost : public TCommandActions {
   virtual void RefreshBranch(TNodeKind kind) = 0;
   // The create-database dialog; the name created, empty when cancelled or refused.
   virtual QString AskCreateDatabase() = 0;
+  // The column chosen in the table's field list; empty when none is.
+  virtual QString SelectedFieldName() const { return {}; }
 };
 
 // The window half of an area: made once when the window is built (after every action
