@@ -68,12 +68,18 @@ class TReportsArea final : public TArea {
     return session && session->IsConnected() && session->Schema();
   }
 
-  TReportWriter Writer() const {
+  TReportWriter Writer() {
     TSession* session = Host().Session();
     TReportWriter writer(session->Flow(), session->Schema());
-    writer.sqlMarkup = &SqlMarkup;
+    writer.sqlMarkup = [this](const QString& sql) {
+      if (!m_markup) m_markup = std::make_unique<TSqlMarkup>();
+      return m_markup->Markup(sql);
+    };
     return writer;
   }
+
+  // Made on the first CREATE statement a report shows, kept for the next ones.
+  std::unique_ptr<TSqlMarkup> m_markup;
 
   static QString ReportsFolder() {
     const QString folder = TDataFolders::ReportsFolder();
@@ -169,9 +175,15 @@ class TReportsArea final : public TArea {
     context.host = session->Client()->Host();
     context.user = session->Client()->User();
     context.password = session->Profile().password;
-    const TSelectedNode node = Host().SelectedNode();
-    context.database = node.database;
-    if (const TMySQLTable* table = Host().CurrentTable()) context.table = table->TableName;
+    // The selected table's database, else the selected database's.
+    if (const TMySQLTable* table = Host().CurrentTable()) {
+      context.database = table->DatabaseName;
+      context.table = table->TableName;
+    } else if (const TMySQLDatabase* database = Host().CurrentDatabase()) {
+      context.database = database->DatabaseName;
+    } else {
+      context.database = Host().SelectedNode().database;
+    }
     if (!context.table.isEmpty()) context.field = Host().SelectedFieldName();
     return context;
   }

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/catalog.h"
 #include "ui/window_translation.h"
 
 namespace {
@@ -41,7 +42,7 @@ TCodeGeneratorDialog::TCodeGeneratorDialog(const TTemplateNode& templates, const
   m_tree = new QTreeWidget(templatesPage);
   m_tree->setObjectName(QStringLiteral("tvTemplates"));
   m_tree->setAccessibleName(QStringLiteral("Templates"));
-  m_tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Comment")});
+  m_tree->setHeaderLabels({Catalog::Text("genColumnName"), Catalog::Text("genColumnComment")});
   m_preview = new QPlainTextEdit(templatesPage);
   m_preview->setObjectName(QStringLiteral("memPreview"));
   m_preview->setAccessibleName(QStringLiteral("Preview"));

@@ -100,7 +100,7 @@ TReportWriter::TReportWriter(TStatementFlow* flow, TMySQLDatabases* schema) : m_
 
 bool TReportWriter::AppendQuery(THtmlPage& page, const QString& sql, const QString& heading,
                                 const QStringList& headers, bool fullWidth) {
-  TStatementResult result = m_flow->Read(sql);
+  TStatementResult result = Read(sql);
   if (!result.ok() || !result.rows) return false;
   TMysqlResult& rows = *result.rows;
   TReportTable table;
@@ -252,7 +252,7 @@ void TReportWriter::AppendTable(THtmlPage& page, TMySQLTable& table, bool indexe
 }
 
 void TReportWriter::AppendCreate(THtmlPage& page, TMySQLTable& table) {
-  TStatementResult result = m_flow->Read(ReportSql::ShowCreateTable(table.DatabaseName, table.TableName));
+  TStatementResult result = Read(ReportSql::ShowCreateTable(table.DatabaseName, table.TableName));
   if (!result.ok() || !result.rows || result.rows->Eof() || result.rows->ColumnCount() < 2) return;
   const QString sql = QStringLiteral("# CREATE statement for ") + QuoteName(table.DatabaseName, table.TableName) +
                       QLatin1Char('\n') + result.rows->Value(1) + QLatin1Char(';');
@@ -267,6 +267,11 @@ QString TReportWriter::WriteTables(const QList<TMySQLTable*>& tables, bool withC
     if (withCreate) AppendCreate(page, *table);
   }
   return SavePage(page, folder, QStringLiteral("tabreport.htm"), error);
+}
+
+TStatementResult TReportWriter::Read(const QString& sql) {
+  if (onStatement) onStatement(sql);
+  return m_flow->Read(sql);
 }
 
 bool TReportWriter::Step(int done, int total, const QString& what) { return !progress || progress(done, total, what); }

@@ -12,6 +12,7 @@ class TMySQLDatabases;
 class TMySQLTable;
 class TMysqlClient;
 class TStatementFlow;
+struct TStatementResult;
 struct TSessionProfile;
 
 // The single-page reports of the Report menu.
@@ -46,6 +47,9 @@ class TReportWriter {
   // Turns a CREATE statement into page markup with its text escaped (the window colours
   // it as the SQL editor does); unset, it is shown as preformatted text.
   std::function<QString(const QString& sql)> sqlMarkup;
+  // Told of each statement the writer itself sends (the schema model tells its own
+  // through its OnQuery).
+  std::function<void(const QString& sql)> onStatement;
   // Told before each step of the detailed report; false stops the report there.
   std::function<bool(int done, int total, const QString& what)> progress;
 
@@ -73,6 +77,7 @@ class TReportWriter {
  private:
   void AppendSimpleSections(THtmlPage& page, TSimpleReport report, bool fullWidth);
   bool Step(int done, int total, const QString& what);
+  TStatementResult Read(const QString& sql);
 
   TStatementFlow* m_flow;
   TMySQLDatabases* m_schema;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -363,6 +364,31 @@ class TReportsAreaTest : public QObject {
     QCOMPARE(ReadAll(editorFile), expected);
     QCOMPARE(QFile::permissions(editorFile) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     QCOMPARE(ReadAll(m_openLog), QUrl::fromLocalFile(editorFile).toString() + QLatin1Char('\n'));
+
+    // A template that cannot be read is listed, says so, and cannot be chosen.
+    const QString locked = folder + "/locked.tmpl";
+    {
+      QFile file(locked);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("%MYSQLHOST%");
+    }
+    QFile::setPermissions(locked, QFile::Permissions());
+    const bool unreadable = !QFile(locked).open(QIODevice::ReadOnly);  // root reads it all the same
+    bool okEnabled = true;
+    answers.Push([&](QWidget* dialog) {
+      auto* generator = qobject_cast<TCodeGeneratorDialog*>(dialog);
+      QVERIFY(generator->SelectTemplate(QFileInfo(locked).absoluteFilePath()));
+      warning = generator->Warning();
+      okEnabled = generator->findChild<QPushButton*>(QStringLiteral("btnOK"))->isEnabled();
+    });
+    QApplication::clipboard()->clear();
+    m_host.Action(TCommand::actGenerateCode)->trigger();
+    if (unreadable) {
+      QVERIFY(!okEnabled);
+      QVERIFY(warning.contains(QLatin1String("cannot be read")));
+    }
+    QVERIFY(QApplication::clipboard()->text().isEmpty());
+    QFile::remove(locked);
   }
 
   // Disconnected, the commands do nothing.
