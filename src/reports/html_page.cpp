@@ -1,6 +1,6 @@
 #include "reports/html_page.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QSet>
 
 QString HtmlEscape(const QString& text) {
@@ -103,8 +103,11 @@ QString THtmlPage::Text() const {
 bool THtmlPage::Save(const QString& path, QString* error) const { return WriteReportFile(path, Text(), error); }
 
 bool WriteReportFile(const QString& path, const QString& text, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+  // Pages are replaced in place: a report is written again as a whole, and syncing
+  // each of a large server's pages to the disk would cost more than all its statements.
+  QFile file(path);
+  const QByteArray bytes = text.toUtf8();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
     if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
     return false;
   }
