@@ -144,7 +144,7 @@ class TReportsArea final : public TArea {
     const QString folder = ReportsFolder() + QStringLiteral("/default");
     QDir().mkpath(folder);
     TSession* session = Host().Session();
-    QProgressDialog progress(Catalog::Format("msgReportProgress", {QString()}), Catalog::Text("btnReportStop"), 0, 1,
+    QProgressDialog progress(Catalog::Format("msgReportProgress", {QString()}), Catalog::Text("cptReportStop"), 0, 1,
                              Host().DialogParent());
     progress.setObjectName(QStringLiteral("frmReportProgress"));
     progress.setAccessibleName(Catalog::Text("msgReportProgress"));
