@@ -90,6 +90,11 @@ const TEntry kEntries[] = {
     {"msgIgnoreOp", "Ignore"},
     {"msgIgnoreOpExplained",
      "Ignore and continue current operation. You can't perform data modifications on this server"},
+    {"msgReportAllDatabases", "No database to create database report selected. Generate for all databases?"},
+    {"msgReportAllTables", "No table to create database report selected. Generate for all tables in database?"},
+    {"msgReportNoObject", "No database or table  selected. Select an object and try again."},
+    {"msgReportProgress", "Writing report: %s"},
+    {"msgPasswordOnClipboard", "The clipboard holds the code with the connection's password"},
     // Captions of windows, folders, tiles, buttons and labels.
     {"cptTableWasChecked", "Table %s was checked %s"},
     {"cptCheckTableFor", "Check table %s for errors"},
@@ -207,6 +212,7 @@ const TEntry kEntries[] = {
     {"cptNullBytesData", "Empty data (0 bytes)"},
     {"cptUnrecognizedBinaryData", "Unrecognized binary data (%s  bytes)"},
     {"cptTextData", "Text (%s bytes)"},
+    {"cptReportStop", "Stop"},
     // Column captions of the object list.
     {"colName", "Name"},
     {"colTables", "Tables"},

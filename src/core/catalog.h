@@ -13,7 +13,7 @@
 // few keys that have one (HasLineBreaks); the current text has those marks resolved.
 namespace Catalog {
 
-inline constexpr int kKeyCount = 277;
+inline constexpr int kKeyCount = 283;
 
 // The one key that language files keep in section "Translations" instead of "Msg":
 // the caption of the stored-procedure window when it alters an existing routine.

@@ -31,6 +31,11 @@ QString HelpFolder(const QString& programFolder) {
   return QFileInfo(beside).isDir() ? beside : Installed(programFolder, WENDLE_INSTALLED_HELP);
 }
 
+QString GeneratorsFolder(const QString& programFolder) {
+  const QString beside = Beside(programFolder, QStringLiteral("generators"));
+  return QFileInfo(beside).isDir() ? beside : Installed(programFolder, WENDLE_INSTALLED_GENERATORS);
+}
+
 QString LanguageFolder(const QString& programFolder) {
   // English.lng is always shipped: where it is, the other languages are.
   if (QFileInfo(Beside(programFolder, QStringLiteral("English.lng"))).isFile()) return QDir::cleanPath(programFolder);

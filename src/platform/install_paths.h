@@ -19,6 +19,8 @@ QString ProgramFolder();
 QString HelpFolder(const QString& programFolder = ProgramFolder());
 // The folder holding English.lng and the other "*.lng" files.
 QString LanguageFolder(const QString& programFolder = ProgramFolder());
+// The code generator's shipped templates (copied into the user's "generators" folder).
+QString GeneratorsFolder(const QString& programFolder = ProgramFolder());
 // A loadable module by file name ("libwendle-xlsx.so").
 QString ModuleFile(const QString& fileName, const QString& programFolder = ProgramFolder());
 // A helper program the program starts ("wendle-askpass").

@@ -2,6 +2,7 @@
 
 #include "admin/server_area.h"
 #include "transfer/area.h"
+#include "reports/area.h"
 #include "ui/area.h"
 
 // One line per area: its folder's area.h and its definition.
@@ -12,6 +13,7 @@ const TAreaDef* const kAreas[] = {
     nullptr,  // keeps the list non-empty until the first area joins; skipped by the window
     &ServerArea(),
     &TransferArea(),
+    &ReportsArea(),
 };
 
 }  // namespace

@@ -61,6 +61,8 @@ class TAreaHost : public TCommandActions {
   virtual QString DatabaseAt(const QPoint& viewportPoint) const = 0;
   // Selects the database's node in the tree (nothing when it has none).
   virtual void SelectDatabase(const QString& name) = 0;
+  // The column chosen in the table's field list; empty when none is.
+  virtual QString SelectedFieldName() const { return {}; }
 };
 
 // The window half of an area: made once when the window is built (after every action

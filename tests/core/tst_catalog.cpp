@@ -15,12 +15,12 @@ class TestCatalog : public QObject {
 
   void KeysComeInCatalogOrderByPrefix() {
     const QStringList& keys = Catalog::Keys();
-    QCOMPARE(keys.size(), 277);
-    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), 277);
+    QCOMPARE(keys.size(), Catalog::kKeyCount);
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), Catalog::kKeyCount);
     const struct {
       const char* prefix;
       int count;
-    } runs[] = {{"msg", 67},     {"cpt", 116},      {"col", 41},     {"grp", 5},      {"user@example.com", 1},
+    } runs[] = {{"msg", 72},     {"cpt", 117},      {"col", 41},     {"grp", 5},      {"user@example.com", 1},
                 {"srv", 1},      {"stat", 8},       {"item", 5},     {"ditem", 9},    {"qbColumn", 8},
                 {"itColumn", 9}, {"infoColumn", 3}, {"transfer", 2}, {"genColumn", 2}};
     int at = 0;
@@ -29,7 +29,7 @@ class TestCatalog : public QObject {
         QVERIFY2(keys[at].startsWith(QLatin1String(run.prefix)),
                  qPrintable(QStringLiteral("key %1 is %2, expected a %3 key").arg(at).arg(keys[at], run.prefix)));
     }
-    QCOMPARE(at, 277);
+    QCOMPARE(at, Catalog::kKeyCount);
     QCOMPARE(keys.first(), QStringLiteral("msgTextNotFound"));
     QCOMPARE(keys.last(), QStringLiteral("genColumnComment"));
     for (const QString& key : keys) QVERIFY2(!Catalog::BuiltInText(key).isNull(), qPrintable(key));

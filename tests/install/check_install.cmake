@@ -3,7 +3,7 @@
 # finds its help pages (it would otherwise stop at a message box and time out) and its
 # language file (it records the one it used in the language choice file).
 # Run by CTest (tests/CMakeLists.txt), which passes the build's install folders.
-foreach(variable BUILD_DIR WORK_DIR BINDIR DATADIR HELPDIR LANGDIR MODULEDIR HELPERDIR)
+foreach(variable BUILD_DIR WORK_DIR BINDIR DATADIR HELPDIR LANGDIR GENERATORSDIR MODULEDIR HELPERDIR)
   if(NOT ${variable})
     message(FATAL_ERROR "${variable} is not set")
   endif()
@@ -26,6 +26,8 @@ set(expected
   "${HELPDIR}/Introduction/Connection properties.htm"
   "${HELPDIR}/MySQL Functions/NOW.htm"
   ${LANGDIR}/English.lng
+  "${GENERATORSDIR}/PHP/PDO connection.tmpl"
+  "${GENERATORSDIR}/C and C++/C API connection.TMPL"
   ${MODULEDIR}/wendle-secrets.so
   ${MODULEDIR}/libwendle-xlsx.so
   ${HELPERDIR}/wendle-askpass

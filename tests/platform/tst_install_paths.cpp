@@ -14,13 +14,15 @@ class TestInstallPaths : public QObject {
     QTest::addColumn<QStringList>("files");  // created under the root; "bin" is the program's folder
     QTest::addColumn<bool>("beside");        // expected beside the program, else in the installed folders
 
-    const QStringList shipped = {"help/index.html", "English.lng", "libwendle-xlsx.so", "wendle-askpass"};
+    const QStringList shipped = {"help/index.html", "English.lng", "libwendle-xlsx.so", "wendle-askpass",
+                                 "generators/a.tmpl"};
     QStringList beside, installed;
     for (const QString& f : shipped) beside << "bin/" + f;
     installed << QStringLiteral("bin/" WENDLE_INSTALLED_HELP "/index.html")
               << QStringLiteral("bin/" WENDLE_INSTALLED_LANG "/English.lng")
               << QStringLiteral("bin/" WENDLE_INSTALLED_MODULES "/libwendle-xlsx.so")
-              << QStringLiteral("bin/" WENDLE_INSTALLED_HELPERS "/wendle-askpass");
+              << QStringLiteral("bin/" WENDLE_INSTALLED_HELPERS "/wendle-askpass")
+              << QStringLiteral("bin/" WENDLE_INSTALLED_GENERATORS "/a.tmpl");
     QTest::newRow("build tree") << beside << true;
     QTest::newRow("installed") << installed << false;
     QTest::newRow("both: the build tree wins") << beside + installed << true;
@@ -46,6 +48,7 @@ class TestInstallPaths : public QObject {
     };
     QCOMPARE(InstallPaths::HelpFolder(bin), at(WENDLE_INSTALLED_HELP, bin + "/help"));
     QCOMPARE(InstallPaths::LanguageFolder(bin), at(WENDLE_INSTALLED_LANG, bin));
+    QCOMPARE(InstallPaths::GeneratorsFolder(bin), at(WENDLE_INSTALLED_GENERATORS, bin + "/generators"));
     QCOMPARE(InstallPaths::ModuleFile("libwendle-xlsx.so", bin),
              at(WENDLE_INSTALLED_MODULES "/libwendle-xlsx.so", bin + "/libwendle-xlsx.so"));
     QCOMPARE(InstallPaths::HelperProgram("wendle-askpass", bin),
