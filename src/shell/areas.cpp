@@ -1,5 +1,6 @@
 #include "shell/areas.h"
 
+#include "prefs/area.h"
 #include "ui/area.h"
 
 // One line per area: its folder's area.h and its definition.
@@ -7,7 +8,7 @@
 namespace {
 
 const TAreaDef* const kAreas[] = {
-    nullptr,  // keeps the list non-empty until the first area joins; skipped by the window
+    &PrefsArea(),
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "shell/connection_tree.h"
 #include "shell/connection_tree_model.h"
 #include "shell/main_window.h"
+#include "shell/session_manager.h"
+#include "shell/start_page.h"
 #include "ui/area.h"
 
 namespace {
@@ -67,6 +69,13 @@ class TWindowAreaHost final : public TAreaHost {
     m_window->UpdateCommands();
   }
   QString AskCreateDatabase() override { return m_window->AskCreateDatabase(); }
+  QWidget* CreateProfilesPanel(QWidget* parent) override {
+    TfrmSessions* panel = TfrmSessions::CreatePanel(parent);
+    QObject::connect(panel, &TfrmSessions::SessionsChanged, m_window, &TForm1::LoadStartPage);
+    return panel;
+  }
+  QIcon StartPageIcon(int icon) const override { return ::StartPageIcon(icon); }
+  void ApplySettings() override { m_window->ApplyChangedSettings(); }
 
  private:
   TForm1* m_window;

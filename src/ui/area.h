@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -41,6 +42,13 @@ class TAreaHost : public TCommandActions {
   virtual void RefreshBranch(TNodeKind kind) = 0;
   // The create-database dialog; the name created, empty when cancelled or refused.
   virtual QString AskCreateDatabase() = 0;
+  // For the Settings dialog: the Session manager's profile list as a panel (its changes
+  // are stored at once and shown on the start page), a start-page tile icon, and putting
+  // changed settings on the window (tool commands, SQL editors and highlighter, start
+  // page, data window).
+  virtual QWidget* CreateProfilesPanel(QWidget* /*parent*/) { return nullptr; }
+  virtual QIcon StartPageIcon(int /*icon*/) const { return QIcon(); }
+  virtual void ApplySettings() {}
 };
 
 // The window half of an area: made once when the window is built (after every action

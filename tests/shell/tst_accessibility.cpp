@@ -11,6 +11,8 @@
 #include "core/result_data.h"
 #include "core/search_options.h"
 #include "platform/data_folders.h"
+#include "prefs/settings_dialog.h"
+#include "prefs/toolbar_editor.h"
 #include "query/export_dialog.h"
 #include "query/result_pages.h"
 #include "query/search_dialog.h"
@@ -22,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/session_manager.h"
 #include "shell/sql_error_dialog.h"
+#include "shell/start_page.h"
 #include "support/test_server.h"
 
 namespace {
@@ -103,7 +106,9 @@ class TstAccessibility : public QObject {
                            "SQL error",
                            "search",
                            "replace",
-                           "export"};
+                           "export",
+                           "settings",
+                           "modify toolbars"};
     for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
   }
   void dialogControlsHaveNames() {
@@ -122,6 +127,17 @@ class TstAccessibility : public QObject {
       case 6: dialog = std::make_unique<TSearchDialog>(false, TSearchOptions()); break;
       case 7: dialog = std::make_unique<TSearchDialog>(true, TSearchOptions()); break;
       case 8: dialog = std::make_unique<TExportDialog>(std::make_shared<TResultData>()); break;
+      case 9: {
+        TSettingsDialogParts parts;
+        parts.profilesPanel = [](QWidget* parent) { return TfrmSessions::CreatePanel(parent); };
+        parts.tileIcon = StartPageIcon;
+        dialog = std::make_unique<TfrmSettings>(parts);
+        break;
+      }
+      case 10:
+        dialog = std::make_unique<TfrmToolbars>(QList<TUserToolbar>{TUserToolbar{"Toolbar1", 0, 1, "Mine", {}}},
+                                                QList<TToolbarCommand>{{"actConnect", "Connect", QIcon()}});
+        break;
     }
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
