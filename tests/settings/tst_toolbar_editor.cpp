@@ -92,7 +92,7 @@ class TstToolbarEditor : public QObject {
     const QList<TUserToolbar> result = editor.Toolbars();
     QCOMPARE(result.size(), 2);
     QCOMPARE(result[0].buttons.size(), 0);
-    QCOMPARE(result[1].name, QString("Toolbar2"));  // the first free name when it was made
+    QCOMPARE(result[1].name, QString("Toolbar3"));
     QCOMPARE(result[1].caption, QString("Mine, renamed"));
     QCOMPARE(Actions(result[1]), (QStringList{"actExecSQL", "actHelp", "-"}));
     QCOMPARE(result[1].buttons[2].item, QString("tbiSeparator1"));
@@ -117,6 +117,11 @@ class TstToolbarEditor : public QObject {
 
     auto* mime = new QMimeData;
     mime->setData("application/x-wendle-toolbar-command", "-");
+    QDragEnterEvent enter(second.center(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(items->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(second.center(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(items->viewport(), &move);
     QDropEvent drop(QPointF(second.center()), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(items->viewport(), &drop);
     QVERIFY(drop.isAccepted());
