@@ -330,8 +330,8 @@ QWidget* TfrmSettings::MakeEditorPage() {
   m_extraLines = Named(new QLineEdit(spacing), "edtExtraLines");
   m_tabWidth = Named(new QLineEdit(spacing), "edtTabWidth");
   auto* spacingLayout = new QFormLayout(spacing);
-  spacingLayout->addRow(QStringLiteral("Extra Lines"), m_extraLines);
-  spacingLayout->addRow(QStringLiteral("Tab Width"), m_tabWidth);
+  spacingLayout->addRow(Named(new QLabel(QStringLiteral("Extra Lines"), spacing), "lblExtraLines"), m_extraLines);
+  spacingLayout->addRow(Named(new QLabel(QStringLiteral("Tab Width"), spacing), "lblTabWidth"), m_tabWidth);
 
   auto* fonts = Named(new QGroupBox(QStringLiteral("Editor Font"), page), "grpEditorFont");
   m_fontName = Named(new QComboBox(fonts), "cbFontName", QStringLiteral("Editor font"));
@@ -423,8 +423,8 @@ QWidget* TfrmSettings::MakeHighlighterPage() {
   connect(m_attributes, &QListWidget::currentRowChanged, this, &TfrmSettings::ShowAttribute);
 
   auto* colors = new QFormLayout;
-  colors->addRow(QStringLiteral("Foreground color"), m_foreground);
-  colors->addRow(QStringLiteral("Background color"), m_background);
+  colors->addRow(Named(new QLabel(QStringLiteral("Foreground color"), page), "lblForeground"), m_foreground);
+  colors->addRow(Named(new QLabel(QStringLiteral("Background color"), page), "lblBackground"), m_background);
   auto* side = new QVBoxLayout;
   side->addLayout(colors);
   side->addLayout(styles);
@@ -491,10 +491,13 @@ QWidget* TfrmSettings::MakeDataEditingPage() {
   m_ownColorBlob = NewCheck(colors, "chkOwnColorBlob", "Color highlighting for blob fields ");
   m_ownColorText = NewCheck(colors, "chkOwnColorText", "Color highlighting for text fields");
   auto* colorGrid = new QGridLayout(colors);
-  colorGrid->addWidget(new QLabel(QStringLiteral("Autoinc field colors (Background / Text)"), colors), 0, 0);
+  colorGrid->addWidget(
+      Named(new QLabel(QStringLiteral("Autoinc field colors (Background / Text)"), colors), "lblAutoincColors"), 0, 0);
   colorGrid->addWidget(m_autoincBg, 0, 1);
   colorGrid->addWidget(m_autoincFg, 0, 2);
-  colorGrid->addWidget(new QLabel(QStringLiteral("Primary index field colors (Background / Text)"), colors), 1, 0);
+  colorGrid->addWidget(
+      Named(new QLabel(QStringLiteral("Primary index field colors (Background / Text)"), colors), "lblPrimaryColors"), 1,
+      0);
   colorGrid->addWidget(m_primaryBg, 1, 1);
   colorGrid->addWidget(m_primaryFg, 1, 2);
   colorGrid->addWidget(m_ownColorBlob, 2, 0, 1, 3);
@@ -546,10 +549,11 @@ QWidget* TfrmSettings::MakeMiscPage() {
   m_blobAsText = NewCheck(representation, "chkUnknownBlobAsText", "Display unrecognized blob data as text");
   m_multiline = NewCheck(representation, "chkAllowMultilineInput", "Allow multiline input for CHAR and VARCHAR fields");
   auto* form = new QFormLayout(representation);
-  form->addRow(QStringLiteral("Charset"), m_charset);
+  form->addRow(Named(new QLabel(QStringLiteral("Charset"), representation), "lblCharset"), m_charset);
   form->addRow(Named(new QLabel(QStringLiteral("Perform real-time codepage conversion"), representation), "lblConversion"));
-  form->addRow(QStringLiteral("Conversion from"), m_conversionFrom);
-  form->addRow(QStringLiteral("Conversion to"), m_conversionTo);
+  form->addRow(Named(new QLabel(QStringLiteral("Conversion from"), representation), "lblConversionFrom"),
+               m_conversionFrom);
+  form->addRow(Named(new QLabel(QStringLiteral("Conversion to"), representation), "lblConversionTo"), m_conversionTo);
   form->addRow(m_blobAsText);
   form->addRow(m_multiline);
 
@@ -685,7 +689,7 @@ void TfrmSettings::FillTools() {
   for (const TToolRow& row : kTools) {
     const QString path = m_work.ToolPath(QString::fromLatin1(row.tool));
     const QFileInfo file(path);
-    const bool present = file.isFile();
+    const bool present = file.isFile() && file.isExecutable();  // as the tool flags count it
     auto* item = new QTreeWidgetItem(m_tools, {QString::fromLatin1(row.tool),
                                                present ? path : Catalog::Text("cptNotFound"),
                                                Catalog::Text(row.description)});

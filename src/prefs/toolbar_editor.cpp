@@ -104,6 +104,12 @@ QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
   return button;
 }
 
+QLabel* NewLabel(QWidget* parent, const char* name, const char* caption) {
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
 }  // namespace
 
 QString NewToolbarName(const QList<TUserToolbar>& toolbars) {
@@ -171,7 +177,7 @@ TfrmToolbars::TfrmToolbars(const QList<TUserToolbar>& toolbars, const QList<TToo
   okButton->setDefault(true);
 
   auto* barsColumn = new QVBoxLayout;
-  barsColumn->addWidget(new QLabel(QStringLiteral("Toolbars"), this));
+  barsColumn->addWidget(NewLabel(this, "lblToolbars", "Toolbars"));
   barsColumn->addWidget(m_bars, 1);
   auto* barButtons = new QHBoxLayout;
   barButtons->addWidget(add);
@@ -179,12 +185,12 @@ TfrmToolbars::TfrmToolbars(const QList<TUserToolbar>& toolbars, const QList<TToo
   barButtons->addWidget(m_delete);
   barsColumn->addLayout(barButtons);
   auto* look = new QFormLayout;
-  look->addRow(QStringLiteral("Display"), m_state);
-  look->addRow(QStringLiteral("Font size"), m_font);
+  look->addRow(NewLabel(this, "lblDisplayState", "Display"), m_state);
+  look->addRow(NewLabel(this, "lblFontSize", "Font size"), m_font);
   barsColumn->addLayout(look);
 
   auto* itemsColumn = new QVBoxLayout;
-  itemsColumn->addWidget(new QLabel(QStringLiteral("Toolbar items"), this));
+  itemsColumn->addWidget(NewLabel(this, "lblToolbarItems", "Toolbar items"));
   itemsColumn->addWidget(m_items, 1);
   auto* itemButtons = new QHBoxLayout;
   itemButtons->addWidget(m_up);
@@ -193,9 +199,9 @@ TfrmToolbars::TfrmToolbars(const QList<TUserToolbar>& toolbars, const QList<TToo
   itemsColumn->addLayout(itemButtons);
 
   auto* commandsColumn = new QVBoxLayout;
-  commandsColumn->addWidget(new QLabel(QStringLiteral("Categories"), this));
+  commandsColumn->addWidget(NewLabel(this, "lblCategories", "Categories"));
   commandsColumn->addWidget(m_categories);
-  commandsColumn->addWidget(new QLabel(QStringLiteral("Commands"), this));
+  commandsColumn->addWidget(NewLabel(this, "lblCommands", "Commands"));
   commandsColumn->addWidget(m_commands, 2);
   commandsColumn->addWidget(m_add);
 

@@ -20,17 +20,11 @@
 #include "query/sql_editor.h"
 #include "query/sql_lexer.h"
 #include "settings/app_settings.h"
+#include "settings/settings_fixture.h"
 #include "support/test_server.h"
 #include "ui/tool_defaults.h"
 
 namespace {
-
-QByteArray SavedBytes(const TAppSettings& settings, const QString& file) {
-  QFile::remove(file);
-  if (!settings.Save(file)) return QByteArray("<not saved>");
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Settings with values the lists do not offer and system colours, and a highlighter
 // as complete as the dialog makes it.
@@ -61,14 +55,6 @@ T* Find(QWidget* dialog, const char* name) {
   T* w = dialog->findChild<T*>(QString::fromLatin1(name));
   if (!w) qFatal("no %s", name);
   return w;
-}
-
-void MakeTool(const QString& folder, const QString& tool) {
-  QFile f(folder + QLatin1Char('/') + tool);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write("#!/bin/sh\n");
-  f.close();
-  f.setPermissions(f.permissions() | QFile::ExeOwner);
 }
 
 }  // namespace
@@ -240,8 +226,8 @@ class TstSettingsDialog : public QObject {
   // is missing.
   void toolsPageFollowsTheFolderAndTheRegisteredEditors() {
     QTemporaryDir tools;
-    MakeTool(tools.path(), "mysqldump");
-    MakeTool(tools.path(), "mysqlcheck");
+    QVERIFY(MakeTool(tools.path(), "mysqldump"));
+    QVERIFY(MakeTool(tools.path(), "mysqlcheck"));
     TAppSettings s = AwkwardSettings();
     TfrmSettings dialog({}, s);
     auto* list = Find<QTreeWidget>(&dialog, "lvTools");

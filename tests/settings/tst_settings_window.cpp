@@ -18,6 +18,7 @@
 #include "query/sql_editor.h"
 #include "query/sql_lexer.h"
 #include "settings/app_settings.h"
+#include "settings/settings_fixture.h"
 #include "settings/user_toolbars.h"
 #include "shell/connection_dialog.h"
 #include "shell/main_window.h"
@@ -27,13 +28,6 @@
 #include "support/test_server.h"
 
 namespace {
-
-QByteArray SavedBytes(const TAppSettings& settings, const QString& file) {
-  QFile::remove(file);
-  if (!settings.Save(file)) return QByteArray("<not saved>");
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList TileCaptions(TForm1& window) {
   QStringList captions;
@@ -112,9 +106,7 @@ class TstSettingsWindow : public QObject {
   // same dialog.
   void okPutsTheSettingsOnTheWindow() {
     QTemporaryDir tools;
-    QFile dump(tools.filePath("mysqldump"));
-    QVERIFY(dump.open(QIODevice::WriteOnly));
-    dump.close();
+    QVERIFY(MakeTool(tools.path(), "mysqldump"));
     TForm1 window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
