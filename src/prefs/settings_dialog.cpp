@@ -308,7 +308,7 @@ QWidget* TfrmSettings::MakeEditorPage() {
   m_gutterColor = Named(new TColorCombo(QStringLiteral("Gutter color"), gutter), "cbGutterColor");
   auto* fontButton = NewButton(gutter, "btnGutterFont", QStringLiteral("Font..."));
   fontButton->setAccessibleName(QStringLiteral("Gutter font"));
-  m_gutterFontLabel = Named(new QLabel(gutter), "lblGutterFont");
+  m_gutterFontLabel = new QLabel(gutter);
   connect(fontButton, &QPushButton::clicked, this, &TfrmSettings::ChooseGutterFont);
   auto* gutterLayout = new QGridLayout(gutter);
   gutterLayout->addWidget(m_gutterVisible, 0, 0);
@@ -518,7 +518,10 @@ QWidget* TfrmSettings::MakeMiscPage() {
   auto* errors = Named(new QGroupBox(QStringLiteral("Error handling"), page), "grpErrorHandling");
   m_errorDialogs = NewCheck(errors, "chkDisplayErrorDialogs", "Always display MySQL errors as dialogs");
   m_logErrors = NewCheck(errors, "chkLogErrors", "Log errors");
-  m_logLink = Named(new QLabel(errors), "lblLogFile", QStringLiteral("Open the error log"));
+  // Unnamed, like the gutter font's sample: their texts are made from this machine's
+  // values, not fixed texts a language file could hold.
+  m_logLink = new QLabel(errors);
+  m_logLink->setAccessibleName(QStringLiteral("Open the error log"));
   m_logLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   const QString log = TDataFolders::ErrorLogFile();
   const QString shown = m_logLink->fontMetrics().elidedText(log, Qt::ElideMiddle, 450);

@@ -281,7 +281,10 @@ class TstSettingsDialog : public QObject {
     TAppSettings s;
     s.logErrors = false;
     TfrmSettings dialog({}, s);
-    auto* link = Find<QLabel>(&dialog, "lblLogFile");
+    QLabel* link = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+      if (label->accessibleName() == "Open the error log") link = label;
+    QVERIFY(link);
     QVERIFY(!link->isEnabled());
     QVERIFY(link->toolTip().endsWith("sql_err.log"));
     Find<QCheckBox>(&dialog, "chkLogErrors")->setChecked(true);
