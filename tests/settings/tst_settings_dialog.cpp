@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "core/command_area.h"
+#include "platform/registry.h"
 #include "prefs/area.h"
 #include "prefs/color_combo.h"
 #include "prefs/settings_dialog.h"
@@ -289,6 +291,23 @@ class TstSettingsDialog : public QObject {
     QVERIFY(link->toolTip().endsWith("sql_err.log"));
     Find<QCheckBox>(&dialog, "chkLogErrors")->setChecked(true);
     QVERIFY(link->isEnabled());
+  }
+
+  // The colour dialog's custom colours outlive the run, in the registry layer's key.
+  void customColorsAreRemembered() {
+    const QString registry = m_home.filePath("colors.conf");
+    QColorDialog::setCustomColor(0, QColor(10, 20, 30));
+    QColorDialog::setCustomColor(15, QColor(200, 100, 0));
+    StoreCustomColors(registry);
+    QColorDialog::setCustomColor(0, Qt::white);
+    QColorDialog::setCustomColor(15, Qt::white);
+    LoadCustomColors(registry);
+    QCOMPARE(QColorDialog::customColor(0), QColor(10, 20, 30));
+    QCOMPARE(QColorDialog::customColor(15), QColor(200, 100, 0));
+    const TRegistry stored(registry);
+    const TRegistryKey key = TRegistryKey::FromPath("\\Software\\Brambleway\\ColorCombo\\ColorValues");
+    QCOMPARE(stored.ReadInteger(key, "ColorA"), WinRgb(10, 20, 30));
+    QCOMPARE(stored.ReadInteger(key, "ColorP"), WinRgb(200, 100, 0));
   }
 
   void helpTopicFollowsThePage_data() {

@@ -98,6 +98,10 @@ class TstSettingsWindow : public QObject {
     QVERIFY(TileCaptions(window).contains("kept profile"));
     QVERIFY(TileCaptions(window).contains("Settings"));
     QCOMPARE(SavedBytes(Settings(), file), before);
+    QCOMPARE(Settings().toolsFolder, TAppSettings().toolsFolder);
+    TAppSettings reread;
+    reread.LoadToolPaths(TDataFolders::RegistryFile());
+    QCOMPARE(reread.toolsFolder, TAppSettings().toolsFolder);
     QVERIFY(DeleteSessionProfile("kept profile").ok);
   }
 
