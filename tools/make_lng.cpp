@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "prefs/settings_dialog.h"
+#include "prefs/toolbar_editor.h"
 #include "shell/change_user_dialog.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
@@ -63,8 +65,13 @@ int main(int argc, char* argv[]) {
   TfCharset charset(3, {}, nullptr);
   TfrmSessions sessions;
   TfrmSqlError sqlError(QString(), nullptr);
-  if (!WriteBuiltInLanguageFile(output, {&mainWindow, &connection, &changeUser, &charset, &sessions, &sqlError},
-                                &error)) {
+  TSettingsDialogParts settingsParts;
+  settingsParts.profilesPanel = [](QWidget* parent) { return TfrmSessions::CreatePanel(parent); };
+  TfrmSettings settings(settingsParts, TAppSettings());
+  TfrmToolbars toolbars({}, {});
+  if (!WriteBuiltInLanguageFile(
+          output, {&mainWindow, &connection, &changeUser, &charset, &sessions, &sqlError, &settings, &toolbars},
+          &error)) {
     std::fprintf(stderr, "make_lng: %s\n", qPrintable(error));
     return 1;
   }

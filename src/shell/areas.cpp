@@ -3,6 +3,7 @@
 #include "admin/server_area.h"
 #include "transfer/area.h"
 #include "reports/area.h"
+#include "prefs/area.h"
 #include "ui/area.h"
 
 // One line per area: its folder's area.h and its definition.
@@ -14,6 +15,7 @@ const TAreaDef* const kAreas[] = {
     &ServerArea(),
     &TransferArea(),
     &ReportsArea(),
+    &PrefsArea(),
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "shell/connection_tree_model.h"
 #include "shell/main_window.h"
 #include "shell/object_list.h"
+#include "shell/session_manager.h"
+#include "shell/start_page.h"
 #include "ui/area.h"
 
 namespace {
@@ -133,6 +135,13 @@ class TWindowAreaHost final : public TAreaHost {
     const TMySQLField* field = tree ? tree->SelectedField() : nullptr;
     return field ? field->FieldName : QString();
   }
+  QWidget* CreateProfilesPanel(QWidget* parent) override {
+    TfrmSessions* panel = TfrmSessions::CreatePanel(parent);
+    QObject::connect(panel, &TfrmSessions::SessionsChanged, m_window, &TForm1::LoadStartPage);
+    return panel;
+  }
+  QIcon StartPageIcon(int icon) const override { return ::StartPageIcon(icon); }
+  void ApplySettings() override { m_window->ApplyChangedSettings(); }
 
  private:
   TForm1* m_window;

@@ -13,6 +13,10 @@
 #include "core/catalog.h"
 #include "core/server_statements.h"
 #include "core/sql_completion.h"
+#include "data/code_pages.h"
+#include "data/data_grid_model.h"
+#include "data/data_tree.h"
+#include "data/data_window.h"
 #include "mysql/mysql_client.h"
 #include "mysql/statement_flow.h"
 #include "platform/data_folders.h"
@@ -136,6 +140,23 @@ void TForm1::ApplySqlEditorSettings() {
   if (!m_sqlEditor) return;
   ApplyHighlighterColors(m_sqlEditor->SqlLexer());
   m_sqlEditor->ApplySettings();
+}
+
+void TForm1::ApplyChangedSettings() {
+  UpdateCommands();
+  // Every SQL editor of the window: the main one and the result pages' SQL boxes.
+  for (TSqlEditor* editor : findChildren<TSqlEditor*>()) {
+    ApplyHighlighterColors(editor->SqlLexer());
+    editor->ApplySettings();
+  }
+  if (m_dataWindow) {
+    m_dataWindow->ApplyPresentationFont();
+    const TAppSettings& s = Settings();
+    m_dataWindow->Grid()->Model()->SetConversion(
+        CodePages::TConversion::FromSettings(s.defaultEncodingFrom, s.defaultEncodingTo));
+    m_dataWindow->Grid()->viewport()->update();
+  }
+  LoadStartPage();
 }
 
 void TForm1::StoreSqlEditorSettings() {

@@ -11,7 +11,10 @@
 #include <QStyleFactory>
 #include <QToolBar>
 
+#include <algorithm>
+
 #include "core/catalog.h"
+#include "prefs/toolbar_editor.h"
 #include "settings/app_settings.h"
 #include "settings/user_toolbars.h"
 #include "shell/main_window.h"
@@ -107,10 +110,7 @@ void TForm1::FillToolbarsMenu(QMenu* menu) {
   menu->clear();
   QAction* modify = menu->addAction(Catalog::Text("cptToolbars"));
   modify->setObjectName(QStringLiteral("actModifyToolbars"));
-  // The toolbar editor is not built yet.
-  modify->setEnabled(false);
-  modify->setToolTip(NotBuiltHint());
-  menu->setToolTipsVisible(true);
+  connect(modify, &QAction::triggered, this, &TForm1::ModifyUserToolbars);
   menu->addSeparator();
   // The window's own toolbars (names starting with "Toolbar"), then the user toolbars in
   // their file's order, whether built yet or not.
@@ -172,6 +172,56 @@ void TForm1::ShowUserToolbar(int index, bool show) {
   bar->setVisible(show);
 }
 
+namespace {
+
+// Every command of the window, for the toolbar editor, by caption.
+QList<TToolbarCommand> ToolbarCommands(const TForm1& window) {
+  QList<TToolbarCommand> commands;
+  for (int i = 0; i < kCommandCount; ++i) {
+    const QAction* a = window.Action(static_cast<TCommand>(i));
+    if (!a) continue;
+    QString caption = a->text();
+    caption.remove(QLatin1Char('&'));
+    commands << TToolbarCommand{a->objectName(), caption, a->icon()};
+  }
+  std::sort(commands.begin(), commands.end(), [](const TToolbarCommand& a, const TToolbarCommand& b) {
+    return a.caption.localeAwareCompare(b.caption) < 0;
+  });
+  return commands;
+}
+
+}  // namespace
+
+void TForm1::ModifyUserToolbars() {
+  TfrmToolbars editor(m_userToolbars, ToolbarCommands(*this), this);
+  if (editor.exec() == QDialog::Accepted) ReplaceUserToolbars(editor.Toolbars());
+}
+
+void TForm1::ReplaceUserToolbars(const QList<TUserToolbar>& toolbars) {
+  // Toolbars shown now stay shown under their names; new ones are shown.
+  QSet<QString> shown;
+  QSet<QString> old;
+  for (int i = 0; i < m_userToolbars.size(); ++i) {
+    old.insert(m_userToolbars[i].name);
+    QToolBar* bar = i < m_userToolbarBars.size() ? m_userToolbarBars[i] : nullptr;
+    if (bar && !bar->isHidden()) shown.insert(m_userToolbars[i].name);
+    if (bar) {
+      removeToolBar(bar);
+      bar->deleteLater();
+    }
+  }
+  m_userToolbars = toolbars;
+  m_userToolbarsChanged = true;
+  m_userToolbarNames.clear();
+  for (const TUserToolbar& def : std::as_const(m_userToolbars)) m_userToolbarNames.insert(def.name);
+  m_userToolbarBars.clear();
+  m_userToolbarBars.resize(m_userToolbars.size());
+  for (int i = 0; i < m_userToolbars.size(); ++i) {
+    const QString& name = m_userToolbars[i].name;
+    if (shown.contains(name) || !old.contains(name)) ShowUserToolbar(i, true);
+  }
+}
+
 void TForm1::LoadUserToolbarsAndLayout() {
   m_userToolbars = LoadUserToolbars(UserToolbarsFile());
   m_userToolbarNames.clear();
@@ -203,7 +253,8 @@ void TForm1::SaveUserToolbarsAndLayout() {
       if (bar && !bar->isHidden()) s.shownUserToolbars << bar->objectName();
     s.shownUserToolbarsKnown = true;
   }
-  if (m_userToolbars.isEmpty()) return;
+  // An edited list is written even when it became empty.
+  if (m_userToolbars.isEmpty() && !m_userToolbarsChanged) return;
   QString error;
   if (!SaveUserToolbars(UserToolbarsFile(), m_userToolbars, &error)) AddJournal(error);
 }

@@ -189,6 +189,9 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   bool ConnectionBusy() const;
 
   void LoadStartPage();
+  // After the Settings dialog's OK: the tool commands, the SQL editors and highlighter,
+  // the data window and the start page follow the settings.
+  void ApplyChangedSettings();
   // Acts as a double-click on the first tile whose caption is exactly 'caption'.
   bool ActivateTileByCaption(const QString& caption);
   void ApplyCatalogCaptions();
@@ -205,6 +208,10 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   static QStringList ThemeNames();
   bool ApplyTheme(const QString& theme);
   void ShowUserToolbar(int index, bool show);
+  // View > Toolbars > "Modify toolbars": edits the user toolbars and rebuilds them.
+  void ModifyUserToolbars();
+  void ReplaceUserToolbars(const QList<TUserToolbar>& toolbars);
+  const QList<TUserToolbar>& UserToolbars() const { return m_userToolbars; }
   QList<QToolBar*> UserToolbarsBuilt() const { return m_userToolbarBars; }
   // How many user toolbars are built and placed at start-up; the others wait in the
   // Toolbars menu.
@@ -340,6 +347,7 @@ class TForm1 final : public QMainWindow, public TWorkbench, public TCommandActio
   QList<QAction*> m_notBuiltToggles;
   QList<QToolBar*> m_userToolbarBars;  // per m_userToolbars entry; nullptr until built
   QSet<QString> m_userToolbarNames;
+  bool m_userToolbarsChanged = false;  // edited since they were read from their file
 
   TStartPage* m_startPage = nullptr;
   QWidget* m_centre = nullptr;

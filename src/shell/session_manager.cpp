@@ -179,7 +179,11 @@ TfrmSessions::TfrmSessions(QWidget* parent) : QDialog(parent) {
           [] { ShowHelpPage(QStringLiteral("Options/Connections management.htm")); });
   connect(m_list, &QTreeWidget::itemSelectionChanged, this, &TfrmSessions::UpdateButtons);
   connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-    if (item) accept();
+    if (!item) return;
+    if (m_embedded)
+      EditSession();
+    else
+      accept();
   });
   connect(m_list, &QTreeWidget::itemChanged, this, &TfrmSessions::OnItemChanged);
 
@@ -187,6 +191,20 @@ TfrmSessions::TfrmSessions(QWidget* parent) : QDialog(parent) {
   TranslateDialog(this);
   m_connect->setText(Catalog::Text("cptConnect"));
   Reload();
+}
+
+TfrmSessions* TfrmSessions::CreatePanel(QWidget* parent) {
+  auto* panel = new TfrmSessions(parent);
+  panel->setWindowFlags(Qt::Widget);
+  panel->setMinimumSize(0, 0);
+  panel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  for (const char* name : {"btnHelp", "btnConnect", "btnCancel"})
+    if (auto* button = panel->findChild<QPushButton*>(QString::fromLatin1(name))) button->hide();
+  panel->m_list->setColumnWidth(0, 250);
+  panel->m_list->setColumnWidth(1, 160);
+  panel->m_list->setColumnWidth(2, 70);
+  panel->m_embedded = true;
+  return panel;
 }
 
 QString TfrmSessions::SelectedSession() const {

@@ -18,6 +18,10 @@ class TfrmSessions final : public QDialog {
 
  public:
   explicit TfrmSessions(QWidget* parent = nullptr);
+  // The list and its Add, Edit, Delete and Rename buttons as a panel inside another
+  // window (the Settings dialog's "Connections" page): no Help, Connect or Cancel, and a
+  // double-click edits the profile.
+  static TfrmSessions* CreatePanel(QWidget* parent);
 
   // The profile of the selected row; empty when none.
   QString SelectedSession() const;
@@ -44,6 +48,7 @@ class TfrmSessions final : public QDialog {
   QPushButton* m_rename = nullptr;
   QPushButton* m_connect = nullptr;
   bool m_filling = false;
+  bool m_embedded = false;
 };
 
 // Where an add-profile dialog is started from: the Session manager's Add keeps "Use

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -63,6 +64,13 @@ class TAreaHost : public TCommandActions {
   virtual void SelectDatabase(const QString& name) = 0;
   // The column chosen in the table's field list; empty when none is.
   virtual QString SelectedFieldName() const { return {}; }
+  // For the Settings dialog: the Session manager's profile list as a panel (its changes
+  // are stored at once and shown on the start page), a start-page tile icon, and putting
+  // changed settings on the window (tool commands, SQL editors and highlighter, start
+  // page, data window).
+  virtual QWidget* CreateProfilesPanel(QWidget* /*parent*/) { return nullptr; }
+  virtual QIcon StartPageIcon(int /*icon*/) const { return QIcon(); }
+  virtual void ApplySettings() {}
 };
 
 // The window half of an area: made once when the window is built (after every action

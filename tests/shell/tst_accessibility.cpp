@@ -11,6 +11,8 @@
 #include "core/result_data.h"
 #include "core/search_options.h"
 #include "platform/data_folders.h"
+#include "prefs/settings_dialog.h"
+#include "prefs/toolbar_editor.h"
 #include "query/export_dialog.h"
 #include "query/result_pages.h"
 #include "query/search_dialog.h"
@@ -28,6 +30,7 @@
 #include "shell/session_manager.h"
 #include "shell/sql_error_dialog.h"
 #include "support/recording_workbench.h"
+#include "shell/start_page.h"
 #include "support/test_server.h"
 
 namespace {
@@ -114,7 +117,9 @@ class TstAccessibility : public QObject {
                            "user datatype",
                            "maintenance",
                            "maintenance defaults",
-                           "processes"};
+                           "processes",
+                           "settings",
+                           "modify toolbars"};
     for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
   }
   void dialogControlsHaveNames() {
@@ -142,6 +147,17 @@ class TstAccessibility : public QObject {
         break;
       case 12: dialog = std::make_unique<TfrmMaintenance>(TMaintenanceOp::Check, TMaintenanceOptions()); break;
       case 13: dialog = std::make_unique<TProcessesWindow>(m_session, m_workbench); break;
+      case 14: {
+        TSettingsDialogParts parts;
+        parts.profilesPanel = [](QWidget* parent) { return TfrmSessions::CreatePanel(parent); };
+        parts.tileIcon = StartPageIcon;
+        dialog = std::make_unique<TfrmSettings>(parts);
+        break;
+      }
+      case 15:
+        dialog = std::make_unique<TfrmToolbars>(QList<TUserToolbar>{TUserToolbar{"Toolbar1", 0, 1, "Mine", {}}},
+                                                QList<TToolbarCommand>{{"actConnect", "Connect", QIcon()}});
+        break;
     }
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));

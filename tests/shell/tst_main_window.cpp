@@ -182,9 +182,9 @@ class TestMainWindow : public QObject {
     QTest::newRow("clear history") << "actClearHistory"
                                    << "Clear history"
                                    << "" << true << true;
-    QTest::newRow("settings: not built") << "actSettings"
-                                         << "Settings"
-                                         << "" << false << true;
+    QTest::newRow("settings") << "actSettings"
+                              << "Settings"
+                              << "" << true << true;
     QTest::newRow("help") << "actHelp"
                           << "Help"
                           << "" << true << true;
@@ -217,17 +217,19 @@ class TestMainWindow : public QObject {
     for (const TStartTile& t : w.StartPage()->Tiles()) captions << t.caption;
     QCOMPARE(captions,
              (QStringList{"Add connection", "Connect", "Transfer tables", "Synchronize tables", "Settings", "Help"}));
-    // The transfers and the settings dialog are not built yet: their tiles say so.
+    // The transfers are not built yet: their tiles say so. The settings tile works.
     QVERIFY(!w.Action("actObjectTransfer")->isEnabled());
     for (const TStartTile& t : w.StartPage()->Tiles()) {
-      const bool notBuilt = t.icon == tiTransfer || t.icon == tiSynchronize || t.icon == tiSettings;
+      const bool notBuilt = t.icon == tiTransfer || t.icon == tiSynchronize;
       QCOMPARE(t.unavailable.contains("Not available yet"), notBuilt);
     }
     auto* tasks = w.StartPage()->findChild<QListView*>("StartPageGroup0");
     QVERIFY(tasks);
     const QModelIndex settingsTile = tasks->model()->index(4, 0);
-    QVERIFY(!(tasks->model()->flags(settingsTile) & Qt::ItemIsEnabled));
-    QVERIFY(settingsTile.data(Qt::ToolTipRole).toString().contains("Not available yet"));
+    QVERIFY(tasks->model()->flags(settingsTile) & Qt::ItemIsEnabled);
+    const QModelIndex transferTile = tasks->model()->index(2, 0);
+    QVERIFY(!(tasks->model()->flags(transferTile) & Qt::ItemIsEnabled));
+    QVERIFY(transferTile.data(Qt::ToolTipRole).toString().contains("Not available yet"));
     // Every line of every tile fits its tile.
     for (int i = 0; i < tasks->model()->rowCount(); ++i) {
       const QModelIndex tile = tasks->model()->index(i, 0);

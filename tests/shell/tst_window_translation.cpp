@@ -13,6 +13,8 @@
 
 #include "core/catalog.h"
 #include "platform/data_folders.h"
+#include "prefs/settings_dialog.h"
+#include "prefs/toolbar_editor.h"
 #include "shell/change_user_dialog.h"
 #include "shell/charset_dialog.h"
 #include "shell/connection_dialog.h"
@@ -414,6 +416,11 @@ class TestWindowTranslation : public QObject {
     roundTrip(&sessionsReference, &sessions);
     TfrmSqlError sqlErrorReference{QString()}, sqlError{QString()};
     roundTrip(&sqlErrorReference, &sqlError);
+    TfrmSettings settingsReference({}, TAppSettings()), settings({}, TAppSettings());
+    QVERIFY(WindowTexts(&settingsReference).contains(TWindowText{"tsHighlighter", "Caption", "Highlighter"}));
+    roundTrip(&settingsReference, &settings);
+    TfrmToolbars toolbarsReference({}, {}), toolbars({}, {});
+    roundTrip(&toolbarsReference, &toolbars);
   }
 
   void ShippedEnglishFileIsTheBuiltOne() {
