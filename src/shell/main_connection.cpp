@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "admin/service_dialogs.h"
 #include "core/catalog.h"
 #include "core/server_statements.h"
 #include "core/session_store.h"
@@ -66,6 +67,7 @@ void TForm1::OpenDirectConnection() {
 
 bool TForm1::ConnectWith(const TSessionProfile& profile, const QString& sessionName, TConnectEntry entry) {
   if (m_client->ConnectInProgress()) return false;
+  if (!RequestLocalService(this, profile.host, !profile.tunnel.isEmpty())) return false;
   TWaitCursor wait;
   CloseConnection();
 
