@@ -63,7 +63,7 @@ bool RunTollhaven(QWidget* parent, TServiceControl control, const QString& servi
     return false;
   }
   if (run.exitCode != 0) {
-    ShowMessage(parent, QMessageBox::Warning, TollhavenExitText(run.exitCode));
+    ShowMessage(parent, QMessageBox::Warning, TollhavenExitText(TollhavenCodeOfStatus(run.exitCode)));
     return false;
   }
   return true;
@@ -295,15 +295,13 @@ int ToggleServiceTile(QWidget* parent, const QString& name, bool running) {
 }
 
 bool RequestLocalService(QWidget* parent, const QString& host, bool tunnelled) {
-  if (!IsLocalServerHost(host, tunnelled)) return true;
+  if (!IsLocalServerHost(host, tunnelled)) return false;
   ServiceWatcher watcher;
   bool ok = false;
   const QList<TServiceInfo> services = watcher.ListServices(&ok);
-  // A server of this machine that is no service (started by hand, in a container) is
-  // reached without asking: the dialog comes only where services exist and none runs.
-  if (!ok || services.isEmpty()) return true;
+  if (!ok || services.isEmpty()) return false;
   if (std::any_of(services.begin(), services.end(), [](const TServiceInfo& s) { return s.state == ssRunning; }))
-    return true;
+    return false;
   TfrmRequestService dialog(parent, services);
   return dialog.exec() == QDialog::Accepted;
 }

@@ -79,6 +79,8 @@ QList<TServiceTile> ServiceTiles();
 // it left the pending state. Returns the final state.
 int ToggleServiceTile(QWidget* parent, const QString& name, bool running);
 
-// Before connecting to a server on this machine: when the service manager lists MySQL
-// services and none runs, offers to start one. False when the user cancelled.
+// After a connect to a server on this machine failed: when the service manager lists
+// MySQL services and none runs, the "MySQL service not available" dialog offers to start
+// one. True when the user closed it with OK or Ignore: the caller tries again. (A local
+// server that is no service, started by hand or in a container, is reached without it.)
 bool RequestLocalService(QWidget* parent, const QString& host, bool tunnelled);

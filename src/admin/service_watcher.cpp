@@ -144,6 +144,11 @@ QString TollhavenExitText(int code) {
   return QString();
 }
 
+int TollhavenCodeOfStatus(int status) {
+  if (status == 120) return 400;
+  return status >= 111 && status <= 119 ? status + 190 : status;
+}
+
 QList<TServiceInfo> ParseServiceBlocks(const QString& showOutput) {
   QList<TServiceInfo> services;
   QString id, description, load, active, freezer;

@@ -46,6 +46,8 @@ int ServiceStateOf(const QString& activeState, const QString& freezerState);
 QString ServiceStateText(int state);
 // The argument of tollhaven for a control ("--start" ...).
 QString TollhavenSwitch(TServiceControl control);
+// tollhaven's code from its exit status (a byte: the codes from 301 on come as 111..120).
+int TollhavenCodeOfStatus(int status);
 // The message of a tollhaven exit code; empty for 0 and for codes it does not have.
 QString TollhavenExitText(int code);
 

@@ -26,5 +26,7 @@ int main(int argc, char** argv) {
   TAccessForm form(path, texts);
   form.show();
   app.exec();
+  // 0, 1000 (failed or aborted) or 1001 (cancelled); an exit status keeps the low byte
+  // (232, 233). wendle reads the result flag, not this.
   return form.ExitCode();
 }

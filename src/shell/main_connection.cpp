@@ -67,7 +67,6 @@ void TForm1::OpenDirectConnection() {
 
 bool TForm1::ConnectWith(const TSessionProfile& profile, const QString& sessionName, TConnectEntry entry) {
   if (m_client->ConnectInProgress()) return false;
-  if (!RequestLocalService(this, profile.host, !profile.tunnel.isEmpty())) return false;
   TWaitCursor wait;
   CloseConnection();
 
@@ -97,7 +96,15 @@ bool TForm1::ConnectWith(const TSessionProfile& profile, const QString& sessionN
     }
   }
 
-  if (!m_client->Connect()) {
+  bool connected = m_client->Connect();
+  if (!connected && !tunnelled) {
+    // A server of this machine whose service is stopped: offer to start it, then try again.
+    QApplication::restoreOverrideCursor();
+    const bool again = RequestLocalService(this, profile.host, false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (again) connected = m_client->Connect();
+  }
+  if (!connected) {
     const QString error = m_client->Error().text;
     StopTunnel();
     ReportConnectFailure(entry, error);

@@ -80,9 +80,14 @@ int RunSystemctl(const char* verb, const char* name) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
+// An exit status holds one byte: the codes of 300 and above travel as 111..120 (see
+// TollhavenCodeOfStatus in wendle).
+int ExitStatusOf(int code) {
+  if (code == kUnknownError) return 120;
+  return code > 300 ? code - 190 : code;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc < 2) return kNoParameters;
   if (argc != 3) return kWrongAmount;
   const Command* command = nullptr;
@@ -101,3 +106,7 @@ int main(int argc, char** argv) {
     default: return command->failure;
   }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return ExitStatusOf(Run(argc, argv)); }

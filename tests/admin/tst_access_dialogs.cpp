@@ -21,9 +21,9 @@ namespace {
 template <typename Work>
 void AsOtherUser(const Work& work) {
   const bool root = geteuid() == 0;
-  if (root) QCOMPARE(seteuid(65534), 0);
+  if (root) QCOMPARE(setegid(65534) | seteuid(65534), 0);
   work();
-  if (root) QCOMPARE(seteuid(0), 0);
+  if (root) QCOMPARE(seteuid(0) | setegid(0), 0);
 }
 
 struct TSeen {
@@ -33,6 +33,8 @@ struct TSeen {
 };
 
 // Answers the next command-link dialog with the choice id (0: closes it) and notes it.
+// Where no dialog may come, the caller serves the event loop once right after, which
+// drops the answer.
 void Choose(int id, TSeen* seen) {
   QTimer::singleShot(0, [id, seen] {
     auto* dialog = qobject_cast<TfrmVistaDialog*>(QApplication::activeModalWidget());

@@ -26,14 +26,19 @@ QList<bool> Buttons(QWidget* dialog) {
   return on;
 }
 
-// Answers the next modal message box and keeps its text.
+// Answers the next modal message box (once it shows: a launch may wait first) and keeps
+// its text.
 void AnswerNextMessage(QString* text) {
-  QTimer::singleShot(0, [text] {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, text] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       *text = box->text();
       box->accept();
+      timer->deleteLater();
+      timer->stop();
     }
   });
+  timer->start(10);
 }
 
 }  // namespace
@@ -137,10 +142,10 @@ void TestServiceDialogs::requestOnlyForLocalServersWithoutARunningService() {
   TServiceStubs stubs;
   stubs.AddUnit(QStringLiteral("mariadb.service"), "inactive");
   // Remote or tunnelled: the services of this machine are not asked.
-  QVERIFY(RequestLocalService(nullptr, QStringLiteral("db.example.org"), false));
-  QVERIFY(RequestLocalService(nullptr, QStringLiteral("localhost"), true));
+  QVERIFY(!RequestLocalService(nullptr, QStringLiteral("db.example.org"), false));
+  QVERIFY(!RequestLocalService(nullptr, QStringLiteral("localhost"), true));
   QVERIFY(stubs.Calls().isEmpty());
-  // Local with a stopped service: the dialog; Cancel stops the connect.
+  // Local with a stopped service: the dialog; Cancel gives up, Ignore tries again.
   QTimer::singleShot(0, [] {
     if (QWidget* dialog = QApplication::activeModalWidget()) Button(dialog, "btnCancel")->click();
   });
@@ -151,10 +156,10 @@ void TestServiceDialogs::requestOnlyForLocalServersWithoutARunningService() {
   QVERIFY(RequestLocalService(nullptr, QStringLiteral("localhost"), false));
   // A running service, or none at all: no dialog (a test would hang on it).
   stubs.AddUnit(QStringLiteral("mysql.service"), "active");
-  QVERIFY(RequestLocalService(nullptr, QStringLiteral("localhost"), false));
+  QVERIFY(!RequestLocalService(nullptr, QStringLiteral("localhost"), false));
   QFile::remove(stubs.File(QStringLiteral("units/mysql.service")));
   QFile::remove(stubs.File(QStringLiteral("units/mariadb.service")));
-  QVERIFY(RequestLocalService(nullptr, QString(), false));
+  QVERIFY(!RequestLocalService(nullptr, QString(), false));
   QVERIFY(stubs.Controls().isEmpty());
 }
 

@@ -214,7 +214,7 @@ void TestServiceWatcher::tollhavenExitCodes() {
   tollhaven.start(QStringLiteral(WENDLE_TOLLHAVEN), arguments);
   QVERIFY(tollhaven.waitForFinished());
   QCOMPARE(tollhaven.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(tollhaven.exitCode(), code);
+  QCOMPARE(TollhavenCodeOfStatus(tollhaven.exitCode()), code);
   QCOMPARE(stubs.Calls(), call.isEmpty() ? QStringList() : QStringList{call});
   QCOMPARE(TollhavenExitText(code).isEmpty(), code == 0);
 }
@@ -235,7 +235,7 @@ void TestServiceWatcher::launchThroughPkexec() {
   // tollhaven's own failures come back as its exit code.
   const TLaunchResult refused = RunAndWait(PlanLaunch(tollhaven, {"--start", "sshd.service"}, true));
   QVERIFY(refused.started);
-  QCOMPARE(refused.exitCode, 303);
+  QCOMPARE(TollhavenCodeOfStatus(refused.exitCode), 303);
 }
 
 void TestServiceWatcher::helperThatCannotStartIsAFailure() {
@@ -269,11 +269,11 @@ void TestServiceWatcher::dataDirectoryVerdicts() {
   // As root the test looks at it as another user (root may write anything).
   QFile(data).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
   const bool root = geteuid() == 0;
-  if (root) QCOMPARE(seteuid(65534), 0);
+  if (root) QCOMPARE(setegid(65534) | seteuid(65534), 0);
   const TDataDirVerdict protectedVerdict = DataDirVerdict(data + QStringLiteral("/"), {}, &folder);
   const TDataDirVerdict ignored = DataDirVerdict(data, {data}, &folder);
   const bool raised = NeedsRaisedRights();
-  if (root) QCOMPARE(seteuid(0), 0);
+  if (root) QCOMPARE(seteuid(0) | setegid(0), 0);
   QFile(data).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QCOMPARE(protectedVerdict, TDataDirVerdict::Protected);
   QCOMPARE(ignored, TDataDirVerdict::Ignored);
