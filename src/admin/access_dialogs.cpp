@@ -121,7 +121,11 @@ void TfrmVistaDialog::SetDetailsLinksEnabled(bool on) {
 
 bool RunAccessHelper(QWidget* parent, const QString& path) {
   ClearAccessHelperResult();
-  const TLaunchResult run = RunAndWait(PlanLaunch(GrantwellProgram(), {path}, NeedsRaisedRights()));
+  // grantwell follows no link, also not in the folders above the object: it gets the
+  // path with the links resolved (as this user sees them).
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  const QString target = canonical.isEmpty() ? path : canonical;
+  const TLaunchResult run = RunAndWait(PlanLaunch(GrantwellProgram(), {target}, NeedsRaisedRights()));
   if (!run.started) {
     ShowTaskDialog(parent, QString(), QString(), run.error, QMessageBox::Information);
     return false;
