@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "admin/access_dialogs.h"
 #include "core/result_data.h"
 #include "settings/app_settings.h"
 
@@ -179,7 +180,12 @@ void TExportDialog::accept() {
   const TExportOutcome outcome = Export();
   if (outcome.cancelled) return;  // the dialog stays, the old file too
   if (!outcome.ok) {
-    QMessageBox::warning(this, windowTitle(), outcome.error);
+    // Refused for lack of rights: the access repair is offered; the dialog stays either
+    // way, so the user exports again.
+    if (IsAccessDenied(Path()))
+      OfferFileAccessFix(this, Path(), outcome.error);
+    else
+      QMessageBox::warning(this, windowTitle(), outcome.error);
     return;
   }
   if (!outcome.notes.isEmpty()) QMessageBox::information(this, windowTitle(), outcome.notes.join(QLatin1Char('\n')));

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "admin/access_dialogs.h"
 #include "query/sql_editor.h"
 
 namespace {
@@ -53,6 +54,16 @@ void SaveSqlToFileCommand(QWidget* parent, QsciScintilla* box) {
   const QString path =
       QFileDialog::getSaveFileName(parent, QStringLiteral("Save to file"), QString(), QString::fromLatin1(kFileFilter));
   if (path.isEmpty()) return;
+  SaveSqlToPath(parent, box, path);
+}
+
+bool SaveSqlToPath(QWidget* parent, QsciScintilla* box, const QString& path) {
   QString error;
-  if (!SaveSqlFromBox(box, path, &error)) QMessageBox::critical(parent, QStringLiteral("Save to file"), error);
+  if (SaveSqlFromBox(box, path, &error)) return true;
+  // Refused for lack of rights: offer the repair; the user saves again afterwards.
+  if (IsAccessDenied(path))
+    OfferFileAccessFix(parent, path, error);
+  else
+    QMessageBox::critical(parent, QStringLiteral("Save to file"), error);
+  return false;
 }

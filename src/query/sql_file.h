@@ -18,3 +18,6 @@ bool SaveSqlFromBox(QsciScintilla* box, const QString& path, QString* error);
 // the file dialog, then the load or save, with a message on failure.
 void LoadSqlFromFileCommand(QWidget* parent, QsciScintilla* box);
 void SaveSqlToFileCommand(QWidget* parent, QsciScintilla* box);
+// The save of that command to a chosen path: a write refused for lack of rights offers
+// the access repair ("File warning"), any other failure is a message. True when saved.
+bool SaveSqlToPath(QWidget* parent, QsciScintilla* box, const QString& path);

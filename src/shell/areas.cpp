@@ -4,6 +4,7 @@
 #include "transfer/area.h"
 #include "reports/area.h"
 #include "prefs/area.h"
+#include "admin/services_area.h"
 #include "ui/area.h"
 
 // One line per area: its folder's area.h and its definition.
@@ -16,6 +17,7 @@ const TAreaDef* const kAreas[] = {
     &TransferArea(),
     &ReportsArea(),
     &PrefsArea(),
+    &ServicesArea(),
 };
 
 }  // namespace

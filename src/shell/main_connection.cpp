@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "admin/service_dialogs.h"
 #include "core/catalog.h"
 #include "core/server_statements.h"
 #include "core/session_store.h"
@@ -96,7 +97,15 @@ bool TForm1::ConnectWith(const TSessionProfile& profile, const QString& sessionN
     }
   }
 
-  if (!m_client->Connect()) {
+  bool connected = m_client->Connect();
+  if (!connected && !tunnelled) {
+    // A server of this machine whose service is stopped: offer to start it, then try again.
+    QApplication::restoreOverrideCursor();
+    const bool again = RequestLocalService(this, profile.host, false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (again) connected = m_client->Connect();
+  }
+  if (!connected) {
     const QString error = m_client->Error().text;
     StopTunnel();
     ReportConnectFailure(entry, error);

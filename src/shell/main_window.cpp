@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "admin/service_dialogs.h"
 #include "core/server_statements.h"
 #include "mysql/statement_flow.h"
 #include "query/builder/query_builder.h"
@@ -345,6 +346,11 @@ void TForm1::LoadStartPage() {
     }
   }
   if (s.displayMyConnections) AddProfileTiles();
+  QList<TStartTile> services;
+  for (const TServiceTile& service : ServiceTiles())
+    services << TStartTile{service.name, service.line1, service.line2,
+                           service.running ? tiServiceRunning : tiServiceStopped, tgServices, QString()};
+  m_startPage->AddTiles(services);
 }
 
 void TForm1::OnTileActivated(const TStartTile& tile) {
@@ -362,6 +368,11 @@ void TForm1::OnTileActivated(const TStartTile& tile) {
       break;
     case tiSettings: Action(QStringLiteral("actSettings"))->trigger(); break;
     case tiHelp: Action(QStringLiteral("actHelp"))->trigger(); break;
+    case tiServiceRunning:
+    case tiServiceStopped:
+      ToggleServiceTile(this, tile.caption, tile.icon == tiServiceRunning);
+      LoadStartPage();
+      break;
     default: break;
   }
 }

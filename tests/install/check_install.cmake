@@ -22,6 +22,9 @@ endif()
 
 set(expected
   ${BINDIR}/wendle
+  ${BINDIR}/grantwell
+  ${BINDIR}/tollhaven
+  ${DATADIR}/polkit-1/actions/org.brambleway.corvane.policy
   ${HELPDIR}/index.html
   "${HELPDIR}/Introduction/Connection properties.htm"
   "${HELPDIR}/MySQL Functions/NOW.htm"
@@ -38,10 +41,11 @@ foreach(file IN LISTS expected)
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-# Nothing of the build tree's side-by-side layout lands in bin (grantwell and tollhaven
-# will join wendle here).
+# Nothing of the build tree's side-by-side layout lands in bin: wendle and the two helper
+# programs it starts from its own folder.
 file(GLOB in_bin RELATIVE ${prefix}/${BINDIR} ${prefix}/${BINDIR}/*)
-if(NOT in_bin STREQUAL "wendle")
+list(SORT in_bin)
+if(NOT in_bin STREQUAL "grantwell;tollhaven;wendle")
   message(FATAL_ERROR "bin holds more than wendle: ${in_bin}")
 endif()
 
