@@ -1,5 +1,7 @@
 #include "admin/access_dialogs.h"
 
+#include "ui/file_access.h"
+
 #include <QApplication>
 #include <QCommandLinkButton>
 #include <QDesktopServices>
@@ -183,4 +185,12 @@ bool OfferFileAccessFix(QWidget* parent, const QString& path, const QString& err
     case acAbort: return false;
     default: return true;
   }
+}
+
+void InstallFileAccessFix() {
+  SetFileAccessFix([](QWidget* parent, const QString& path, const QString& error) {
+    if (!IsAccessDenied(path)) return false;
+    OfferFileAccessFix(parent, path, error);
+    return true;
+  });
 }

@@ -65,3 +65,6 @@ bool OfferFileAccessFix(QWidget* parent, const QString& path, const QString& err
 // True when a failed write of path is one the access repair may mend: the file or the
 // folder it would go in exists on this machine and this user may not write it.
 bool IsAccessDenied(const QString& path);
+// Makes the "File warning" offer the answer to every failed file write of the program
+// (Save to file, exports) whose cause is a lack of rights.
+void InstallFileAccessFix();

@@ -17,6 +17,7 @@ const TCommandDef kCommands[] = {
 class TServicesArea final : public TArea {
  public:
   explicit TServicesArea(TAreaHost& host) : TArea(host) {
+    InstallFileAccessFix();
     connect(Host().Action(TCommand::actServices), &QAction::triggered, this, [this] { ShowServices(); });
   }
 

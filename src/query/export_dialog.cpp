@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "admin/access_dialogs.h"
+#include "ui/file_access.h"
 #include "core/result_data.h"
 #include "settings/app_settings.h"
 
@@ -182,10 +182,7 @@ void TExportDialog::accept() {
   if (!outcome.ok) {
     // Refused for lack of rights: the access repair is offered; the dialog stays either
     // way, so the user exports again.
-    if (IsAccessDenied(Path()))
-      OfferFileAccessFix(this, Path(), outcome.error);
-    else
-      QMessageBox::warning(this, windowTitle(), outcome.error);
+    if (!OfferFileAccessRepair(this, Path(), outcome.error)) QMessageBox::warning(this, windowTitle(), outcome.error);
     return;
   }
   if (!outcome.notes.isEmpty()) QMessageBox::information(this, windowTitle(), outcome.notes.join(QLatin1Char('\n')));

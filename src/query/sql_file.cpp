@@ -6,8 +6,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "admin/access_dialogs.h"
 #include "query/sql_editor.h"
+#include "ui/file_access.h"
 
 namespace {
 
@@ -61,9 +61,6 @@ bool SaveSqlToPath(QWidget* parent, QsciScintilla* box, const QString& path) {
   QString error;
   if (SaveSqlFromBox(box, path, &error)) return true;
   // Refused for lack of rights: offer the repair; the user saves again afterwards.
-  if (IsAccessDenied(path))
-    OfferFileAccessFix(parent, path, error);
-  else
-    QMessageBox::critical(parent, QStringLiteral("Save to file"), error);
+  if (!OfferFileAccessRepair(parent, path, error)) QMessageBox::critical(parent, QStringLiteral("Save to file"), error);
   return false;
 }

@@ -104,6 +104,7 @@ void TestAccessDialogs::saveIntoProtectedFolderOffersTheRepair() {
   QFETCH(QString, file);
   QFETCH(int, choice);
   QFETCH(QString, repaired);
+  InstallFileAccessFix();  // as the services area does in the window
   QsciScintilla box;
   box.setText(QStringLiteral("SELECT 1;"));
   const QString path = m_folder + QLatin1Char('/') + file;
