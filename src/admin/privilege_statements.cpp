@@ -113,13 +113,7 @@ bool Flag(const TMysqlResult& row, const char* column) {
 }
 
 // A resource limit as the column holds it: absolute value, 0 when it does not parse.
-qulonglong Limit(const TMysqlResult& row, const char* column) {
-  bool ok = false;
-  const qlonglong n = Value(row, column).trimmed().toLongLong(&ok);
-  if (ok) return static_cast<qulonglong>(n < 0 ? -n : n);
-  const qulonglong u = Value(row, column).trimmed().toULongLong(&ok);
-  return ok ? u : 0;
-}
+qulonglong Limit(const TMysqlResult& row, const char* column) { return ReadLimit(Value(row, column)); }
 
 // The words of a set column (Table_priv, Column_priv), compared word by word.
 QStringList Words(const TMysqlResult& row, const char* column) {
@@ -289,6 +283,24 @@ void TUserPrivileges::Clear() {
   SetLimits(TLimits());
 }
 
+qulonglong ReadLimit(const QString& text) {
+  bool ok = false;
+  const qlonglong n = text.trimmed().toLongLong(&ok);
+  if (ok) return n < 0 ? static_cast<qulonglong>(-(n + 1)) + 1 : static_cast<qulonglong>(n);
+  const qulonglong u = text.trimmed().toULongLong(&ok);
+  return ok ? u : 0;
+}
+
+bool IsServer5OnlyPrivilege(const QString& name) {
+  static const char* const names[] = {"Max__User_Connections", "CREATE8VIEW",    "SHOW8VIEW",      "CREATE8ROUTINE",
+                                      "ALTER8ROUTINE",         "EXECUTE",        "_CREATE_USER",   "_CREATE_VIEW",
+                                      "_SHOW_VIEW",            "_ALTER_ROUTINE", "_CREATE_ROUTINE", "_View_Priv",
+                                      "_Routine_Priv"};
+  for (const char* n : names)
+    if (name == QLatin1String(n)) return true;
+  return false;
+}
+
 // --- statements -------------------------------------------------------------------
 
 namespace PrivilegeSql {
@@ -333,8 +345,12 @@ QStringList Changes(const TPersistentPrivileges& p, const QStringList& before, c
 
 QStringList RevokeAll(const TPersistentPrivileges& p, const TPrivilegeQuote& quote) {
   if (qobject_cast<const TColumnPrivileges*>(&p)) return Changes(p, p.LoadedGrants(), {}, quote);
-  return {QLatin1String("REVOKE ALL PRIVILEGES, GRANT OPTION ON ") + Target(p) + QLatin1String(" FROM ") +
-          Account(p, quote)};
+  // The server takes GRANT OPTION in no list beside ALL PRIVILEGES, which leaves it be.
+  QStringList statements{QLatin1String("REVOKE ALL PRIVILEGES ON ") + Target(p) + QLatin1String(" FROM ") +
+                         Account(p, quote)};
+  if (p.LoadedGrants().contains(kGrantOption))
+    statements << QLatin1String("REVOKE GRANT OPTION ON ") + Target(p) + QLatin1String(" FROM ") + Account(p, quote);
+  return statements;
 }
 
 QString AlterLimits(const TUserPrivileges& p, const TUserPrivileges::TLimits& before,

@@ -241,6 +241,13 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TUserPrivileges::View_)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TUserPrivileges::Routine_)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TUserPrivileges::File_Access_)
 
+// A resource limit as a grant table holds it: the absolute value of the decimal number,
+// 0 when the text is none.
+qulonglong ReadLimit(const QString& text);
+
+// A property or set element only 5.x servers have (the inspector draws these in red).
+bool IsServer5OnlyPrivilege(const QString& name);
+
 // Statement builders (no connection, no widgets; values go through quote).
 namespace PrivilegeSql {
 

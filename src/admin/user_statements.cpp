@@ -38,13 +38,7 @@ QString Column(const TMysqlResult& row, const char* name) {
   return i < 0 ? QString() : row.Value(i);
 }
 
-qulonglong Limit(const TMysqlResult& row, const char* name) {
-  bool ok = false;
-  const qlonglong n = Column(row, name).trimmed().toLongLong(&ok);
-  if (ok) return static_cast<qulonglong>(n < 0 ? -n : n);
-  const qulonglong u = Column(row, name).trimmed().toULongLong(&ok);
-  return ok ? u : 0;
-}
+qulonglong Limit(const TMysqlResult& row, const char* name) { return ReadLimit(Column(row, name)); }
 
 QStringList Ticked(const TUserStruct& user) {
   QStringList words;

@@ -1,5 +1,6 @@
 #include "shell/areas.h"
 
+#include "admin/users_area.h"
 #include "ui/area.h"
 
 // One line per area: its folder's area.h and its definition.
@@ -8,6 +9,7 @@ namespace {
 
 const TAreaDef* const kAreas[] = {
     nullptr,  // keeps the list non-empty until the first area joins; skipped by the window
+    &UsersArea(),
 };
 
 }  // namespace

@@ -27,6 +27,7 @@ class TWindowAreaHost final : public TAreaHost {
     const TTreeNode* node = tree ? tree->TreeModel()->Node(tree->CurrentNode()) : nullptr;
     if (!node) return selected;
     selected.kind = node->kind;
+    selected.values = node->values;
     if (const TMySQLDatabase* database = node->Database()) selected.database = database->DatabaseName;
     switch (node->kind) {
       case TNodeKind::Server:

@@ -13,6 +13,7 @@ class TstPrivileges : public QObject {
   void statements_data();
   void statements();
   void propertiesKeepTheirOrderAndNames();
+  void limitsAreReadWhole();
   void userStatements_data();
   void userStatements();
   void passwordsAreMaskedInTheJournal();
@@ -64,7 +65,8 @@ void TstPrivileges::statements_data() {
     d->MarkLoaded();
     QTest::newRow("database update without a change sends nothing") << Joined(UpdateStatements(*d, Quote)) << "";
     QTest::newRow("database delete removes every privilege of the row")
-        << Joined(DeleteStatements(*d, Quote)) << "REVOKE ALL PRIVILEGES, GRANT OPTION ON `sales_db`.* FROM 'ann'@'%'";
+        << Joined(DeleteStatements(*d, Quote))
+        << "REVOKE ALL PRIVILEGES ON `sales_db`.* FROM 'ann'@'%';\nREVOKE GRANT OPTION ON `sales_db`.* FROM 'ann'@'%'";
     d->IsServer5 = false;
     QTest::newRow("database on a 4.x server: no view or routine privileges")
         << Joined(InsertStatements(*d, Quote)) << "GRANT SELECT ON `sales_db`.* TO 'ann'@'%' WITH GRANT OPTION";
@@ -91,8 +93,9 @@ void TstPrivileges::statements_data() {
     t->setProperty("GRANT_", false);
     QTest::newRow("table update: revoke the grant option")
         << Joined(UpdateStatements(*t, Quote)) << "REVOKE GRANT OPTION ON `d`.`t 1` FROM 'bob'@'localhost'";
-    QTest::newRow("table delete")
-        << Joined(DeleteStatements(*t, Quote)) << "REVOKE ALL PRIVILEGES, GRANT OPTION ON `d`.`t 1` FROM 'bob'@'localhost'";
+    t->MarkLoaded();
+    QTest::newRow("table delete without the grant option")
+        << Joined(DeleteStatements(*t, Quote)) << "REVOKE ALL PRIVILEGES ON `d`.`t 1` FROM 'bob'@'localhost'";
   }
   {
     auto c = Level<TColumnPrivileges>("bob", "localhost");
@@ -143,6 +146,14 @@ void TstPrivileges::statements_data() {
     QTest::newRow("a role is named without a host")
         << Joined(InsertStatements(*r, Quote)) << "GRANT SELECT ON *.* TO 'auditor'";
   }
+}
+
+void TstPrivileges::limitsAreReadWhole() {
+  // As the grant tables hold them: negative as absolute, junk as 0, no 16-bit cut.
+  QCOMPARE(ReadLimit("-12"), 12ULL);
+  QCOMPARE(ReadLimit("x1"), 0ULL);
+  QCOMPARE(ReadLimit(" 70000 "), 70000ULL);
+  QCOMPARE(ReadLimit("18446744073709551615"), 18446744073709551615ULL);
 }
 
 void TstPrivileges::statements() {
