@@ -48,17 +48,12 @@ class TUsersArea final : public TArea {
   void EditUser() {
     TSession* s = Connected();
     if (!s) return;
-    // The account selected in the tree (an account node) is the one to start from.
+    // The account selected in the tree is the one to start from.
     const TSelectedNode node = Host().SelectedNode();
     QString user, host;
-    if (node.kind == TNodeKind::Account) {
-      if (node.values.size() >= 2) {
-        user = node.values[0];
-        host = node.values[1];
-      } else {
-        user = node.object.section(QLatin1Char('@'), 0, 0);
-        host = node.object.section(QLatin1Char('@'), 1);
-      }
+    if (node.kind == TNodeKind::Account && node.values.size() >= 2) {
+      user = node.values[0];
+      host = node.values[1];
     }
     if (UserCommands::EditUser(*s, Host().Workbench(), Host().DialogParent(), user, host))
       Host().RefreshBranch(TNodeKind::Users);
