@@ -108,12 +108,16 @@ QString Value(const TMysqlResult& row, const char* column) {
   return i < 0 ? QString() : row.Value(i);
 }
 
-bool Flag(const TMysqlResult& row, const char* column) {
-  return Value(row, column).trimmed().toUpper() == QLatin1String("Y");
+QString Value(const TMysqlResult& row, const TColumnIndex& columns, const char* column) {
+  const int i = columns(column);
+  return i < 0 ? QString() : row.Value(i);
 }
 
+bool IsYes(const QString& value) { return value.trimmed().toUpper() == QLatin1String("Y"); }
+
+bool Flag(const TMysqlResult& row, const char* column) { return IsYes(Value(row, column)); }
+
 // A resource limit as the column holds it: absolute value, 0 when it does not parse.
-qulonglong Limit(const TMysqlResult& row, const char* column) { return ReadLimit(Value(row, column)); }
 
 // The words of a set column (Table_priv, Column_priv), compared word by word.
 QStringList Words(const TMysqlResult& row, const char* column) {
@@ -155,6 +159,10 @@ QString ClauseList(const QStringList& words, const QString& column) {
 const QString kGrantOption = QStringLiteral("GRANT OPTION");
 
 }  // namespace
+
+TColumnIndex::TColumnIndex(const TMysqlResult& result) {
+  for (int i = 0; i < result.ColumnCount(); ++i) m_columns.insert(result.Column(i).name.toLower(), i);
+}
 
 // --- the levels -------------------------------------------------------------------
 
@@ -246,31 +254,34 @@ void TUserPrivileges::SetLimits(const TLimits& l) {
   m_x509Subject = l.x509Subject;
 }
 
-void TUserPrivileges::ReadRow(const TMysqlResult& row) {
-  User = Value(row, "User");
-  Host = Value(row, "Host");
-  IsRole = Flag(row, "is_role");
+void TUserPrivileges::ReadRow(const TMysqlResult& row) { ReadRow(row, TColumnIndex(row)); }
+
+void TUserPrivileges::ReadRow(const TMysqlResult& row, const TColumnIndex& columns) {
+  auto value = [&](const char* column) { return Value(row, columns, column); };
+  User = value("User");
+  Host = value("Host");
+  IsRole = IsYes(value("is_role"));
   int bits[5] = {0, 0, 0, 0, 0};
   for (const TGlobalSpec& g : kGlobalFlags)
-    if (Flag(row, g.column)) bits[g.set] |= g.bit;
+    if (IsYes(value(g.column))) bits[g.set] |= g.bit;
   m_admin = Admin_(bits[0]);
   m_database = Database_(bits[1]);
   m_view = View_(bits[2]);
   m_routine = Routine_(bits[3]);
   m_file = File_Access_(bits[4]);
   TLimits l;
-  l.maxQuestions = Limit(row, "max_questions");
-  l.maxUpdates = Limit(row, "max_updates");
-  l.maxConnections = Limit(row, "max_connections");
-  l.maxUserConnections = Limit(row, "max_user_connections");
-  const QString ssl = Value(row, "ssl_type").trimmed().toUpper();
+  l.maxQuestions = ReadLimit(value("max_questions"));
+  l.maxUpdates = ReadLimit(value("max_updates"));
+  l.maxConnections = ReadLimit(value("max_connections"));
+  l.maxUserConnections = ReadLimit(value("max_user_connections"));
+  const QString ssl = value("ssl_type").trimmed().toUpper();
   l.sslType = ssl == QLatin1String("ANY")         ? ANY
               : ssl == QLatin1String("X509")      ? X509
               : ssl == QLatin1String("SPECIFIED") ? SPECIFIED
                                                   : NoSSL;
-  l.sslCipher = Value(row, "ssl_cipher");
-  l.x509Issuer = Value(row, "x509_issuer");
-  l.x509Subject = Value(row, "x509_subject");
+  l.sslCipher = value("ssl_cipher");
+  l.x509Issuer = value("x509_issuer");
+  l.x509Subject = value("x509_subject");
   SetLimits(l);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,17 @@ class TStatementFlow;
 
 // Quotes a value for a single-quoted literal the way the connection escapes it.
 using TPrivilegeQuote = std::function<QString(const QString&)>;
+
+// A result's column positions by name (letter case ignored), looked up once for all its
+// rows.
+class TColumnIndex {
+ public:
+  explicit TColumnIndex(const TMysqlResult& result);
+  int operator()(const char* name) const { return m_columns.value(QString::fromLatin1(name).toLower(), -1); }
+
+ private:
+  QHash<QString, int> m_columns;
+};
 
 // The privileges of one account at one level of the grant tables (global, database,
 // table, column). The editable privileges are Qt properties, so the users manager's
@@ -222,6 +234,7 @@ class TUserPrivileges final : public TPersistentPrivileges {
   void MarkLoadedLimits() { m_loadedLimits = Limits(); }
   // Reads a mysql.user row: User, Host, role flag, global privileges, limits, SSL.
   void ReadRow(const TMysqlResult& row);
+  void ReadRow(const TMysqlResult& row, const TColumnIndex& columns);
   void Clear();
 
  private:

@@ -152,28 +152,34 @@ void TfrmUserManager::Fill() {
   TStatementResult r = m_session.Flow()->Run(ServerSql::SelectAccounts());
   if (!r.ok() || !r.rows) return;
   const QStyle* s = style();
+  const QIcon ownIcon = s->standardIcon(QStyle::SP_DialogApplyButton);
+  const QIcon roleIcon = s->standardIcon(QStyle::SP_FileDialogInfoView);
+  const QIcon accountIcon = s->standardIcon(QStyle::SP_FileIcon);
   auto* root = new QTreeWidgetItem(m_tree, {QStringLiteral("Users")});
   root->setData(0, kKindRole, Root);
   root->setIcon(0, s->standardIcon(QStyle::SP_DirIcon));
   const bool server5 = m_session.VersionClass() >= 3;
+  const TColumnIndex columns(*r.rows);
+  QList<QTreeWidgetItem*> items;
   for (; !r.rows->Eof(); r.rows->Next()) {
     auto* p = new TUserPrivileges;
     p->setParent(m_objects);
     p->IsServer5 = server5;
-    p->ReadRow(*r.rows);
+    p->ReadRow(*r.rows, columns);
     p->Assigned = p->LoadDone = true;
     p->MarkLoaded();
     p->MarkLoadedLimits();
     const bool own = !p->IsRole && IsOwnAccount(p->User, p->Host, m_loginUser, m_loginHost);
     const QString account = p->User + QLatin1Char('@') + p->Host;
     const QString caption = own ? QStringLiteral("You (") + account + QLatin1Char(')') : p->IsRole ? p->User : account;
-    auto* item = new QTreeWidgetItem(root, {caption});
+    auto* item = new QTreeWidgetItem(QStringList{caption});
     item->setData(0, kKindRole, own ? OwnAccount : p->IsRole ? Role : Account);
     item->setData(0, kObjectRole, QVariant::fromValue<QObject*>(p));
-    item->setIcon(0, s->standardIcon(own ? QStyle::SP_DialogApplyButton
-                                         : p->IsRole ? QStyle::SP_FileDialogInfoView : QStyle::SP_FileIcon));
+    item->setIcon(0, own ? ownIcon : p->IsRole ? roleIcon : accountIcon);
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    items << item;
   }
+  root->addChildren(items);  // at once: the tree lays out once, not per account
   root->setExpanded(true);
   m_tree->setCurrentItem(root);
 }
