@@ -44,6 +44,7 @@ class TstUserCommands : public QObject {
   void createEditAndDeleteThroughTheDialogs();
   void doNotExecuteOnlyFillsTheEditor();
   void managerShowsTheTreeAndEditsPrivileges();
+  void rolesAreShownAsRolesAndTheirPrivilegesEdited();
 
  private:
   void Exec(const QString& sql);
@@ -436,6 +437,39 @@ void TstUserCommands::managerShowsTheTreeAndEditsPrivileges() {
   m_workbench.confirmAnswer = true;
   manager.DropUser();
   QVERIFY(!AccountExists(m_user, m_host));
+}
+
+void TstUserCommands::rolesAreShownAsRolesAndTheirPrivilegesEdited() {
+  const QString role = "tst_role'" + TestServer::Suffix();
+  m_admin->Execute("DROP ROLE IF EXISTS " + Q(m_admin.get(), role));
+  Exec("CREATE ROLE " + Q(m_admin.get(), role));
+  {
+    TfrmUserManager manager(m_session, m_workbench);
+    QTreeWidgetItem* root = manager.Tree()->topLevelItem(0);
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < root->childCount(); ++i)
+      if (root->child(i)->text(0) == role) item = root->child(i);
+    QVERIFY(item);
+    QCOMPARE(TfrmUserManager::KindOf(item), int(TfrmUserManager::Role));
+    manager.Tree()->setCurrentItem(item);
+    QVERIFY(!manager.ChangePasswordAction()->isEnabled());
+    QVERIFY(manager.DropUserAction()->isEnabled());
+    manager.Populate(item);
+    QTreeWidgetItem* db = nullptr;
+    for (int i = 0; i < item->childCount(); ++i)
+      if (item->child(i)->text(0) == m_db) db = item->child(i);
+    QVERIFY(db);
+    manager.Tree()->setCurrentItem(db);
+    manager.Inspector()->Row("SELECT_")->setCheckState(1, Qt::Checked);
+    manager.InsertPrivileges();
+  }
+  std::unique_ptr<TMysqlResult> r;
+  QVERIFY(m_admin->Query("SHOW GRANTS FOR " + Q(m_admin.get(), role), TQueryMode::StoreResult, &r));
+  QStringList grants;
+  for (; r && !r->Eof(); r->Next()) grants << r->Value(0);
+  QVERIFY2(grants.join('\n').contains("GRANT SELECT ON `" + m_db + "`.*"), qPrintable(grants.join('\n')));
+  r.reset();
+  Exec("DROP ROLE " + Q(m_admin.get(), role));
 }
 
 QTEST_MAIN(TstUserCommands)
