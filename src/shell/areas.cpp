@@ -5,6 +5,7 @@
 #include "reports/area.h"
 #include "prefs/area.h"
 #include "admin/services_area.h"
+#include "admin/users_area.h"
 #include "ui/area.h"
 
 // One line per area: its folder's area.h and its definition.
@@ -18,6 +19,7 @@ const TAreaDef* const kAreas[] = {
     &ReportsArea(),
     &PrefsArea(),
     &ServicesArea(),
+    &UsersArea(),
 };
 
 }  // namespace

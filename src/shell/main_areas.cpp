@@ -40,6 +40,7 @@ class TWindowAreaHost final : public TAreaHost {
     if (!node) return selected;
     selected.kind = node->kind;
     selected.database = NodeDatabase(node);
+    selected.values = node->values;
     switch (node->kind) {
       case TNodeKind::Server:
       case TNodeKind::Database:

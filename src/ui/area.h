@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "core/command_area.h"
@@ -25,6 +26,7 @@ struct TSelectedNode {
   QString database;  // the database the node is in (Database, Table, View, Routine, ...)
   QString object;    // table, view, routine, account ("user@host"), variable, datatype
   QString scope;     // a variable's group ("GLOBAL" or "LOCAL")
+  QStringList values;  // the node's own values as the server gave them (an account: user, host)
 };
 
 // What an area may ask of the main window. The window implements it; an area never sees
