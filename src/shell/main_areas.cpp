@@ -131,6 +131,7 @@ class TWindowAreaHost final : public TAreaHost {
     m_window->InfoDock()->setVisible(true);
     m_window->InfoDock()->raise();
     m_window->LoadServerInfo(true);
+  }
   QString SelectedFieldName() const override {
     TConnectionTree* tree = m_window->ConnectionTree();
     const TMySQLField* field = tree ? tree->SelectedField() : nullptr;
