@@ -1,5 +1,10 @@
 #include "shell/areas.h"
 
+#include "data/area.h"
+#include "ddl/area.h"
+#include "query/area.h"
+#include "query/builder/area.h"
+#include "shell/shell_area.h"
 #include "ui/area.h"
 
 // One line per area: its folder's area.h and its definition.
@@ -7,7 +12,7 @@
 namespace {
 
 const TAreaDef* const kAreas[] = {
-    nullptr,  // keeps the list non-empty until the first area joins; skipped by the window
+    &kShellArea, &kQueryArea, &kBuilderArea, &kDataArea, &kDdlArea,
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "shell/main_window.h"
 #include "core/server_statements.h"
+#include "ddl/database_commands.h"
+#include "ddl/object_commands.h"
+#include "ddl/structure_commands.h"
 #include "mysql/statement_flow.h"
 #include "query/builder/query_builder.h"
 #include "ui/area.h"
