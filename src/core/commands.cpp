@@ -17,6 +17,9 @@ static_assert(std::size(kNames) == kCommandCount, "one name per command");
 
 using C = TCommand;
 
+// The Edit commands: they follow the focused control (EditCommands).
+constexpr C kEdit[] = {C::EditCut1, C::EditCopy1, C::EditPaste1, C::EditDelete1, C::EditSelectAll1};
+
 // The window's own commands: those no area of shell/areas.cpp declares yet. Each area's
 // rule sets its own commands (see RegisterCommandAreas); what is left here goes as the
 // areas still to come claim their commands.
@@ -143,7 +146,7 @@ TCommandSet AreaCommands() {
   TCommandSet area;
   const TSetter set(area);
   set({C::editUndo, C::editRedo, C::actPriorHistory, C::actNextHistory, C::actCloseAllResults}, true);
-  set({C::EditCut1, C::EditCopy1, C::EditPaste1, C::EditDelete1, C::EditSelectAll1}, true);
+  set(kEdit, true);
   return area;
 }
 
@@ -152,7 +155,7 @@ TCommandSet EditCommands(TEditFocus focus) {
   const TSetter set(on);
   switch (focus) {
     case TEditFocus::None: break;
-    case TEditFocus::Text: set({C::EditCut1, C::EditCopy1, C::EditPaste1, C::EditDelete1, C::EditSelectAll1}, true); break;
+    case TEditFocus::Text: set(kEdit, true); break;
     case TEditFocus::ReadOnlyText:
     case TEditFocus::Items: set({C::EditCopy1, C::EditSelectAll1}, true); break;
     case TEditFocus::SingleItem: set({C::EditCopy1}, true); break;

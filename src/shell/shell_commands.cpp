@@ -8,11 +8,7 @@ using C = TCommand;
 constexpr TCommandDef kCommands[] = {
     {C::actConnect, "File", "Connect", "Ctrl+Alt+C", true},
     // The way out of a running statement stays.
-    {.command = C::actDisconnect,
-     .menu = "File",
-     .caption = "Disconnect",
-     .shortcut = "Ctrl+Alt+D",
-     .whileBusy = true},
+    {.command = C::actDisconnect, .menu = "File", .caption = "Disconnect", .shortcut = "Ctrl+Alt+D", .whileBusy = true},
     {C::actChangeUser, "File/Change", "Change User", "Ctrl+Alt+U", false},
     {C::actChangeCharset, "File/Change", "Change Charset", "", false},
     {.command = C::actAddConnection, .menu = "File", .caption = "Add connection", .enabled = true, .whileBusy = true},
@@ -68,8 +64,9 @@ bool ListsTables(TNodeKind node) {
 }
 
 void Rule(const TCommandState& s, TCommandSet& on) {
-  SetCommands(on, {C::actAddConnection, C::actSessions, C::actExit, C::actShowWarnings, C::actHideSysDb, C::actHelp,
-                   C::actMainSite, C::actProgramSite},
+  SetCommands(on,
+              {C::actAddConnection, C::actSessions, C::actExit, C::actShowWarnings, C::actHideSysDb, C::actHelp,
+               C::actMainSite, C::actProgramSite},
               true);
   SetCommands(on, {C::actConnect}, !s.connected);
   SetCommands(on, {C::actStopQuery}, s.busy);

@@ -46,8 +46,8 @@ class TstCommands : public QObject {
   // The areas of the main window, as it registers them (shell/areas.cpp): each new area
   // joins this list with its commands.
   void initTestCase() {
-    static const TAreaCommands* const kAreas[] = {&kShellCommands, &kQueryCommands, &kBuilderCommands,
-                                                  &kDataCommands, &kDdlCommands};
+    static const TAreaCommands* const kAreas[] = {&kShellCommands, &kQueryCommands, &kBuilderCommands, &kDataCommands,
+                                                  &kDdlCommands};
     RegisterCommandAreas(kAreas);
   }
 

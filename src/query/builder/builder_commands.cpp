@@ -10,7 +10,9 @@ constexpr TCommandDef kCommands[] = {
     {C::actUseGroupBy, "SQL/Query builder", "Use Group By", "", true, true, true, true, true},
 };
 
-void Rule(const TCommandState& /*state*/, TCommandSet& on) { SetCommands(on, {C::actQBEnabled, C::actUseGroupBy}, true); }
+void Rule(const TCommandState& /*state*/, TCommandSet& on) {
+  SetCommands(on, {C::actQBEnabled, C::actUseGroupBy}, true);
+}
 
 }  // namespace
 
