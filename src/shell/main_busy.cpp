@@ -75,6 +75,8 @@ bool TForm1::ConnectionBusy() const { return m_session->Flow()->Busy() || m_clie
 
 void TForm1::BuildBusyParts() {
   m_stopAction = Action(TCommand::actStopQuery);
+  // Its tool tip says more than its caption; no hint of its own in the language files.
+  m_stopAction->setStatusTip(QString());
   m_stopAction->setToolTip(QStringLiteral("Stop the running statement (Esc)"));
   m_stopAction->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
   connect(m_stopAction, &QAction::triggered, this, &TForm1::StopStatement);
