@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <span>
 
 #include "core/commands.h"
@@ -33,12 +34,17 @@ struct TAreaCommands {
   TCommandRule rule = nullptr;
 };
 
+// Switches each of the commands on or off in a set: how a rule writes its bits.
+inline void SetCommands(TCommandSet& set, std::initializer_list<TCommand> commands, bool on) {
+  for (TCommand command : commands) set.set(static_cast<size_t>(command), on);
+}
+
 // The commands an area declares, as a set.
 TCommandSet CommandsOf(const TAreaCommands& area);
 
 // The areas the window is made of. The window registers them once, before it makes its
-// actions; from then on EnabledCommands applies their rules (after the window's own, then
+// actions; from then on CommandsByState applies their rules (after the window's own, then
 // holding back while a statement runs every area command not marked whileBusy), and their
-// commands no longer count as not built.
+// commands no longer count as not built. Registering again replaces the list.
 void RegisterCommandAreas(std::span<const TAreaCommands* const> areas);
 std::span<const TAreaCommands* const> CommandAreas();

@@ -17,35 +17,25 @@ static_assert(std::size(kNames) == kCommandCount, "one name per command");
 
 using C = TCommand;
 
-// Commands that need no connection: on in every state.
-constexpr C kAlways[] = {C::actAddConnection, C::actSessions,  C::actServices,   C::actExit,         C::actShowWarnings,
-                         C::actHideSysDb,     C::actQBEnabled, C::actUseGroupBy, C::actClearHistory, C::actSettings,
-                         C::actHelp,          C::actMainSite,  C::actProgramSite};
-
 // The Edit commands: they follow the focused control (EditCommands).
 constexpr C kEdit[] = {C::EditCut1, C::EditCopy1, C::EditPaste1, C::EditDelete1, C::EditSelectAll1};
 
-// The SQL editor's search commands: on while the editor's page is shown (connected), also
-// while a statement runs.
-constexpr C kEditorSearch[] = {C::editFind, C::editReplace, C::editFindNext, C::editFindPrior};
+// The window's own commands: those no area of shell/areas.cpp declares yet. Each area's
+// rule sets its own commands (see RegisterCommandAreas); what is left here goes as the
+// areas still to come claim their commands.
+
+// Commands that need no connection: on in every state.
+constexpr C kAlways[] = {C::actServices, C::actSettings};
 
 // On while a connection is open, whatever the tree shows.
 constexpr C kConnected[] = {C::actAddUser,
                             C::actUserManager,
                             C::actEditUser,
                             C::actDeleteUser,
-                            C::actDisconnect,
-                            C::actChangeUser,
                             C::actGenerateCode,
-                            C::actAddDatabase,
-                            C::actAddTable,
                             C::actRefreshUserVariables,
-                            C::actRefreshUDFs,
                             C::actRefreshUsers,
                             C::actAddUserVariable,
-                            C::actRefreshAll,
-                            C::actExecSQL,
-                            C::actExecSQLFile,
                             C::actFlushHosts,
                             C::actFlushLogs,
                             C::actFlushQueryCache,
@@ -59,10 +49,6 @@ constexpr C kConnected[] = {C::actAddUser,
                             C::actRefreshVariables,
                             C::actFullExpand,
                             C::actFullCollapse,
-                            C::actLoadSQLFromFile,
-                            C::actSaveSQLToFile,
-                            C::actDoAddHistory,
-                            C::actChangeCharset,
                             C::actDatabaseReport,
                             C::actTableReport,
                             C::actVarReport,
@@ -70,10 +56,7 @@ constexpr C kConnected[] = {C::actAddUser,
                             C::actEnginesReport,
                             C::actPrivilegesReport,
                             C::actCharsetsReport,
-                            C::actDetailedReport,
-                            C::actAddUDF,
-                            C::actDropUDF,
-                            C::actNewSQLPanel};
+                            C::actDetailedReport};
 
 // Commands without their work yet; see NotBuiltCommands(). Each block is one area: when
 // an area is built, its block goes.
@@ -121,6 +104,9 @@ constexpr C kNotBuilt[] = {
     // The tree's expand and collapse commands.
     C::actFullExpand,
     C::actFullCollapse,
+    // The system variables' menu commands (the tree's and the object list's).
+    C::actRefreshSysVArs,
+    C::actEditVariable,
 };
 
 class TSetter {
@@ -137,23 +123,6 @@ class TSetter {
  private:
   TCommandSet& m_set;
 };
-
-bool OneOf(TNodeKind kind, std::initializer_list<TNodeKind> kinds) {
-  for (TNodeKind k : kinds)
-    if (k == kind) return true;
-  return false;
-}
-
-// The object list shows tables (and views) for these nodes.
-bool ListsTables(TNodeKind node) {
-  return OneOf(node, {TNodeKind::Database, TNodeKind::TablesFolder, TNodeKind::ViewsFolder});
-}
-
-// Nodes inside a database's branch.
-bool InDatabase(TNodeKind node) {
-  return OneOf(node, {TNodeKind::Database, TNodeKind::TablesFolder, TNodeKind::ViewsFolder, TNodeKind::ProcsFolder,
-                      TNodeKind::Table, TNodeKind::View, TNodeKind::Routine});
-}
 
 }  // namespace
 
@@ -232,123 +201,41 @@ bool IsNotBuilt(TCommand command) {
   return i >= 0 && i < kCommandCount && NotBuiltCommands().test(static_cast<size_t>(i));
 }
 
-TCommandSet CommandsByState(const TCommandState& s) {
+namespace {
+
+// The window's part of the rules: its own commands only.
+TCommandSet WindowCommandsByState(const TCommandState& s) {
   TCommandSet on;
   const TSetter set(on);
   set(kAlways, true);
   set({C::actObjectTransfer, C::actDataTransfer}, s.hasDumpTool && s.hasClientTool);
-  set({C::actConnect}, !s.connected);
   if (!s.connected) return on;
 
-  const bool modern = s.versionClass == 3;
   set(kConnected, true);
-  set(kEditorSearch, true);
-  set({C::actAddView, C::actAddStoredProc, C::actDropStoredProc}, modern);
-  // Editing and showing a routine need one: its node, or its row in the object list.
-  const bool routine = s.tree.node == TNodeKind::Routine || (s.tree.listHandled && s.tree.row == TNodeKind::Routine);
-  set({C::actEditStoredProc, C::actShowCreateStoredProc}, modern && routine);
   set({C::actCheckDatabase, C::actRepairDatabase, C::actAnalyseDatabase, C::actOptimizeDatabase}, s.hasCheckTool);
   set({C::actDumpDatabase}, s.hasDumpTool);
   set({C::actRestoreDatabase}, s.hasClientTool);
 
   const TTreeSelection& t = s.tree;
-  const TNodeKind node = t.node;
-  const bool tableNode = node == TNodeKind::Table || node == TNodeKind::View;
-  const auto databaseCommands = [&](bool v) {
-    set({C::actRemoveDatabase, C::actShowCreateDatabase, C::actRefreshDatabase, C::actRenameDatabase}, v);
-    set({C::actEditDatabase}, v && (s.versionClass == 2 || s.versionClass == 3));
-  };
-  const auto tableCommands = [&](bool v) {
-    set({C::actEditTable, C::actEditView, C::actRemoveTable, C::actRenameTable, C::actRefreshTable,
-         C::actShowCreateTable, C::actCopyTable, C::actMoveTable, C::actEmptyTable, C::actEditData},
-        v);
-    set({C::actAddTrigger}, v && modern);
-  };
+  if (t.node == TNodeKind::Datatype) set({C::actEditUserVariable, C::actDropUserVariable}, true);
+  if (t.listHandled && t.node == TNodeKind::Datatypes)
+    set({C::actEditUserVariable, C::actDropUserVariable}, t.row != TNodeKind::None);
 
-  // What the selected node offers.
-  set({C::actBackward}, t.canGoBack);
-  set({C::actForward}, t.canGoForward);
-  set({C::actLevelUp}, ListsTables(node) || tableNode);
-  databaseCommands(ListsTables(node));
-  if (tableNode) {
-    const bool table = node == TNodeKind::Table;
-    set({C::actRemoveTable, C::actRefreshTable, C::actShowCreateTable, C::actEditData}, true);
-    // A view has no columns, indexes or keys of its own to change.
-    set({C::actCopyTable, C::actMoveTable, C::actEmptyTable, C::actEditTable, C::actRenameTable, C::actAddField,
-         C::actCreateIndex, C::actPrimaryKeys},
-        table);
-    set({C::actEditView}, !table);
-    set({C::actAddTrigger}, table && modern);
-    set({C::actAddForeignKey}, t.nodeInnoDb);
-  }
-  if (node == TNodeKind::Datatype) set({C::actEditUserVariable, C::actDropUserVariable}, true);
-
-  // Once a row of the object list was handled, the row decides: its database and table
-  // commands apply to the row's object, or to the node's when the row has none.
-  if (t.listHandled) {
-    const bool fieldCommands = t.row == TNodeKind::Field && node == TNodeKind::Table;
-    set({C::actEditField, C::actRenameField, C::actDeleteField}, fieldCommands);
-    set({C::actMoveTop, C::actTopMost, C::actFirstField, C::actPriorField}, fieldCommands && t.rowIndex > 0);
-    set({C::actMoveBottom, C::actBottomMost, C::actNextField, C::actLastField},
-        fieldCommands && t.rowIndex < t.rowCount - 1);
-    databaseCommands(InDatabase(node) || t.row == TNodeKind::Database);
-    tableCommands(tableNode || t.row == TNodeKind::Table || t.row == TNodeKind::View);
-    // Table properties, duplicating, moving, emptying and triggers are a table's, never a view's.
-    if (node == TNodeKind::View || (ListsTables(node) && t.row == TNodeKind::View))
-      set({C::actEditTable, C::actCopyTable, C::actMoveTable, C::actEmptyTable, C::actAddTrigger}, false);
-    // View properties change a view, never a table.
-    if (node == TNodeKind::Table || (ListsTables(node) && t.row == TNodeKind::Table)) set({C::actEditView}, false);
-    if (ListsTables(node)) {
-      const bool tableRow = t.row == TNodeKind::Table;
-      set({C::actAddField, C::actCreateIndex}, tableRow);
-      set({C::actAddTrigger}, tableRow && modern);
-      set({C::actAddForeignKey}, tableRow && t.rowInnoDb);
-    }
-    if (node == TNodeKind::Datatypes) set({C::actEditUserVariable, C::actDropUserVariable}, t.row != TNodeKind::None);
-  }
-
-  // The table's own lists.
-  set({C::actDropIndex}, t.indexSelected);
-  set({C::actEditIndex}, t.indexSelected && !t.indexIsPrimary);
-  set({C::actDropTrigger, C::actAlterTrigger}, node == TNodeKind::Table && modern && t.triggerSelected);
-  set({C::actDropForeignKey}, t.foreignKeySelected);
-
-  // The data sheet's commands follow its grid.
-  const TDataSheetState& d = s.data;
-  const auto bit = [&](quint16 b) { return d.shown && (d.available & b) != 0; };
-  set({C::nactDataFirst}, bit(DataCommandBits::First));
-  set({C::nactDataPrev}, bit(DataCommandBits::Prior));
-  set({C::nactDataNext}, bit(DataCommandBits::Next));
-  set({C::nactDataLast}, bit(DataCommandBits::Last));
-  set({C::nactDataEdit}, bit(DataCommandBits::Edit));
-  set({C::nactDataInsert}, bit(DataCommandBits::Insert));
-  set({C::nactDataDelete}, bit(DataCommandBits::Delete));
-  set({C::nactDataPost}, bit(DataCommandBits::Post));
-  set({C::nactDataCancel}, bit(DataCommandBits::Cancel));
-  set({C::nactDataRefresh, C::actExportData}, bit(DataCommandBits::Refresh));
-  set({C::nactDataNull}, bit(DataCommandBits::SetNull));
-  set({C::nactDataLoad}, bit(DataCommandBits::LoadData));
-  set({C::nactDataSave}, bit(DataCommandBits::SaveData));
-  set({C::nactDataClear}, bit(DataCommandBits::ClearData));
-  set({C::actDataPrevPage}, d.shown && d.priorPage);
-  set({C::actDataNextPage}, d.shown && d.nextPage);
-  set({C::actDataPages}, d.shown && d.severalPages);
-
-  // One statement at a time: while one runs, only what needs no connection (and the way
-  // out of it) stays.
+  // One statement at a time: while one runs, only what needs no connection stays.
   if (s.busy) {
     TCommandSet keep;
     const TSetter keepOn(keep);
     keepOn(kAlways, true);
-    keepOn(kEditorSearch, true);
-    keepOn({C::actDisconnect, C::actObjectTransfer, C::actDataTransfer}, true);
+    keepOn({C::actObjectTransfer, C::actDataTransfer}, true);
     on &= keep;
   }
   return on;
 }
 
-TCommandSet EnabledCommands(const TCommandState& state) {
-  TCommandSet on = CommandsByState(state);
+}  // namespace
+
+TCommandSet CommandsByState(const TCommandState& state) {
+  TCommandSet on = WindowCommandsByState(state);
   for (const TAreaCommands* area : RegisteredAreas()) {
     if (area->rule) area->rule(state, on);
     // One statement at a time here too: an area's command that needs the connection waits.
@@ -356,8 +243,10 @@ TCommandSet EnabledCommands(const TCommandState& state) {
       for (const TCommandDef& def : area->commands)
         if (!def.whileBusy) on.reset(static_cast<size_t>(def.command));
   }
-  return on & ~NotBuiltCommands();
+  return on;
 }
+
+TCommandSet EnabledCommands(const TCommandState& state) { return CommandsByState(state) & ~NotBuiltCommands(); }
 
 TCommandSet CommandsOf(const TAreaCommands& area) {
   TCommandSet set;

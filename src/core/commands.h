@@ -155,7 +155,8 @@
   X(actFullExpand) \
   X(actFullCollapse) \
   X(actRefreshSysVArs) \
-  X(actEditVariable)
+  X(actEditVariable) \
+  X(actStopQuery)
 // clang-format on
 
 enum class TCommand : int {
@@ -268,7 +269,9 @@ enum class TEditFocus { None, Text, ReadOnlyText, Items, SingleItem };
 TCommandSet EditCommands(TEditFocus focus);
 
 // The enabled commands for a state. Pure: the window applies the result to its actions.
-// The rules for every command (CommandsByState) less the commands not built yet.
+// CommandsByState applies the window's own rule, then the rule of every registered area
+// (core/command_area.h) and holds back what waits while a statement runs; EnabledCommands
+// is that less the commands not built yet.
 TCommandSet EnabledCommands(const TCommandState& state);
 TCommandSet CommandsByState(const TCommandState& state);
 

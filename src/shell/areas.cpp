@@ -1,5 +1,10 @@
 #include "shell/areas.h"
 
+#include "data/area.h"
+#include "ddl/area.h"
+#include "query/area.h"
+#include "query/builder/area.h"
+#include "shell/shell_area.h"
 #include "admin/server_area.h"
 #include "transfer/area.h"
 #include "reports/area.h"
@@ -13,7 +18,7 @@
 namespace {
 
 const TAreaDef* const kAreas[] = {
-    nullptr,  // keeps the list non-empty until the first area joins; skipped by the window
+    &kShellArea, &kQueryArea, &kBuilderArea, &kDataArea, &kDdlArea,
     &ServerArea(),
     &TransferArea(),
     &ReportsArea(),

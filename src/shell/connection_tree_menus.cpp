@@ -15,25 +15,17 @@
 
 namespace {
 
-// Commands the menus offer that belong to parts of the window not there yet: the entry
-// shows, switched off, under its usual caption.
-QString PendingCaption(const QString& name) {
-  return name;
-}
-
-// One menu entry: a command, a pending command (by name), a separator or a switched-off
-// text line.
+// One menu entry: a command, a separator or a switched-off text line.
 struct TEntry {
   std::optional<TCommand> command;
-  QString pending;  // a command of a part not there yet
   bool bold = false;
   QString text;  // a text line instead of a command
-  bool IsSeparator() const { return !command && pending.isEmpty() && text.isEmpty(); }
+  bool IsSeparator() const { return !command && text.isEmpty(); }
 };
 
-TEntry Cmd(TCommand command, bool bold = false) { return {command, {}, bold, {}}; }
+TEntry Cmd(TCommand command, bool bold = false) { return {command, bold, {}}; }
 TEntry Separator() { return {}; }
-TEntry Text(const char* key) { return {std::nullopt, {}, false, Catalog::Text(key)}; }
+TEntry Text(const char* key) { return {std::nullopt, false, Catalog::Text(key)}; }
 
 bool IsInnoDb(const TMySQLTable* table) {
   return table && table->Status.Engine.trimmed().compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
@@ -126,8 +118,9 @@ std::unique_ptr<QMenu> MakeMenu(const QList<TEntry>& entries, const TCommandActi
     }
     QAction* action = entry.command && actions ? actions->Action(*entry.command) : nullptr;
     if (!action) {
-      const QString name = entry.command ? CommandName(*entry.command) : entry.pending;
-      action = menu->addAction(PendingCaption(name));
+      // A tree without the window's commands (tests): the entry shows, switched off.
+      const QString name = CommandName(*entry.command);
+      action = menu->addAction(name);
       action->setObjectName(name);
       action->setEnabled(false);
     } else {

@@ -23,46 +23,21 @@ using C = TCommand;
 
 using TActionDef = TCommandDef;
 
-// In menu order. Commands whose work comes with later parts of the program exist here
-// already, so menus, shortcuts and enabling rules are complete from the start.
+// The window's own entries: every command no area of shell/areas.cpp declares yet (an
+// area's declaration takes the place of the window's entry). Commands whose work comes
+// with later areas exist here already, so menus, shortcuts and enabling rules are
+// complete from the start. In menu order.
 const TActionDef kActions[] = {
-    {C::actConnect, "File", "Connect", "Ctrl+Alt+C", true},
-    {C::actDisconnect, "File", "Disconnect", "Ctrl+Alt+D", false},
-    {C::actChangeUser, "File/Change", "Change User", "Ctrl+Alt+U", false},
-    {C::actChangeCharset, "File/Change", "Change Charset", "", false},
-    {C::actAddConnection, "File", "Add connection", "", true},
-    {C::actSessions, "File", "Connections", "", true},
     {C::actServices, "File", "MySQL service(s)", "", true},
-    // Ctrl+X stays with Cut; Exit takes the usual Ctrl+Q.
-    {C::actExit, "File", "Exit", "Ctrl+Q", true},
-    {C::editUndo, "Edit", "Undo", "Ctrl+Z", false},
-    {C::editRedo, "Edit", "Redo", "Ctrl+Alt+Z", false},
-    // The Edit commands follow the focused control (EditCommands).
-    {C::EditCut1, "Edit", "Cut", "Ctrl+X", false},
-    {C::EditCopy1, "Edit", "Copy", "Ctrl+C", false},
-    {C::EditPaste1, "Edit", "Paste", "Ctrl+V", false},
-    {C::EditDelete1, "Edit", "Delete", "", false},
-    {C::EditSelectAll1, "Edit", "Select all", "Ctrl+A", false},
-    {C::editFind, "Edit", "Search", "Ctrl+F", false},
-    {C::editReplace, "Edit", "Replace", "Ctrl+R", false},
-    {C::editFindNext, "Edit", "Find next", "F3", false},
-    {C::editFindPrior, "Edit", "Find previous", "Ctrl+F3", false},
     {C::actRefreshUserVariables, "Edit/User variables", "Refresh datatypes", "", false},
     {C::actAddUserVariable, "Edit/User variables", "New user datatype", "", false},
     {C::actEditUserVariable, "Edit/User variables", "Edit user datatype", "", false},
     {C::actDropUserVariable, "Edit/User variables", "Delete user datatype", "", false},
     {C::actRefreshVariables, "View", "Refresh variables", "", false},
-    {C::actShowWarnings, "View", "Show warnings", "", true, true, true, true},
-    {C::actHideSysDb, "View", "Show system databases", "", true, true, true, true},
-    {C::actBackward, "View", "Backward", "Ctrl+Left", false},
-    {C::actForward, "View", "Forward", "Ctrl+Right", false},
-    {C::actLevelUp, "View", "Level up", "", false, false},
     {C::actAddUser, "Admin", "Add user", "", false},
     {C::actEditUser, "Admin", "Edit user", "", false},
     {C::actDeleteUser, "Admin", "Drop user", "", false},
     {C::actUserManager, "Admin", "Users manager", "", false},
-    {C::actAddUDF, "Admin", "Add UDF", "", false},
-    {C::actDropUDF, "Admin", "Drop UDF", "", false},
     {C::actFlushHosts, "Admin/Flush", "Hosts", "", false},
     {C::actFlushLogs, "Admin/Flush", "Logs", "", false},
     {C::actFlushQueryCache, "Admin/Flush", "Query cache", "", false},
@@ -74,82 +49,6 @@ const TActionDef kActions[] = {
     {C::actResetSlave, "Admin/Flush", "Slave", "", false},
     {C::actResetCache, "Admin/Flush", "Query cache", "", false},
     {C::actProcesses, "Admin", "Processes", "", false},
-    {C::actAddDatabase, "Database", "Create database", "", false},
-    {C::actEditDatabase, "Database", "Database properties", "", false},
-    {C::actRemoveDatabase, "Database", "Drop database", "", false},
-    {C::actRenameDatabase, "Database", "Rename database", "", false},
-    {C::actRefreshDatabase, "Database", "Refresh database", "", false},
-    {C::actAddStoredProc, "Database", "Add stored proc", "", false},
-    {C::actEditStoredProc, "Database", "Edit stored proc", "", false},
-    {C::actDropStoredProc, "Database", "Drop stored proc", "", false},
-    {C::actShowCreateStoredProc, "Database", "Show CREATE stored proc", "", false},
-    {C::actShowCreateDatabase, "Database", "Show CREATE statement", "", false},
-    {C::actRefreshAll, "Database", "Refresh all", "F5", false},
-    {C::actEditData, "Table", "Edit table data", "", false, true, true},
-    {C::actAddTable, "Table", "Create table", "", false},
-    {C::actAddView, "Table", "Create view", "", false},
-    {C::actEditTable, "Table", "Table properties", "", false},
-    {C::actEditView, "Table", "View properties", "", false},
-    {C::actRenameTable, "Table", "Rename Table", "", false},
-    {C::actCopyTable, "Table", "Duplicate table", "", false},
-    {C::actMoveTable, "Table", "Move table", "", false},
-    {C::actEmptyTable, "Table", "Empty table", "", false},
-    {C::actRemoveTable, "Table", "Drop table or view", "", false},
-    {C::actAddTrigger, "Table", "Create trigger", "", false},
-    {C::actAlterTrigger, "Table", "Edit trigger", "", false},
-    {C::actDropTrigger, "Table", "Drop trigger", "", false},
-    {C::actRefreshTable, "Table", "Refresh table", "", false},
-    {C::actShowCreateTable, "Table", "Show CREATE statement", "", false},
-    {C::actAddField, "Fields", "Create field", "", false},
-    {C::actEditField, "Fields", "Field properties", "", false},
-    {C::actRenameField, "Fields", "Rename field", "", false},
-    {C::actDeleteField, "Fields", "Drop field", "", false},
-    // Stepping through the column list only selects; it stays out of the Fields menu,
-    // where "First field" and "Last field" move the column.
-    {C::actFirstField, "", "First field", "", false},
-    {C::actLastField, "", "Last field", "", false},
-    {C::actPriorField, "", "Previous field", "", false},
-    {C::actNextField, "", "Next field", "", false, false},
-    {C::actMoveBottom, "Fields", "Move down", "", false},
-    {C::actMoveTop, "Fields", "Move up", "", false},
-    {C::actTopMost, "Fields", "First field", "", false},
-    {C::actBottomMost, "Fields", "Last field", "", false},
-    {C::actCreateIndex, "Indexes", "Create index", "", false},
-    {C::actEditIndex, "Indexes", "Edit index", "", false},
-    {C::actPrimaryKeys, "Indexes", "Define primary keys", "", false},
-    {C::actDropIndex, "Indexes", "Drop index", "", false},
-    {C::actAddForeignKey, "Indexes", "Add foreign key", "", false},
-    {C::actDropForeignKey, "Indexes", "Drop foreign key", "", false},
-    {C::nactDataFirst, "Data", "First record", "", false},
-    {C::nactDataPrev, "Data", "Previous record", "", false},
-    {C::nactDataNext, "Data", "Next record", "", false},
-    {C::nactDataLast, "Data", "Last record", "", false},
-    {C::nactDataEdit, "Data", "Edit", "", false, true, true},
-    {C::nactDataInsert, "Data", "Insert", "Ctrl+Shift+Ins", false},
-    {C::nactDataDelete, "Data", "Delete", "Ctrl+Shift+Del", false},
-    {C::nactDataPost, "Data", "Post", "Ctrl+Shift+Return", false},
-    {C::nactDataCancel, "Data", "Cancel", "", false},
-    {C::nactDataRefresh, "Data", "Refresh data", "Ctrl+F5", false},
-    {C::actDataPrevPage, "Data", "Previous page", "Ctrl+Shift+PgUp", false},
-    {C::actDataNextPage, "Data", "Next page", "Ctrl+Shift+PgDown", false},
-    {C::actDataPages, "Data", "Pages", "", false},
-    {C::nactDataLoad, "Data", "Load data", "", false},
-    {C::nactDataSave, "Data", "Save data", "", false},
-    {C::nactDataClear, "Data", "Clear data", "", false},
-    {C::nactDataNull, "Data", "Set Null", "", false},
-    {C::actExportData, "Data", "Export table data", "", false},
-    {C::actNewSQLPanel, "SQL", "New SQL tab", "", false},
-    {C::actQBEnabled, "SQL/Query builder", "Enabled", "", true, true, true, true},
-    {C::actUseGroupBy, "SQL/Query builder", "Use Group By", "", true, true, true, true},
-    {C::actExecSQL, "SQL", "Execute SQL", "Ctrl+E", false},
-    {C::actExecSQLFile, "SQL", "Execute SQL file", "", false},
-    {C::actLoadSQLFromFile, "SQL", "Load from file", "", false},
-    {C::actSaveSQLToFile, "SQL", "Save to file", "", false},
-    {C::actPriorHistory, "SQL", "Previous in History", "", false},
-    {C::actNextHistory, "SQL", "Next in History", "", false},
-    {C::actDoAddHistory, "SQL", "Add to history", "", false, true, true, true},
-    {C::actClearHistory, "SQL", "Clear history", "", true},
-    {C::actCloseAllResults, "SQL", "Close all results", "", false},
     {C::actDatabaseReport, "Report", "Database", "", false},
     {C::actTableReport, "Report", "Table", "", false},
     {C::actVarReport, "Report", "Variables", "", false},
@@ -168,19 +67,13 @@ const TActionDef kActions[] = {
     {C::actDumpDatabase, "Tools", "Backup database", "", false},
     {C::actRestoreDatabase, "Tools", "Restore database", "", false},
     {C::actSettings, "Tools", "Settings", "", true},
-    {C::actHelp, "Help", "Help", "", true},
-    {C::actMainSite, "Help", "Orvalis homepage", "", true},
-    {C::actProgramSite, "Help", "Orvalis Velmora homepage", "", true},
     // Commands of the connection tree's context menus.
     {C::actRefreshUsers, "", "Refresh users", "", false},
-    {C::actRefreshUDFs, "", "Refresh UDFs", "", false},
     {C::actFullExpand, "", "Full expand", "", false},
     {C::actFullCollapse, "", "Full collapse", "", false},
     {C::actRefreshSysVArs, "", "Refresh system variables", "", false},
     {C::actEditVariable, "", "Edit variable", "", false},
 };
-
-static_assert(std::size(kActions) == kCommandCount, "one command table entry per command");
 
 // The command table with each area's own declarations in place of the window's entries,
 // in menu order (the order of TCommand).
@@ -189,6 +82,8 @@ std::array<const TCommandDef*, kCommandCount> CommandDefs() {
   for (const TActionDef& def : kActions) defs[static_cast<size_t>(def.command)] = &def;
   for (const TAreaCommands* area : CommandAreas())
     for (const TCommandDef& def : area->commands) defs[static_cast<size_t>(def.command)] = &def;
+  // Every command is declared once: by an area or by the window.
+  for (const TCommandDef* def : defs) Q_ASSERT(def);
   return defs;
 }
 
@@ -313,8 +208,6 @@ void TForm1::WireActions() {
   });
   on(C::actShowWarnings, [](bool checked) { Settings().doShowWarnings = checked; });
   on(C::actHideSysDb, [](bool checked) { Settings().hideSysDB = !checked; });
-  on(C::actQBEnabled, [](bool checked) { Settings().doBuilderEnabled = checked; });
-  on(C::actUseGroupBy, [](bool checked) { Settings().doUseGroupBy = checked; });
 
   // The edit commands act on whatever has the focus; Cut, Copy, Paste, Delete and Select
   // all are on where that control has work for them.

@@ -161,7 +161,7 @@ void TForm1::RegisterAreas() {
 void TForm1::CreateAreas() {
   m_areaHost = std::make_unique<TWindowAreaHost>(this);
   for (const TAreaDef* area : WindowAreas())
-    if (area) m_areas.push_back(area->create(*m_areaHost));
+    if (area && area->create) m_areas.push_back(area->create(*m_areaHost));
 }
 
 void TForm1::TellAreasConnection(bool connected) {

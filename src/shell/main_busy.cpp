@@ -74,11 +74,11 @@ QString FormatElapsed(qint64 ms) { return QStringLiteral("%1.%2 s").arg(ms / 100
 bool TForm1::ConnectionBusy() const { return m_session->Flow()->Busy() || m_client->ConnectInProgress(); }
 
 void TForm1::BuildBusyParts() {
-  m_stopAction = new QAction(QStringLiteral("Stop"), this);
-  m_stopAction->setObjectName(QStringLiteral("actStopQuery"));
+  m_stopAction = Action(TCommand::actStopQuery);
+  // Its tool tip says more than its caption; no hint of its own in the language files.
+  m_stopAction->setStatusTip(QString());
   m_stopAction->setToolTip(QStringLiteral("Stop the running statement (Esc)"));
   m_stopAction->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
-  m_stopAction->setEnabled(false);
   connect(m_stopAction, &QAction::triggered, this, &TForm1::StopStatement);
   // Esc stops the statement wherever the focus is in the window (its docks too, also
   // floating); while nothing runs the key goes to the focused control as always.

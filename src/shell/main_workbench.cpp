@@ -90,8 +90,6 @@ void TForm1::ApplyCommands(const TCommandSet& enabled) {
 void TForm1::UpdateCommands() {
   const TCommandState state = CommandState();
   ApplyCommands(EnabledCommands(state));
-  // Stop is the one command that needs a running statement.
-  if (m_stopAction) m_stopAction->setEnabled(state.busy);
   // History stepping also depends on where the history stands.
   if (m_history) m_history->SetConnected(state.connected);
   if (m_queryBuilder) m_queryBuilder->SetConnected(state.connected && !state.busy);

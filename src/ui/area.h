@@ -94,8 +94,9 @@ class TArea : public QObject {
   TAreaHost& m_host;
 };
 
-// An area as the window's list names it.
+// An area as the window's list names it. An area without a window half of its own yet
+// (create null) declares its commands, and the window wires them.
 struct TAreaDef {
   const TAreaCommands& commands;
-  std::unique_ptr<TArea> (*create)(TAreaHost& host);
+  std::unique_ptr<TArea> (*create)(TAreaHost& host) = nullptr;
 };

@@ -11,3 +11,9 @@ class TCommandActions {
   // nullptr for a command the window has no action for.
   virtual QAction* Action(TCommand command) const = 0;
 };
+
+// A tool window's own action for one of the window's commands (its toolbar's "Add user",
+// say) follows the window's action: enabled exactly when the window's is, under the
+// same enabling rules (core/commands.h), from now on. Nothing happens for a command the
+// window has no action for.
+void FollowCommand(QAction* own, TCommand command, const TCommandActions& window);

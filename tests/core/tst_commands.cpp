@@ -1,6 +1,13 @@
 #include <QtTest>
+#include <vector>
 
+#include "core/command_area.h"
 #include "core/commands.h"
+#include "data/data_commands.h"
+#include "ddl/ddl_commands.h"
+#include "query/builder/builder_commands.h"
+#include "query/query_commands.h"
+#include "shell/shell_commands.h"
 
 Q_DECLARE_METATYPE(TCommandState)
 Q_DECLARE_METATYPE(TEditFocus)
@@ -36,6 +43,14 @@ class TstCommands : public QObject {
   Q_OBJECT
 
  private slots:
+  // The areas of the main window, as it registers them (shell/areas.cpp): each new area
+  // joins this list with its commands.
+  void initTestCase() {
+    static const TAreaCommands* const kAreas[] = {&kShellCommands, &kQueryCommands, &kBuilderCommands, &kDataCommands,
+                                                  &kDdlCommands};
+    RegisterCommandAreas(kAreas);
+  }
+
   void namesRoundTrip() {
     for (int i = 0; i < kCommandCount; ++i) {
       const auto command = static_cast<TCommand>(i);
@@ -211,6 +226,29 @@ class TstCommands : public QObject {
     const TCommandSet applied = EnabledCommands(state);
     QVERIFY((applied & NotBuiltCommands()).none());
     QCOMPARE(applied, enabled & ~NotBuiltCommands());
+  }
+
+  // Each area's rule writes its own commands only, whatever the other bits hold, and the
+  // window's rule leaves every area's commands alone: one owner per command.
+  void rulesKeepToTheirOwnCommands_data() { enabledCommands_data(); }
+  void rulesKeepToTheirOwnCommands() {
+    QFETCH(TCommandState, state);
+    const std::vector<const TAreaCommands*> areas(CommandAreas().begin(), CommandAreas().end());
+    TCommandSet declared;
+    for (const TAreaCommands* area : areas) {
+      const TCommandSet own = CommandsOf(*area);
+      QVERIFY2((declared & own).none(), area->name);
+      declared |= own;
+      for (const TCommandSet before : {TCommandSet(), ~TCommandSet()}) {
+        TCommandSet after = before;
+        area->rule(state, after);
+        QVERIFY2(((after ^ before) & ~own).none(), area->name);
+      }
+    }
+    RegisterCommandAreas({});
+    const TCommandSet window = CommandsByState(state);
+    RegisterCommandAreas(areas);
+    QCOMPARE(window & declared, TCommandSet());
   }
 
   // The Edit commands follow the focused control: each is on exactly where it has work.
