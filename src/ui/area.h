@@ -30,7 +30,8 @@ struct TSelectedNode {
 };
 
 // What an area may ask of the main window. The window implements it; an area never sees
-// the window's own class.
+// the window's own class. The methods after AskCreateDatabase are what single areas need;
+// their defaults answer "nothing there" for hosts without a tree.
 class TAreaHost : public TCommandActions {
  public:
   virtual TWorkbench& Workbench() = 0;
@@ -49,21 +50,21 @@ class TAreaHost : public TCommandActions {
   virtual QString AskCreateDatabase() = 0;
   // The object list's selected row as a node (kind None when no row is selected): a
   // variable row's object is "name=value" and its scope the group it belongs to.
-  virtual TSelectedNode SelectedListRow() const = 0;
+  virtual TSelectedNode SelectedListRow() const { return {}; }
   // A variable's node caption becomes name=value (the node of that name in the scope's
   // group), and the object list shows it.
-  virtual void SetVariableNode(const QString& scope, const QString& name, const QString& value) = 0;
+  virtual void SetVariableNode(const QString& /*scope*/, const QString& /*name*/, const QString& /*value*/) {}
   // The Info panel, and reading it again (the panel shown, the grants line journalled).
-  virtual QTreeWidget* InfoPanel() const = 0;
-  virtual void ReloadServerInfo() = 0;
+  virtual QTreeWidget* InfoPanel() const { return nullptr; }
+  virtual void ReloadServerInfo() {}
   // The connection tree's view (for dragging out of it and dropping onto it); nullptr
   // while the window has none.
-  virtual QAbstractItemView* TreeView() const = 0;
+  virtual QAbstractItemView* TreeView() const { return nullptr; }
   // The database of the tree node at a point of the tree view's viewport: the database
   // node there, or the database that holds the object or folder there; empty elsewhere.
-  virtual QString DatabaseAt(const QPoint& viewportPoint) const = 0;
+  virtual QString DatabaseAt(const QPoint& /*viewportPoint*/) const { return {}; }
   // Selects the database's node in the tree (nothing when it has none).
-  virtual void SelectDatabase(const QString& name) = 0;
+  virtual void SelectDatabase(const QString& /*name*/) {}
   // The column chosen in the table's field list; empty when none is.
   virtual QString SelectedFieldName() const { return {}; }
   // For the Settings dialog: the Session manager's profile list as a panel (its changes
