@@ -19,7 +19,7 @@ const TCommandDef kCommands[] = {
     {C::actFlushQueryCache, "Admin/Flush", "Query cache"},
     {C::actFlushPrivileges, "Admin/Flush", "Privileges"},
     // Shown: a hidden command could never be used.
-    {C::actFlushUserResources, "Admin/Flush", "User resources"},
+    {C::actFlushUserResources, "Admin/Flush", "User resources", "", false, false},
     {C::actFlushTables, "Admin/Flush", "Tables"},
     {C::actFlushStatus, "Admin/Flush", "Status"},
     {C::actResetMaster, "Admin/Flush", "Master"},

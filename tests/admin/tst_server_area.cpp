@@ -262,8 +262,12 @@ class TstServerArea : public QObject {
     for (const char* name : {"actFlushHosts", "actFlushLogs", "actFlushQueryCache", "actFlushPrivileges",
                              "actFlushUserResources", "actFlushTables", "actFlushStatus", "actResetCache"}) {
       QAction* action = Action(name);
-      // Enabled again once the last statement's busy state is lifted.
-      QTRY_VERIFY2(action->isEnabled(), name);
+      // Enabled again once the last statement's busy state is lifted. "User resources"
+      // stays out of the menu (a hidden action counts as disabled); its rule still says on.
+      if (action->isVisible())
+        QTRY_VERIFY2(action->isEnabled(), name);
+      else
+        QTRY_VERIFY2(EnabledCommands(m_w->CommandState()).test(size_t(*CommandFromName(name))), name);
       const int lines = m_w->JournalLines().size();
       action->trigger();
       const QStringList journal = m_w->JournalLines().mid(lines);

@@ -6,6 +6,7 @@
 
 #include "core/commands.h"
 #include "core/session.h"
+#include "data/data_commands.h"
 #include "data/data_tree.h"
 #include "data/data_window.h"
 #include "mysql/mysql_client.h"
@@ -460,6 +461,8 @@ class TstDataSheet : public QObject, private TDataFixture {
   }
 
   void enabledCommandsFollowTheGrid() {
+    const TAreaCommands* areas[] = {&kDataCommands};
+    RegisterCommandAreas(areas);
     TCommandState state;
     state.connected = true;
     state.versionClass = 3;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -46,6 +47,9 @@ class DialogAnswerer final : public QObject {
   void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == m_last) return;
+    // A progress window asks nothing and closes itself; it shows only when the work takes
+    // long enough, so answering it would make a test depend on the machine's speed.
+    if (qobject_cast<QProgressDialog*>(modal)) return;
     m_last = modal;
     if (m_handlers.empty()) {
       Press(QMessageBox::Ok)(modal);  // unexpected dialogs are recorded and closed

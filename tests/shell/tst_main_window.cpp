@@ -290,7 +290,7 @@ class TestMainWindow : public QObject {
                              "actRefreshAll", "actAddDatabase"})
       QVERIFY2(connectedOn.contains(name), name);
     for (const char* name : {"actConnect", "actDeleteField", "actRemoveDatabase", "actEditTable", "actDropIndex",
-                             "actFlushHosts", "actCheckDatabase"})
+                             "actEditUserVariable", "actEditVariable"})
       QVERIFY2(!connectedOn.contains(name), name);
 
     // The tree's selection switches the object commands on.
@@ -1015,7 +1015,7 @@ class TestMainWindow : public QObject {
       for (QAction* a : toolbars->actions())
         if (!a->isSeparator()) entries << a->text();
       QCOMPARE(entries, (QStringList{"Modify toolbars", "Small one", "Large one"}));
-      QVERIFY(!toolbars->actions().first()->isEnabled());  // the toolbar editor is not built yet
+      QVERIFY(toolbars->actions().first()->isEnabled());  // "Modify toolbars" opens the toolbar editor
       toolbars->actions().at(2)->trigger();                // hide "Small one"
       QVERIFY(smallBar->isHidden());
 
