@@ -161,7 +161,19 @@ const QString kGrantOption = QStringLiteral("GRANT OPTION");
 }  // namespace
 
 TColumnIndex::TColumnIndex(const TMysqlResult& result) {
-  for (int i = 0; i < result.ColumnCount(); ++i) m_columns.insert(result.Column(i).name.toLower(), i);
+  for (int i = 0; i < result.ColumnCount(); ++i) {
+    m_columns.insert(result.Column(i).name.toLower(), i);
+    m_names << result.Column(i).name.toLatin1();
+  }
+}
+
+int TColumnIndex::operator()(const char* name) const {
+  if (const auto it = m_seen.constFind(name); it != m_seen.constEnd() && *it >= 0 &&
+                                               qstricmp(name, m_names.at(*it).constData()) == 0)
+    return *it;
+  const int i = m_columns.value(QString::fromLatin1(name).toLower(), -1);
+  m_seen.insert(name, i);
+  return i;
 }
 
 // --- the levels -------------------------------------------------------------------

@@ -18,10 +18,15 @@ using TPrivilegeQuote = std::function<QString(const QString&)>;
 class TColumnIndex {
  public:
   explicit TColumnIndex(const TMysqlResult& result);
-  int operator()(const char* name) const { return m_columns.value(QString::fromLatin1(name).toLower(), -1); }
+  // The column of that name (any letter case); -1 when the result has none. Asked once per
+  // column and row, so a name asked before is found by its address (checked against the
+  // column's name, so a reused buffer never gives a wrong column).
+  int operator()(const char* name) const;
 
  private:
   QHash<QString, int> m_columns;
+  QList<QByteArray> m_names;  // per column
+  mutable QHash<const char*, int> m_seen;
 };
 
 // The privileges of one account at one level of the grant tables (global, database,
